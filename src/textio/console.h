@@ -1,0 +1,25 @@
+// The console: units 5 (standard input) and 6 (standard output).
+#pragma once
+
+#include "textio/line_source.h"
+#include "textio/list_line.h"
+#include "textio/list_read.h"
+#include "textio/text40.h"
+
+namespace rura {
+
+// Writes one list line to standard output in one piece, so that a prompt is
+// visible before the program waits for the answer, also through a pipe.
+void console_write(const ListLine& line);
+
+// Name line read: the next console line, its first 40 characters, padded
+// with blanks. The end of console input stops the run ("fmt: end of file").
+Text40 console_read_name(LineSource& console);
+
+// Free-format read of one number from the console; failures stop the run.
+void console_read_number(LineSource& console, float& value);
+
+// Stops the run for a failed free-format read (anything but ok).
+[[noreturn]] void stop_for_list_status(ListStatus status, const LineSource& src);
+
+}  // namespace rura

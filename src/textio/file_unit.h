@@ -1,0 +1,69 @@
+// Unit 11: the one text file open at a time (the record, then the velocity
+// file, then the spectra file).
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "textio/line_source.h"
+#include "textio/list_line.h"
+#include "textio/text40.h"
+
+namespace rura {
+
+class FileUnit {
+ public:
+  // Opens the file named by `name` without its trailing blanks (leading
+  // blanks stay part of the name). An input file is tried for reading and
+  // writing, then for reading only, then created empty; an output file is
+  // opened for reading and writing or created, never read-only. Failures end
+  // the run: "open: null file name" for an all-blank name, else "open:" and
+  // the system's error text.
+  void open_input(const Text40& name);
+  void open_output(const Text40& name);
+
+  // Lines of the open input file.
+  LineSource& lines();
+
+  // Buffered writes to the open output file; a failed write ends the run
+  // with "write:" and the system's error text.
+  void write_list_line(const ListLine& line);
+  void write_row(const float* values, std::size_t count);
+
+  // Closes the file. A file that was written to is cut off at the end of
+  // what was written, when it is a regular file, so an older and longer
+  // file of the same name leaves nothing behind.
+  void close();
+  // The same without reporting failures: used on the way out of a failed run.
+  void close_after_failure();
+
+  bool is_open() const { return fd_ >= 0; }
+  // The name the unit was last opened with, kept after it is closed.
+  std::string_view name() const { return name_; }
+
+ private:
+  void open_named(const Text40& name, bool output);
+  void flush();
+  void reserve(std::size_t bytes);
+
+  int fd_ = -1;
+  std::string name_;
+  std::optional<DescriptorLines> lines_;
+  bool regular_ = false;
+  bool wrote_ = false;
+  long long flushed_ = 0;  // bytes handed to the system so far
+  static constexpr std::size_t kBufferSize = 1 << 16;
+  char buffer_[kBufferSize];
+  std::size_t used_ = 0;
+};
+
+// The program's one file unit, of static storage.
+FileUnit& file_unit();
+
+// For the interrupt handler: cuts the open output file at what has been
+// handed to the system and closes it, using only async-signal-safe calls.
+void close_file_unit_from_signal();
+
+}  // namespace rura

@@ -1,0 +1,57 @@
+// Sources of input lines for the readers: the console, and a whole file held
+// in memory. A line is handed over without its line end (LF, or CR LF).
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace rura {
+
+class LineSource {
+ public:
+  virtual ~LineSource() = default;
+  // The next line, valid until the following call. A last line without a
+  // line end is still a line. Returns false at the end of the input, and
+  // from then on every time; `error()` then tells a failed read (errno)
+  // from a plain end (0).
+  virtual bool next_line(std::string_view& line) = 0;
+  int error() const { return error_; }
+
+ protected:
+  int error_ = 0;
+};
+
+// Lines of a text held in memory: "a\r\nb\n\nc" -> "a", "b", "", "c".
+class MemoryLines final : public LineSource {
+ public:
+  explicit MemoryLines(std::string_view text) : text_(text) {}
+  bool next_line(std::string_view& line) override;
+  // Offset of the first character not yet handed out: where the next read starts.
+  std::size_t offset() const { return pos_; }
+  void fail_with(int err) { error_ = err; }  // an input that could not be read
+
+ private:
+  std::string_view text_;
+  std::size_t pos_ = 0;
+};
+
+// Lines read from a file descriptor as they arrive, so that a console answer
+// is taken as soon as its line is complete. Reads nothing more once the end
+// of the input has been met.
+class DescriptorLines final : public LineSource {
+ public:
+  explicit DescriptorLines(int fd) : fd_(fd) {}
+  bool next_line(std::string_view& line) override;
+
+ private:
+  int fd_;
+  bool ended_ = false;
+  std::string buf_;
+  std::size_t start_ = 0;  // start of the unread part of buf_
+};
+
+// Splits one line off `text` starting at `pos`; advances `pos` past its line end.
+std::string_view split_line(std::string_view text, std::size_t& pos);
+
+}  // namespace rura

@@ -1,0 +1,259 @@
+#include "textio/list_read.h"
+
+#include <cerrno>
+#include <charconv>
+#include <cstdlib>
+#include <string>
+#include <type_traits>
+
+namespace rura {
+namespace {
+
+constexpr int kEndOfLine = -1;
+constexpr std::int64_t kMaxExponent = 99999999;
+// A repeat count only matters up to the number of targets of one read, so
+// longer counts saturate here instead of overflowing.
+constexpr std::int64_t kMaxRepeat = std::int64_t{1} << 40;
+
+bool is_digit(int c) { return c >= '0' && c <= '9'; }
+bool is_blank(int c) { return c == ' ' || c == '\t'; }
+bool ends_empty_repeat(int c) {
+  return c == ' ' || c == '\t' || c == kEndOfLine || c == ',' || c == '/';
+}
+int at(std::string_view s, std::size_t i) {
+  return i < s.size() ? static_cast<unsigned char>(s[i]) : kEndOfLine;
+}
+
+double decimal_to_double(const std::string& text) {
+  double v = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+  if (ec == std::errc::result_out_of_range) {
+    // from_chars leaves v alone out of range; strtod gives the infinity or
+    // the (sub)normal value the text rounds to. No locale is ever set.
+    v = std::strtod(text.c_str(), nullptr);
+  }
+  (void)end;
+  return v;
+}
+
+// A repeat count "r*" at the start of `s`. `length` is 0 when there is none.
+// Unsigned digits only; for words, a leading digit run not followed by an
+// asterisk is part of the word, and so is a leading asterisk or sign.
+struct RepeatScan {
+  ListStatus status;
+  std::size_t length;
+  std::int64_t count;
+};
+RepeatScan scan_repeat(std::string_view s, bool for_number) {
+  std::size_t i = 0;
+  bool signed_count = false;
+  if (for_number && (at(s, 0) == '+' || at(s, 0) == '-')) {
+    signed_count = true;
+    i = 1;
+  }
+  std::int64_t count = 0;
+  std::size_t first_digit = i;
+  while (is_digit(at(s, i))) {
+    count = count * 10 + (s[i] - '0');
+    if (count > kMaxRepeat) count = kMaxRepeat;
+    ++i;
+  }
+  if (at(s, i) != '*') return {ListStatus::ok, 0, 0};
+  bool no_digits = i == first_digit;
+  if (!for_number && no_digits) return {ListStatus::ok, 0, 0};
+  if (signed_count || no_digits || count == 0)
+    return {ListStatus::bad_repetition_count, i, 0};
+  return {ListStatus::ok, i + 1, count};
+}
+
+// Reading position within the current line of a source; fetches lines on demand.
+class Cursor {
+ public:
+  explicit Cursor(LineSource& src) : src_(src) {}
+
+  int peek() const { return at(line_, pos_); }
+  std::string_view rest() const { return line_.substr(pos_); }
+  void advance(std::size_t n = 1) { pos_ += n; }
+
+  // Moves to the next character that is not a blank, tab or line end.
+  ListStatus skip_to_value() {
+    for (;;) {
+      if (!have_line_) {
+        ListStatus s = fetch();
+        if (s != ListStatus::ok) return s;
+      }
+      while (is_blank(peek())) ++pos_;
+      if (peek() != kEndOfLine) return ListStatus::ok;
+      have_line_ = false;
+    }
+  }
+  // Inside a quoted word: continues on the next line, dropping the line end.
+  ListStatus next_line_in_quote() { return fetch(); }
+
+  // After a value: blanks and tabs, then at most one comma.
+  void finish_value() {
+    while (is_blank(peek())) ++pos_;
+    if (peek() == ',') ++pos_;
+  }
+
+ private:
+  ListStatus fetch() {
+    if (!src_.next_line(line_))
+      return src_.error() != 0 ? ListStatus::read_error : ListStatus::end_of_file;
+    pos_ = 0;
+    have_line_ = true;
+    return ListStatus::ok;
+  }
+
+  LineSource& src_;
+  std::string_view line_;
+  std::size_t pos_ = 0;
+  bool have_line_ = false;
+};
+
+ListStatus scan_value(Cursor& cur, float& out) {
+  NumberScan n = scan_number(cur.rest());
+  if (n.status != ListStatus::ok) return n.status;
+  out = n.value;
+  cur.advance(n.length);
+  return ListStatus::ok;
+}
+
+// A word is stored only once it is complete.
+ListStatus scan_value(Cursor& cur, Text40& result) {
+  Text40 out = Text40::blank();
+  std::size_t len = 0;
+  auto keep = [&](char c) {
+    if (len < kTextWidth) out.chars[len++] = c;
+  };
+  int quote = cur.peek();
+  if (quote == '\'' || quote == '"') {
+    cur.advance();
+    for (;;) {
+      int c = cur.peek();
+      if (c == kEndOfLine) {
+        ListStatus s = cur.next_line_in_quote();
+        if (s != ListStatus::ok) return s;
+        continue;
+      }
+      cur.advance();
+      if (c == quote) {
+        if (cur.peek() != quote) {
+          result = out;
+          return ListStatus::ok;
+        }
+        cur.advance();  // a doubled quote stands for one
+      }
+      keep(static_cast<char>(c));
+    }
+  }
+  for (int c = cur.peek(); c != kEndOfLine && !is_blank(c) && c != ',' && c != '/';
+       c = cur.peek()) {
+    keep(static_cast<char>(c));
+    cur.advance();
+  }
+  result = out;
+  return ListStatus::ok;
+}
+
+template <typename T>
+ListStatus read_targets(LineSource& src, T* const* targets, std::size_t count) {
+  constexpr bool for_number = std::is_same_v<T, float>;
+  Cursor cur(src);
+  std::int64_t repeats_left = 0;  // targets still to take the repeated value
+  bool repeat_is_empty = false;
+  T repeated{};
+
+  for (std::size_t i = 0; i < count; ++i) {
+    if (repeats_left > 0) {
+      --repeats_left;
+      if (!repeat_is_empty) *targets[i] = repeated;
+      continue;
+    }
+    ListStatus s = cur.skip_to_value();
+    if (s != ListStatus::ok) return s;
+    int c = cur.peek();
+    if (c == '/') break;
+    if (c == ',') {
+      cur.advance();
+      continue;
+    }
+    RepeatScan r = scan_repeat(cur.rest(), for_number);
+    if (r.status != ListStatus::ok) return r.status;
+    if (r.length > 0) {
+      cur.advance(r.length);
+      repeats_left = r.count - 1;
+      repeat_is_empty = ends_empty_repeat(cur.peek());
+      if (repeat_is_empty) {
+        cur.finish_value();
+        continue;
+      }
+    }
+    s = scan_value(cur, *targets[i]);
+    if (s != ListStatus::ok) return s;
+    repeated = *targets[i];
+    cur.finish_value();
+  }
+  return ListStatus::ok;
+}
+
+}  // namespace
+
+NumberScan scan_number(std::string_view s) {
+  std::size_t i = 0;
+  if (at(s, 0) == '+' || at(s, 0) == '-') i = 1;
+  std::size_t mantissa_start = i;
+  bool point = false;
+  std::size_t digits = 0;
+  for (;; ++i) {
+    int c = at(s, i);
+    if (is_digit(c)) {
+      ++digits;
+    } else if (c == '.' && !point) {
+      point = true;
+    } else {
+      break;
+    }
+  }
+  if (digits == 0) return {ListStatus::invalid_number, i, 0.0f};
+  std::size_t mantissa_end = i;
+
+  std::int64_t exponent = 0;
+  int c = at(s, i);
+  bool has_exponent = c == 'E' || c == 'e' || c == 'D' || c == 'd' || c == '+' || c == '-';
+  if (has_exponent) {
+    if (c != '+' && c != '-') c = at(s, ++i);
+    bool negative = c == '-';
+    if (c == '+' || c == '-') ++i;
+    std::size_t first = i;
+    while (is_digit(at(s, i))) {
+      exponent = exponent * 10 + (s[i] - '0');
+      if (exponent > kMaxExponent) return {ListStatus::exponent_field, i, 0.0f};
+      ++i;
+    }
+    if (i == first) return {ListStatus::exponent_field, i, 0.0f};
+    if (negative) exponent = -exponent;
+  }
+
+  // Rebuild the number in the one form from_chars reads: no plus sign, 'e'.
+  // The buffer keeps its capacity, so only an unusually long number allocates.
+  static std::string text;
+  text.clear();
+  if (at(s, 0) == '-') text += '-';
+  text.append(s.substr(mantissa_start, mantissa_end - mantissa_start));
+  if (has_exponent) {
+    text += 'e';
+    text += std::to_string(exponent);
+  }
+  return {ListStatus::ok, i, static_cast<float>(decimal_to_double(text))};
+}
+
+ListStatus read_list(LineSource& src, float* const* targets, std::size_t count) {
+  return read_targets(src, targets, count);
+}
+
+ListStatus read_list(LineSource& src, Text40* const* targets, std::size_t count) {
+  return read_targets(src, targets, count);
+}
+
+}  // namespace rura

@@ -1,0 +1,65 @@
+#include "textio/run_stop.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <unistd.h>
+
+#include "textio/file_unit.h"
+
+namespace rura {
+namespace {
+TransferNote g_note;
+StopHandler g_handler = default_stop_handler;
+
+void write_all(int fd, std::string_view s) {
+  while (!s.empty()) {
+    ssize_t n = ::write(fd, s.data(), s.size());
+    if (n <= 0) return;  // nowhere left to report to
+    s.remove_prefix(static_cast<std::size_t>(n));
+  }
+}
+}  // namespace
+
+TransferNote& transfer_note() { return g_note; }
+
+void note_transfer(int unit, Direction direction, Layout layout) {
+  g_note = {unit, direction, layout};
+}
+
+std::string format_diagnostic(std::string_view context, std::string_view reason) {
+  std::string out;
+  out.append(context).append(": ").append(reason).append("\n");
+  out += "apparent state: unit " + std::to_string(g_note.unit) + " ";
+  if (g_note.unit == kFileUnit) {
+    out.append("named ").append(file_unit().name());
+  } else {
+    out += "(unnamed)";
+  }
+  out += "\n";
+  if (g_note.layout == Layout::list_io) out += "last format: list io\n";
+  if (g_note.layout == Layout::name_line) out += "last format: (A40)\n";
+  out += g_note.direction == Direction::reading ? "lately reading" : "lately writing";
+  out += " sequential formatted external IO\n";
+  return out;
+}
+
+void run_stop(std::string_view context, std::string_view reason) {
+  g_handler(format_diagnostic(context, reason));
+  std::abort();  // a handler that returns breaks its contract
+}
+
+void run_stop_errno(std::string_view context, int err) {
+  run_stop(context, std::strerror(err));
+}
+
+void set_stop_handler(StopHandler handler) {
+  g_handler = handler ? handler : default_stop_handler;
+}
+
+void default_stop_handler(const std::string& diagnostic) {
+  write_all(STDERR_FILENO, diagnostic);
+  file_unit().close_after_failure();
+  std::exit(2);
+}
+
+}  // namespace rura

@@ -1,0 +1,116 @@
+// Fixed-point fields of the output rows: each rounding edge on its own.
+#include "textio/fixed_field.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <string>
+
+namespace rura {
+namespace {
+
+std::string field(float v, int decimals) {
+  char buf[80];
+  char* end = put_fixed_field(buf, v, 8, decimals);
+  return std::string(buf, end);
+}
+
+void verify(float input, int decimals, const std::string& expected) {
+  EXPECT_EQ(field(input, decimals), expected) << "value " << input << " decimals " << decimals;
+}
+
+TEST(FixedField, PeriodColumn) {
+  verify(0.05f, 4, "  0.0500");
+  verify(15.0f, 4, " 15.0000");
+  verify(0.0f, 4, "  0.0000");
+  verify(0.1f, 4, "  0.1000");
+  verify(999.99994f, 4, "999.9999");
+  verify(1000.0f, 4, "********");  // 9 characters
+}
+
+TEST(FixedField, TiesGoToEvenOnTheExactBinaryValue) {
+  verify(0.125f, 2, "    0.12");   // exactly representable tie: even
+  verify(0.375f, 2, "    0.38");
+  verify(2.675f, 2, "    2.67");   // stored just below the tie
+  verify(1.005f, 2, "    1.00");   // stored just below: 1.00499999523
+  verify(0.015f, 2, "    0.01");   // 0.0149999997
+}
+
+TEST(FixedField, CarryIntoANewDigit) {
+  verify(9.995f, 2, "    9.99");   // 9.99499988
+  verify(9.996f, 2, "   10.00");
+  verify(9999.996f, 2, "10000.00");   // 9999.99609
+  verify(99999.997f, 2, "********");  // stored as 100000: 9 characters
+  verify(99999.99f, 2, "99999.99");
+  verify(-9999.996f, 2, "********");  // -10000.00 with its sign is 9 characters
+  verify(-9999.99f, 2, "-9999.99");
+}
+
+TEST(FixedField, NegativeValuesThatRoundToZeroLoseTheirSign) {
+  verify(-0.004f, 2, "    0.00");
+  verify(-0.005f, 2, "    0.00");   // stored as -0.00499999989
+  verify(-0.006f, 2, "   -0.01");
+  verify(-0.0f, 2, "    0.00");
+  verify(-1e-30f, 4, "  0.0000");
+  verify(-0.00005f, 4, "  0.0000");  // stored as -4.99999987e-05
+  verify(-0.00006f, 4, " -0.0001");
+  verify(-12.5f, 2, "  -12.50");
+  verify(-0.001f, 2, "    0.00");
+}
+
+TEST(FixedField, NonFiniteValues) {
+  const float inf = std::numeric_limits<float>::infinity();
+  verify(inf, 2, "     inf");
+  verify(-inf, 2, "    -inf");
+  verify(std::numeric_limits<float>::quiet_NaN(), 2, "     nan");
+  verify(-std::numeric_limits<float>::quiet_NaN(), 2, "     nan");
+}
+
+TEST(FixedField, LargestFloatIsAsterisks) {
+  verify(std::numeric_limits<float>::max(), 2, "********");
+  verify(-std::numeric_limits<float>::max(), 4, "********");
+}
+
+// The field must be exactly what printf "%#8.*f" of the magnitude gives, for
+// any float; random bit patterns reach every exponent.
+TEST(FixedField, AgreesWithPrintfOnRandomFloats) {
+  std::mt19937 gen(12345);
+  for (int i = 0; i < 200000; ++i) {
+    std::uint32_t bits = gen();
+    float v;
+    std::memcpy(&v, &bits, sizeof v);
+    if (!std::isfinite(v)) continue;
+    // Bias towards the magnitudes the program writes.
+    if (i % 2 == 0) v = std::ldexp(std::fmod(v, 1.0f), static_cast<int>(gen() % 40) - 20);
+    for (int d : {2, 4}) {
+      char text[80];
+      std::snprintf(text, sizeof text, "%#.*f", d, std::fabs(static_cast<double>(v)));
+      std::string s = text;
+      bool minus = v < 0 && s.find_first_not_of("0.") != std::string::npos;
+      std::string expected = (minus ? "-" : "") + s;
+      if (expected.size() > 8) expected = "********";
+      else expected = std::string(8 - expected.size(), ' ') + expected;
+      ASSERT_EQ(field(v, d), expected) << v;
+    }
+  }
+}
+
+TEST(FixedRow, LayoutsHaveTheirLengths) {
+  const float a[4] = {0.01f, -1.5f, 2.25f, 1e6f};
+  char buf[kRowBLength + 8];
+  char* end = put_fixed_row(buf, a, 4);
+  EXPECT_EQ(std::string(buf, end), "  0.0100,   -1.50,    2.25,********\n");
+  EXPECT_EQ(static_cast<std::size_t>(end - buf), kRowALength);
+
+  float b[13] = {15.0f};
+  end = put_fixed_row(buf, b, 13);
+  EXPECT_EQ(static_cast<std::size_t>(end - buf), kRowBLength);
+  EXPECT_EQ(std::string(buf, 18), " 15.0000,    0.00,");
+}
+
+}  // namespace
+}  // namespace rura
