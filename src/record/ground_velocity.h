@@ -1,0 +1,24 @@
+// Ground velocity: trapezoidal integration of the ground acceleration, and
+// the velocity file the engineer checks the waveforms with.
+#pragma once
+
+#include <cstdint>
+
+#include "record/sample_arrays.h"
+
+namespace rura {
+
+inline constexpr const char* kVelocityFileName = "Ground-Vel.csv";
+
+// dy(1) = 0; dy(i) = (ddy(i-1) + ddy(i)) * dt2 + dy(i-1), each step evaluated
+// in double from the stored floats and stored as float. Fills entries
+// 1 .. max(nn, 1) of dy1, dy2, dy3.
+//   ddy = {1, 1, 1}, dt 0.5 -> dy = {0, 0.5, 1}
+void integrate_ground_velocity(std::int32_t nn, float dt, const float* ddy, float* dy);
+
+// Integrates all three components and writes Ground-Vel.csv: a header line,
+// then one row per sample of t(i) = (i-1) * dt and the three velocities;
+// row 1 is always all zero.
+void write_ground_velocity(std::int32_t nn, float dt, SampleArrays& s);
+
+}  // namespace rura

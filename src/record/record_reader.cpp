@@ -1,0 +1,54 @@
+#include "record/record_reader.h"
+
+#include <cmath>
+
+#include "textio/console.h"
+#include "textio/file_unit.h"
+#include "textio/list_read.h"
+#include "textio/run_stop.h"
+
+namespace rura {
+
+void read_record(const Text40& infile, SampleArrays& s, std::int32_t& nn, float& dt) {
+  FileUnit& unit = file_unit();
+  unit.open_input(infile);
+  LineSource& lines = unit.lines();
+  note_transfer(kFileUnit, Direction::reading, Layout::list_io);
+
+  // The header values only move the reading position past the header.
+  Text40 head1, head2, head3, head4;
+  Text40* heads[] = {&head1, &head2, &head3, &head4};
+  ListStatus status = read_list(lines, heads, 4);
+  if (status != ListStatus::ok) stop_for_list_status(status, lines);
+
+  // One sample beyond the capacity is read into a spare row, only to tell a
+  // complete extra sample (an error) from a fragment at the end (ignored).
+  float spare[4];
+  std::int32_t i = 1;
+  for (;; ++i) {
+    std::int32_t k = i - 1;
+    float* targets[4];
+    if (i <= kCapacity) {
+      targets[0] = &s.time[k];
+      targets[1] = &s.ddy1[k];
+      targets[2] = &s.ddy2[k];
+      targets[3] = &s.ddy3[k];
+    } else {
+      for (int c = 0; c < 4; ++c) targets[c] = &spare[c];
+    }
+    status = read_list(lines, targets, 4);
+    if (status == ListStatus::end_of_file) break;
+    if (status != ListStatus::ok) stop_for_list_status(status, lines);
+    if (i > kCapacity) run_stop("record", "more than 33000 samples");
+  }
+  unit.close();
+
+  nn = i - 1;
+  dt = static_cast<float>(static_cast<double>(s.time[1]) - static_cast<double>(s.time[0]));
+  // Every later stage divides by the step or steps by it: a zero or
+  // non-finite one would fill both output files with nonsense.
+  if (nn >= 2 && (dt == 0.0f || !std::isfinite(dt)))
+    run_stop("record", "time step is zero or not finite");
+}
+
+}  // namespace rura
