@@ -1,0 +1,153 @@
+#!/usr/bin/env python3
+"""Generate the synthetic three-component ground acceleration record used as
+the demo input and by the end-to-end tests.
+
+Usage: python3 tools/make_example_record.py [OUTPUT]
+       (default OUTPUT: examples/synthetic-record.txt, relative to the
+       repository root)
+
+The record has 3000 samples at a step of 0.01 s, in cm/s^2.  Each component
+is white noise (from a fixed-seed linear congruential generator, so the file
+is the same on every machine) shaped by a time envelope with a quadratic rise,
+a strong-motion plateau and an exponential decay, then passed through a
+second-order ground filter (dominant frequency of the site) and a second-order
+high-pass filter that keeps the ground velocity from drifting.  A small
+envelope-shaped correction brings the final ground velocity back to zero, and
+a short cosine taper lets the record end with small values.
+
+Components: H1 and H2 horizontal (peaks 320 and 270 cm/s^2), UP vertical
+(peak 150 cm/s^2, higher dominant frequency).
+
+File layout: four header lines, each one double-quoted text, then one sample
+per line: time with 2 decimals and the three accelerations in %.6E, separated
+by single blanks, LF line ends.
+"""
+
+import math
+import os
+import sys
+
+NSAMPLES = 3000
+DT = 0.01            # s
+SUBSTEPS = 10        # filter integration sub-steps per sample
+
+# Envelope: (t/T1)^2 rise, plateau up to T2, then exp(-DECAY*(t-T2)).
+T1 = 2.5
+T2 = 9.0
+DECAY = 0.30
+TAPER = 1.0          # s, cosine taper at the end of the record
+
+# (name, seed, ground filter frequency Hz, ground filter damping, target peak)
+COMPONENTS = [
+    ("H1", 20240501, 2.8, 0.45, 320.0),
+    ("H2", 20240502, 2.2, 0.50, 270.0),
+    ("UP", 20240503, 6.0, 0.45, 150.0),
+]
+HIGHPASS_HZ = 0.25   # corner of the high-pass filter
+HIGHPASS_DAMPING = 0.7
+LOWPASS_HZ = 12.0    # corner of the low-pass filter
+LOWPASS_DAMPING = 0.7
+
+
+class Lcg:
+    """64-bit linear congruential generator (Knuth's MMIX constants)."""
+
+    def __init__(self, seed):
+        self.state = seed & 0xFFFFFFFFFFFFFFFF
+
+    def uniform(self):
+        self.state = (6364136223846793005 * self.state
+                      + 1442695040888963407) & 0xFFFFFFFFFFFFFFFF
+        return (self.state >> 11) / float(1 << 53)
+
+    def normal(self):
+        # Sum of twelve uniforms minus six: mean 0, variance 1, pure arithmetic.
+        return sum(self.uniform() for _ in range(12)) - 6.0
+
+
+def envelope(t):
+    if t < T1:
+        return (t / T1) ** 2
+    if t <= T2:
+        return 1.0
+    return math.exp(-DECAY * (t - T2))
+
+
+def filtered_noise(seed, freq, damping):
+    """Enveloped white noise through a ground filter, a high-pass filter
+    and a low-pass filter.
+
+    Ground filter:  x'' + 2 z w x' + w^2 x = -n(t),   a = -(2 z w x' + w^2 x)
+    High-pass:      y'' + 2 zf wf y' + wf^2 y = -a,    b = y''
+    Low-pass:       u'' + 2 zc wc u' + wc^2 u = wc^2 b, out = u
+    Integrated with semi-implicit Euler on SUBSTEPS sub-steps per sample,
+    the noise held constant over each sample.
+    """
+    rng = Lcg(seed)
+    w = 2.0 * math.pi * freq
+    wf = 2.0 * math.pi * HIGHPASS_HZ
+    zf = HIGHPASS_DAMPING
+    wc = 2.0 * math.pi * LOWPASS_HZ
+    zc = LOWPASS_DAMPING
+    h = DT / SUBSTEPS
+    x = dx = y = dy = u = du = 0.0
+    out = []
+    for i in range(NSAMPLES):
+        noise = envelope(i * DT) * rng.normal()
+        for _ in range(SUBSTEPS):
+            ddx = -noise - 2.0 * damping * w * dx - w * w * x
+            dx += ddx * h
+            x += dx * h
+            a = -(2.0 * damping * w * dx + w * w * x)
+            ddy = -a - 2.0 * zf * wf * dy - wf * wf * y
+            dy += ddy * h
+            y += dy * h
+            ddu = wc * wc * (ddy - u) - 2.0 * zc * wc * du
+            du += ddu * h
+            u += du * h
+        out.append(u)
+    return out
+
+
+def finish(acc, peak):
+    """Zero the final velocity, taper the end and scale to the given peak."""
+    env = [envelope(i * DT) for i in range(NSAMPLES)]
+    # Subtracting c*env(t) removes the net velocity change (trapezoidal sums
+    # with equal end weights are close enough for a demo record).
+    c = sum(acc) / sum(env)
+    acc = [a - c * e for a, e in zip(acc, env)]
+    ntaper = int(round(TAPER / DT))
+    for k in range(ntaper):
+        i = NSAMPLES - ntaper + k
+        acc[i] *= 0.5 * (1.0 + math.cos(math.pi * (k + 1) / ntaper))
+    scale = peak / max(abs(a) for a in acc)
+    return [a * scale + 0.0 for a in acc]   # + 0.0: no negative zeros
+
+
+def main():
+    root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+    out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(
+        root, "examples", "synthetic-record.txt")
+    comps = [finish(filtered_noise(seed, f, z), peak)
+             for _, seed, f, z, peak in COMPONENTS]
+    lines = [
+        '"Synthetic record for the demo"',
+        '"components: H1, H2, UP"',
+        '"units: cm/s^2"',
+        '"generated by tools/make_example_record.py"',
+    ]
+    for i in range(NSAMPLES):
+        time = "%d.%02d" % (i // 100, i % 100)
+        lines.append("%s %.6E %.6E %.6E" % (time, comps[0][i], comps[1][i],
+                                            comps[2][i]))
+    with open(out, "w", newline="\n") as f:
+        f.write("\n".join(lines) + "\n")
+    for (name, *_), acc in zip(COMPONENTS, comps):
+        ipk = max(range(NSAMPLES), key=lambda i: abs(acc[i]))
+        print("%s: peak %.1f cm/s^2 at %.2f s" % (name, abs(acc[ipk]),
+                                                   ipk * DT))
+    print("wrote %s (%d samples)" % (out, NSAMPLES))
+
+
+if __name__ == "__main__":
+    main()

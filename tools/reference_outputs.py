@@ -1,0 +1,232 @@
+#!/usr/bin/env python3
+"""Reference outputs for the end-to-end tests, written independently of the
+C++ program from its written computation and output rules.
+
+Usage: python3 tools/reference_outputs.py RECORD DAMPING OUTDIR
+
+Reads the acceleration record RECORD (four header lines, then one sample per
+line: time and three accelerations), integrates the ground velocities by the
+trapezoidal rule and computes the response spectra of a damped oscillator for
+the 300 periods 0.05 s ... 15 s with damping DAMPING (a fraction of critical,
+given as the decimal text the user would type).  Writes OUTDIR/Ground-Vel.csv
+and OUTDIR/spectra.csv exactly as the program writes them.
+
+Arithmetic model: every stored value is an IEEE single-precision float; each
+formula is evaluated in double precision (Python float) from single-precision
+operands, in the order and grouping written, and rounded to single precision
+when stored (f32).  sqrt, exp, sin and cos are evaluated in double and their
+results rounded to single precision when stored.  Division and the
+elementary functions follow IEEE rules (div, sqrt, exp, cos, sin below), so a
+damping of 1 or more or a zero step gives non-finite values, not an error.
+
+Pure Python, standard library only; a full run takes a few seconds.
+"""
+
+import math
+import os
+import re
+import struct
+import sys
+
+_F32 = struct.Struct("<f")
+
+
+def f32(x):
+    """Round a double to the nearest single-precision value (inf on overflow)."""
+    try:
+        return _F32.unpack(_F32.pack(x))[0]
+    except OverflowError:
+        return math.copysign(math.inf, x)
+
+
+def div(a, b):
+    """IEEE division: x/0 gives a signed infinity or not-a-number."""
+    try:
+        return a / b
+    except ZeroDivisionError:
+        if a == 0 or a != a:
+            return math.nan
+        return math.copysign(math.inf, a) * math.copysign(1.0, b)
+
+
+def sqrt(x):
+    return math.sqrt(x) if x >= 0 else math.nan
+
+
+def exp(x):
+    try:
+        return math.exp(x)
+    except OverflowError:
+        return math.inf
+
+
+def cos(x):
+    return math.cos(x) if math.isfinite(x) else math.nan
+
+
+def sin(x):
+    return math.sin(x) if math.isfinite(x) else math.nan
+
+
+NPERIODS = 300
+PERIOD_STEP = f32(0.05)
+TWO_PI = f32(6.283185)
+
+
+# ---------------------------------------------------------------- record ---
+
+def read_record(path):
+    """Return time, ddy1, ddy2, ddy3 (lists indexed from 0), nn and dt.
+
+    Skips the four header lines; each further non-blank line holds one sample,
+    values separated by blanks, tabs or commas, anything after the fourth
+    value ignored.  Decimal text -> nearest double -> single precision.
+    """
+    with open(path, "r") as f:
+        lines = f.read().splitlines()[4:]
+    time, ddy1, ddy2, ddy3 = [], [], [], []
+    for line in lines:
+        fields = [s for s in re.split(r"[ \t,]+", line) if s]
+        if not fields:
+            continue
+        if len(fields) < 4:
+            raise SystemExit("sample line with fewer than four values: %r" % line)
+        values = [f32(float(s.replace("D", "E").replace("d", "e")))
+                  for s in fields[:4]]
+        time.append(values[0])
+        ddy1.append(values[1])
+        ddy2.append(values[2])
+        ddy3.append(values[3])
+    nn = len(time)
+    t1 = time[0] if nn >= 1 else 0.0
+    t2 = time[1] if nn >= 2 else 0.0   # unread entries are zero
+    dt = f32(t2 - t1)
+    return time, ddy1, ddy2, ddy3, nn, dt
+
+
+# ------------------------------------------------------- ground velocity ---
+
+def ground_velocity(ddy, nn, dt):
+    """Trapezoidal integration: dy(1) = 0,
+    dy(i) = (ddy(i-1) + ddy(i)) * dt2 + dy(i-1), dt2 = dt / 2."""
+    dt2 = f32(dt / 2)
+    dy = [0.0] * max(nn, 1)
+    for i in range(1, nn):
+        dy[i] = f32((ddy[i - 1] + ddy[i]) * dt2 + dy[i - 1])
+    return dy
+
+
+# ---------------------------------------------------------------- solver ---
+
+def resp(h, w, dt, nn, ddy, dy):
+    """Peak responses (sa, sv, asv, sd) of the damped oscillator
+    x'' + 2 h w x' + w^2 x = -ddy(t), ddy linear between samples, advanced by
+    the piecewise-exact two-by-two step recurrence."""
+    # Step coefficients, computed once per call.
+    w2 = f32(w * w)
+    hw = f32(h * w)
+    wd = f32(f32(sqrt(1 - h * h)) * w)
+    wdt = f32(wd * dt)
+    e = f32(exp(-(hw * dt)))
+    cwdt = f32(cos(wdt))
+    swdt = f32(sin(wdt))
+    a11 = f32((div(hw * swdt, wd) + cwdt) * e)
+    a12 = f32(div(e * swdt, wd))
+    a21 = f32(-div((e * w2) * swdt, wd))
+    a22 = f32((cwdt - div(hw * swdt, wd)) * e)
+    ss = f32(-(hw * swdt) - wd * cwdt)
+    cc = f32(-(hw * cwdt) + wd * swdt)
+    s1 = f32(div(e * ss + wd, w2))
+    c1 = f32(div(e * cc + hw, w2))
+    s2 = f32(div(((e * dt) * ss + hw * s1) + wd * c1, w2))
+    c2 = f32(div(((e * dt) * cc + hw * c1) - wd * s1, w2))
+    s3 = f32(dt * s1 - s2)
+    c3 = f32(dt * c1 - c2)
+    b11 = f32(-div(s2, wdt))
+    b12 = f32(-div(s3, wdt))
+    b21 = f32(div(hw * s2 - wd * c2, wdt))
+    b22 = f32(div(hw * s3 - wd * c3, wdt))
+
+    # Start of the motion: at rest in position with velocity -ddy(1) * dt;
+    # the peaks do not include sample 1.
+    ddy1 = ddy[0] if nn >= 1 else 0.0   # unread entries are zero
+    dx = f32(-(ddy1 * dt))
+    x = 0.0
+    sa = sv = asv = sd = 0.0
+
+    # Steps m = 2 ... nn (index m - 1 here), from the start-of-step state.
+    for m in range(1, nn):
+        dxf = dx
+        xf = x
+        ddym = ddy[m]
+        ddyf = ddy[m - 1]
+        x = f32(((a12 * dxf + a11 * xf) + b12 * ddym) + b11 * ddyf)
+        dx = f32(((a22 * dxf + a21 * xf) + b22 * ddym) + b21 * ddyf)
+        ddx = f32(-((hw + hw) * dx) - w2 * x)
+        adx = f32(dx + dy[m])
+        v = abs(ddx)
+        sa = sa if sa >= v else v
+        v = abs(dx)
+        sv = sv if sv >= v else v
+        v = abs(adx)
+        asv = asv if asv >= v else v
+        v = abs(x)
+        sd = sd if sd >= v else v
+    return sa, sv, asv, sd
+
+
+# ---------------------------------------------------------------- output ---
+
+def field(value, d, width=8):
+    """Fixed-point field: '%#.*f' of the magnitude, minus sign dropped when
+    the text is all zeros, asterisks when it does not fit."""
+    sign = "-" if value < 0 else ""      # a zero of either sign is positive
+    text = "%#.*f" % (d, abs(value))
+    if sign and set(text) <= set("0."):
+        sign = ""
+    if len(text) + len(sign) > width:
+        return "*" * width
+    return (sign + text).rjust(width)
+
+
+def row(values):
+    """First value with 4 decimals, the others with 2, comma-separated."""
+    return field(values[0], 4) + "".join("," + field(v, 2)
+                                         for v in values[1:]) + "\n"
+
+
+# ------------------------------------------------------------------ main ---
+
+def main():
+    if len(sys.argv) != 4:
+        raise SystemExit(__doc__)
+    record, damping, outdir = sys.argv[1:]
+    h = f32(float(damping))
+    time, ddy1, ddy2, ddy3, nn, dt = read_record(record)
+    os.makedirs(outdir, exist_ok=True)
+
+    dy1 = ground_velocity(ddy1, nn, dt)
+    dy2 = ground_velocity(ddy2, nn, dt)
+    dy3 = ground_velocity(ddy3, nn, dt)
+    with open(os.path.join(outdir, "Ground-Vel.csv"), "w", newline="\n") as f:
+        f.write(" time(s), vel1, vel2, vel3\n")
+        f.write(row([0.0, dy1[0], dy2[0], dy3[0]]))
+        for i in range(1, nn):
+            t = f32(i * dt)           # (i - 1) * dt for 1-based sample i + 1
+            f.write(row([t, dy1[i], dy2[i], dy3[i]]))
+
+    with open(os.path.join(outdir, "spectra.csv"), "w", newline="\n") as f:
+        f.write(" period(s), acc1, acc2, acc3, vel1, vel2, vel3,"
+                " Avel1,Avel2, Avel3, dis1, dis2, dis3\n")
+        for j in range(1, NPERIODS + 1):
+            period = f32(j * PERIOD_STEP)
+            omega = f32(div(TWO_PI, period))
+            sa1, sv1, asv1, sd1 = resp(h, omega, dt, nn, ddy1, dy1)
+            sa2, sv2, asv2, sd2 = resp(h, omega, dt, nn, ddy2, dy2)
+            sa3, sv3, asv3, sd3 = resp(h, omega, dt, nn, ddy3, dy3)
+            f.write(row([period, sa1, sa2, sa3, sv1, sv2, sv3,
+                         asv1, asv2, asv3, sd1, sd2, sd3]))
+
+
+if __name__ == "__main__":
+    main()
