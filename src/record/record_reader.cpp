@@ -12,7 +12,12 @@ namespace rura {
 void read_record(const Text40& infile, SampleArrays& s, std::int32_t& nn, float& dt) {
   FileUnit& unit = file_unit();
   unit.open_input(infile);
-  LineSource& lines = unit.lines();
+  nn = read_samples(unit.lines(), s);
+  unit.close();
+  dt = record_step(s, nn);
+}
+
+std::int32_t read_samples(LineSource& lines, SampleArrays& s) {
   note_transfer(kFileUnit, Direction::reading, Layout::list_io);
 
   // The header values only move the reading position past the header.
@@ -41,14 +46,17 @@ void read_record(const Text40& infile, SampleArrays& s, std::int32_t& nn, float&
     if (status != ListStatus::ok) stop_for_list_status(status, lines);
     if (i > kCapacity) run_stop("record", "more than 33000 samples");
   }
-  unit.close();
+  return i - 1;
+}
 
-  nn = i - 1;
-  dt = static_cast<float>(static_cast<double>(s.time[1]) - static_cast<double>(s.time[0]));
-  // Every later stage divides by the step or steps by it: a zero or
-  // non-finite one would fill both output files with nonsense.
+float record_step(const SampleArrays& s, std::int32_t nn) {
+  const float dt =
+      static_cast<float>(static_cast<double>(s.time[1]) - static_cast<double>(s.time[0]));
+  // Every later stage steps by it or divides by it: a zero or non-finite
+  // step would fill both output files with nonsense.
   if (nn >= 2 && (dt == 0.0f || !std::isfinite(dt)))
     run_stop("record", "time step is zero or not finite");
+  return dt;
 }
 
 }  // namespace rura

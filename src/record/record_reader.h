@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "record/sample_arrays.h"
+#include "textio/line_source.h"
 #include "textio/text40.h"
 
 namespace rura {
@@ -17,5 +18,10 @@ namespace rura {
 //   header x4, "0 1 2 3", "0.01 4 5 6" -> nn 2, dt 0.01f
 //   header x4, "0.5 1 2 3"             -> nn 1, dt -0.5f (time(2) unread)
 void read_record(const Text40& infile, SampleArrays& s, std::int32_t& nn, float& dt);
+
+// The two halves of read_record() around the file itself, for any source of
+// lines: the header and samples (returns nn), then the step.
+std::int32_t read_samples(LineSource& lines, SampleArrays& s);
+float record_step(const SampleArrays& s, std::int32_t nn);
 
 }  // namespace rura

@@ -1,0 +1,32 @@
+# A thin front over CMake. `make demo` runs the program on the example record,
+# `make test` builds and runs every test.
+BUILD ?= build
+JOBS ?= 2
+
+.PHONY: all setup build test demo bench clean
+
+all: build
+
+setup:
+	@scripts/setup-machine
+
+build: setup
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
+	@cmake --build $(BUILD) -j$(JOBS)
+
+test: build
+	ctest --test-dir $(BUILD) --output-on-failure -j$(JOBS)
+
+# The three console answers go to standard input; the results land in build/demo.
+demo: build
+	@rm -rf $(BUILD)/demo && mkdir -p $(BUILD)/demo
+	@cd $(BUILD)/demo && printf '%s\n' ../../examples/synthetic-record.txt 0.05 synthetic-spectra.csv \
+	  | ../rura-vUv
+	@echo
+	@echo "Results: $(BUILD)/demo/Ground-Vel.csv and $(BUILD)/demo/synthetic-spectra.csv"
+
+clean:
+	rm -rf $(BUILD)
+
+# Sanitizer and fuzzing targets.
+-include fuzz/fuzz.mk
