@@ -1,0 +1,232 @@
+// The console dialogue, its failures and the files a run leaves behind.
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+#include "e2e/expectations.h"
+#include "e2e/program_run.h"
+
+namespace rura::e2e {
+namespace {
+
+// Four samples at a step of 0.5 s whose velocities are exact in binary:
+// dy(i) = dy(i-1) + (ddy(i-1) + ddy(i)) * 0.25.
+const std::string kRecord = record(
+    "0.0 2 -4 0\n"
+    "0.5 2 -4 1\n"
+    "1.0 2 -4 2\n"
+    "1.5 2 -4 3\n");
+const std::string kVelocity = kVelocityHeader +
+                              "  0.0000,    0.00,    0.00,    0.00\n"
+                              "  0.5000,    1.00,   -2.00,    0.25\n"
+                              "  1.0000,    2.00,   -4.00,    1.00\n"
+                              "  1.5000,    3.00,   -6.00,    2.25\n";
+const std::string kTranscript = full_transcript(4, "0.5");
+
+const std::string& spectra_for(const std::string& damping) {
+  static std::map<std::string, std::string> cache;
+  auto it = cache.find(damping);
+  if (it == cache.end()) it = cache.emplace(damping, reference_files(kRecord, damping).spectra).first;
+  return it->second;
+}
+
+void expect_outcome(const Outcome& got, const std::string& out, const std::string& err, int status,
+                    const std::map<std::string, std::string>& files) {
+  EXPECT_EQ(got.out, out);
+  EXPECT_EQ(got.err, err);
+  EXPECT_EQ(got.status, status);
+  EXPECT_EQ(got.files.size(), files.size());
+  for (const auto& [name, text] : files) {
+    auto it = got.files.find(name);
+    if (it == got.files.end()) {
+      ADD_FAILURE() << "missing file " << name;
+    } else {
+      EXPECT_TRUE(it->second == text) << "file " << name << " differs; got:\n"
+                                      << it->second.substr(0, 400);
+    }
+  }
+  for (const auto& [name, text] : got.files)
+    if (!files.count(name)) ADD_FAILURE() << "unexpected file " << name;
+}
+
+TEST(Dialogue, ReferenceAgreesWithTheHandComputedVelocities) {
+  EXPECT_EQ(reference_files(kRecord, "0.05").velocity, kVelocity);
+}
+
+struct GoodRun {
+  const char* name;
+  std::string input;
+  std::string out_file;  // where the spectra land
+};
+
+TEST(Dialogue, CompleteRuns) {
+  const std::string forty(40, 'a');
+  const GoodRun cases[] = {
+      {"plain", "rec.txt\n0.05\nout.csv\n", "out.csv"},
+      {"trailing blanks in names", "rec.txt   \n0.05\nout.csv  \n", "out.csv"},
+      {"blank lines before the damping", "rec.txt\n\n  \n0.05\nout.csv\n", "out.csv"},
+      {"text after the damping", "rec.txt\n0.05 is five percent\nout.csv\n", "out.csv"},
+      {"CR LF answers", "rec.txt\r\n0.05\r\nout.csv\r\n", "out.csv"},
+      {"last answer without a line end", "rec.txt\n0.05\nout.csv", "out.csv"},
+      {"name of 50 characters keeps 40", "rec.txt\n0.05\n" + forty + "bbbbbbbbbb\n", forty},
+      {"damping in exponent form", "rec.txt\n5E-2\nout.csv\n", "out.csv"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Outcome o = run({{{"rec.txt", kRecord}}, c.input});
+    expect_outcome(o, kTranscript, "", 0,
+                   {{"rec.txt", kRecord}, {"Ground-Vel.csv", kVelocity},
+                    {c.out_file, spectra_for("0.05")}});
+  }
+}
+
+TEST(Dialogue, NegativeDampingAboveMinusOneIsAllowed) {
+  Outcome o = run({{{"rec.txt", kRecord}}, "rec.txt\n-0.05\nout.csv\n"});
+  expect_outcome(o, kTranscript, "", 0,
+                 {{"rec.txt", kRecord}, {"Ground-Vel.csv", kVelocity},
+                  {"out.csv", spectra_for("-0.05")}});
+}
+
+TEST(Dialogue, OutputFilesReplaceOlderLongerOnes) {
+  const std::string old_lines(200000, 'x');
+  Outcome o = run({{{"rec.txt", kRecord}, {"Ground-Vel.csv", old_lines}, {"out.csv", old_lines}},
+                   "rec.txt\n0.05\nout.csv\n"});
+  expect_outcome(o, kTranscript, "", 0,
+                 {{"rec.txt", kRecord}, {"Ground-Vel.csv", kVelocity},
+                  {"out.csv", spectra_for("0.05")}});
+}
+
+TEST(Dialogue, SpectraNameMayReplaceEarlierFiles) {
+  // The record has been read and closed, the velocity file written and closed.
+  Outcome o = run({{{"rec.txt", kRecord}}, "rec.txt\n0.05\nrec.txt\n"});
+  expect_outcome(o, kTranscript, "", 0,
+                 {{"rec.txt", spectra_for("0.05")}, {"Ground-Vel.csv", kVelocity}});
+  o = run({{{"rec.txt", kRecord}}, "rec.txt\n0.05\nGround-Vel.csv\n"});
+  expect_outcome(o, kTranscript, "", 0,
+                 {{"rec.txt", kRecord}, {"Ground-Vel.csv", spectra_for("0.05")}});
+}
+
+TEST(Dialogue, SpectraToStandardOutput) {
+  Outcome o = run({{{"rec.txt", kRecord}}, "rec.txt\n0.05\n/dev/stdout\n"});
+  expect_outcome(o, kTranscript + spectra_for("0.05"), "", 0,
+                 {{"rec.txt", kRecord}, {"Ground-Vel.csv", kVelocity}});
+}
+
+struct FailedRun {
+  const char* name;
+  std::string input;
+  std::string out;  // the transcript up to the failure
+  std::string err;
+  std::map<std::string, std::string> files;  // besides rec.txt
+};
+
+TEST(Dialogue, FailuresEndWithTheRunDiagnostic) {
+  const std::string upto_damping = kRecordPrompt + count_line(4, "0.5") + kDampingPrompt;
+  const std::map<std::string, std::string> velocity = {{"Ground-Vel.csv", kVelocity}};
+  const FailedRun cases[] = {
+      {"no console input", "", kRecordPrompt,
+       diagnostic("fmt: end of file", 5, "", Last::name_line, true), {}},
+      {"console ends at the damping", "rec.txt\n", upto_damping,
+       console_diagnostic("list in: end of file"), {}},
+      {"console ends after blank lines", "rec.txt\n\n\n", upto_damping,
+       console_diagnostic("list in: end of file"), {}},
+      {"damping is a word", "rec.txt\nabc\n", upto_damping,
+       console_diagnostic("invalid number: incomprehensible list input"), {}},
+      {"damping with an empty repeat count", "rec.txt\n*5\n", upto_damping,
+       console_diagnostic("bad repetition count: incomprehensible list input"), {}},
+      {"damping with a signed repeat count", "rec.txt\n-2*0.05\n", upto_damping,
+       console_diagnostic("bad repetition count: incomprehensible list input"), {}},
+      {"damping exponent without digits", "rec.txt\n5e\n", upto_damping,
+       console_diagnostic("exponent field: incomprehensible list input"), {}},
+      {"damping exponent too large", "rec.txt\n5e100000000\n", upto_damping,
+       console_diagnostic("exponent field: incomprehensible list input"), {}},
+      {"damping is a slash", "rec.txt\n/\n", upto_damping,
+       console_diagnostic("damping factor: no value given"), {}},
+      {"damping after a comma", "rec.txt\n,0.05\n", upto_damping,
+       console_diagnostic("damping factor: no value given"), {}},
+      {"damping is a bare repeat", "rec.txt\n3*\n", upto_damping,
+       console_diagnostic("damping factor: no value given"), {}},
+      {"damping of one", "rec.txt\n1\n", upto_damping,
+       console_diagnostic("damping factor: magnitude must be less than 1"), {}},
+      {"damping below minus one", "rec.txt\n-1.5\n", upto_damping,
+       console_diagnostic("damping factor: magnitude must be less than 1"), {}},
+      {"damping beyond float range", "rec.txt\n1e39\n", upto_damping,
+       console_diagnostic("damping factor: magnitude must be less than 1"), {}},
+      {"console ends at the spectra name", "rec.txt\n0.05\n", kTranscript,
+       diagnostic("fmt: end of file", 5, "", Last::name_line, true), velocity},
+      {"empty record name", "\n", kRecordPrompt,
+       diagnostic("open: null file name", 11, "", Last::none, true), {}},
+      {"blank record name", "     \n", kRecordPrompt,
+       diagnostic("open: null file name", 11, "", Last::none, true), {}},
+      {"empty spectra name", "rec.txt\n0.05\n\n", kTranscript,
+       diagnostic("open: null file name", 11, "", Last::none, true), velocity},
+      {"record in a missing folder", "nodir/rec.txt\n", kRecordPrompt,
+       diagnostic("open: No such file or directory", 11, "nodir/rec.txt", Last::none, true), {}},
+      {"spectra in a missing folder", "rec.txt\n0.05\nnodir/out.csv\n", kTranscript,
+       diagnostic("open: No such file or directory", 11, "nodir/out.csv", Last::none, true),
+       velocity},
+      {"misspelt record name leaves an empty file", "rex.txt\n", kRecordPrompt,
+       diagnostic("list in: end of file", 11, "rex.txt", Last::list_io, true), {{"rex.txt", ""}}},
+      {"leading blank names another file", " rec.txt\n", kRecordPrompt,
+       diagnostic("list in: end of file", 11, " rec.txt", Last::list_io, true),
+       {{" rec.txt", ""}}},
+      {"spectra to a full device", "rec.txt\n0.05\n/dev/full\n", kTranscript,
+       diagnostic("write: No space left on device", 11, "/dev/full", Last::none, false), velocity},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Outcome o = run({{{"rec.txt", kRecord}}, c.input});
+    auto files = c.files;
+    files["rec.txt"] = kRecord;
+    expect_outcome(o, c.out, c.err, 2, files);
+  }
+}
+
+TEST(Dialogue, FoldersInPlaceOfFiles) {
+  // A record that is a folder opens (for reading) but cannot be read.
+  Outcome o = run({{{"dir", kFolder}}, "dir\n"});
+  expect_outcome(o, kRecordPrompt,
+                 diagnostic("list in: Is a directory", 11, "dir", Last::list_io, true), 2,
+                 {{"dir", kFolder}});
+  // An output file is never opened read-only, so a folder fails at once.
+  o = run({{{"rec.txt", kRecord}, {"dir", kFolder}}, "rec.txt\n0.05\ndir\n"});
+  expect_outcome(o, kTranscript, diagnostic("open: Is a directory", 11, "dir", Last::none, true),
+                 2, {{"rec.txt", kRecord}, {"Ground-Vel.csv", kVelocity}, {"dir", kFolder}});
+  // The velocity file's open follows a list line on the console.
+  o = run({{{"rec.txt", kRecord}, {"Ground-Vel.csv", kFolder}}, "rec.txt\n0.05\nout.csv\n"});
+  expect_outcome(o, kRecordPrompt + count_line(4, "0.5") + kDampingPrompt + kVelocityLines,
+                 diagnostic("open: Is a directory", 11, "Ground-Vel.csv", Last::list_io, false), 2,
+                 {{"rec.txt", kRecord}, {"Ground-Vel.csv", kFolder}});
+}
+
+struct Signalled {
+  const char* name;
+  int signal;
+  std::string input;
+  std::string wait_for;
+  std::string out;
+  std::string err;
+  std::map<std::string, std::string> files;
+};
+
+TEST(Dialogue, InterruptAndTerminationAtAPrompt) {
+  const std::string upto_damping = kRecordPrompt + count_line(4, "0.5") + kDampingPrompt;
+  const Signalled cases[] = {
+      {"interrupt at the record prompt", SIGINT, "", kRecordPrompt, kRecordPrompt, "Interrupt\n",
+       {{"rec.txt", kRecord}}},
+      {"interrupt at the damping prompt", SIGINT, "rec.txt\n", upto_damping, upto_damping,
+       "Interrupt\n", {{"rec.txt", kRecord}}},
+      {"termination at the damping prompt", SIGTERM, "rec.txt\n", upto_damping, upto_damping,
+       "Killed\n", {{"rec.txt", kRecord}}},
+      {"termination at the spectra prompt", SIGTERM, "rec.txt\n0.05\n", kTranscript, kTranscript,
+       "Killed\n", {{"rec.txt", kRecord}, {"Ground-Vel.csv", kVelocity}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Outcome o = run_and_signal({{{"rec.txt", kRecord}}, c.input}, c.wait_for, c.signal);
+    expect_outcome(o, c.out, c.err, 1, c.files);
+  }
+}
+
+}  // namespace
+}  // namespace rura::e2e

@@ -1,0 +1,623 @@
+#!/usr/bin/env python3
+"""Tests of scripts/plot-results (the picture command).
+
+Usage:
+  test_plot_results.py [--script PATH] [unittest arguments, e.g. a class]
+
+  PATH defaults to scripts/plot-results of this source tree.  Test classes:
+  ReadingTests (reading and gap handling, no gnuplot needed),
+  PictureTests (pictures are drawn, checked pixel by pixel),
+  ErrorTests (bad input ends with a message and no picture).
+
+Every command runs in a fresh temporary folder.  gnuplot must be installed:
+without it PictureTests fail (they are never skipped).
+"""
+
+import argparse
+import os
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+import types
+import unittest
+import xml.etree.ElementTree as ElementTree
+import zlib
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+FIXTURES = os.path.join(HERE, "fixtures")
+SCRIPT = os.path.normpath(os.path.join(HERE, "..", "..", "scripts",
+                                       "plot-results"))
+
+sys.dont_write_bytecode = True  # leave no __pycache__ in the source tree
+sys.path.insert(0, HERE)
+import make_fixtures  # noqa: E402  (the generator of the fixture files)
+
+
+def load_script_module(path):
+    """The command as a Python module, for its reading functions."""
+    with open(path) as handle:
+        source = handle.read()
+    module = types.ModuleType("plot_results")
+    module.__file__ = path
+    exec(compile(source, path, "exec"), module.__dict__)
+    return module
+
+
+# ------------------------------------------------------------ PNG reading
+
+PNG_SIGNATURE = b"\x89PNG\r\n\x1a\n"
+
+
+class PngImage:
+    """A decoded 8-bit, non-interlaced PNG: width, height, rows of RGB."""
+
+    def __init__(self, path):
+        with open(path, "rb") as handle:
+            data = handle.read()
+        if data[:8] != PNG_SIGNATURE:
+            raise AssertionError("%s: no PNG signature" % path)
+        pos, chunks = 8, []
+        while pos < len(data):
+            if pos + 12 > len(data):
+                raise AssertionError("%s: truncated chunk" % path)
+            length, kind = struct.unpack(">I4s", data[pos:pos + 8])
+            body = data[pos + 8:pos + 8 + length]
+            crc, = struct.unpack(">I", data[pos + 8 + length:
+                                            pos + 12 + length])
+            if zlib.crc32(kind + body) != crc:
+                raise AssertionError("%s: bad CRC in %r chunk" % (path, kind))
+            chunks.append((kind, body))
+            pos += 12 + length
+            if kind == b"IEND":
+                break
+        if not chunks or chunks[0][0] != b"IHDR" or chunks[-1][0] != b"IEND":
+            raise AssertionError("%s: IHDR first and IEND last expected"
+                                 % path)
+        (self.width, self.height, depth, colour_type, _, _,
+         interlace) = struct.unpack(">IIBBBBB", chunks[0][1])
+        if depth != 8 or interlace != 0 or colour_type not in (0, 2, 3, 4, 6):
+            raise AssertionError("%s: unsupported PNG layout (depth %d, "
+                                 "colour type %d, interlace %d)"
+                                 % (path, depth, colour_type, interlace))
+        palette = b"".join(body for kind, body in chunks if kind == b"PLTE")
+        raw = zlib.decompress(b"".join(body for kind, body in chunks
+                                       if kind == b"IDAT"))
+        channels = {0: 1, 2: 3, 3: 1, 4: 2, 6: 4}[colour_type]
+        stride = self.width * channels
+        if len(raw) != self.height * (stride + 1):
+            raise AssertionError("%s: image data has the wrong length" % path)
+        self.rows = []
+        previous = bytearray(stride)
+        for y in range(self.height):
+            start = y * (stride + 1)
+            line = _unfilter(raw[start], bytearray(raw[start + 1:
+                                                       start + 1 + stride]),
+                             previous, channels)
+            previous = line
+            if colour_type == 2:
+                pixels = [bytes(line[i:i + 3]) for i in range(0, stride, 3)]
+            elif colour_type == 6:
+                pixels = [bytes(line[i:i + 3]) for i in range(0, stride, 4)]
+            elif colour_type == 3:
+                pixels = [palette[3 * i:3 * i + 3] for i in line]
+            else:  # grey, grey + alpha
+                pixels = [bytes([line[i]] * 3)
+                          for i in range(0, stride, channels)]
+            self.rows.append(pixels)
+
+    def colours(self):
+        return {pixel for row in self.rows for pixel in row}
+
+    def count_near(self, rgb, x0, x1, y0, y1, tolerance=40):
+        """Pixels in [x0, x1) x [y0, y1) within tolerance of rgb."""
+        r, g, b = rgb
+        count = 0
+        for row in self.rows[y0:y1]:
+            for pixel in row[x0:x1]:
+                if (abs(pixel[0] - r) <= tolerance
+                        and abs(pixel[1] - g) <= tolerance
+                        and abs(pixel[2] - b) <= tolerance):
+                    count += 1
+        return count
+
+
+def _unfilter(kind, line, previous, bpp):
+    if kind == 0:
+        return line
+    if kind == 2:
+        return bytearray((a + b) & 0xFF for a, b in zip(line, previous))
+    for i in range(len(line)):
+        left = line[i - bpp] if i >= bpp else 0
+        up = previous[i]
+        if kind == 1:
+            line[i] = (line[i] + left) & 0xFF
+        elif kind == 3:
+            line[i] = (line[i] + ((left + up) >> 1)) & 0xFF
+        elif kind == 4:
+            corner = previous[i - bpp] if i >= bpp else 0
+            p = left + up - corner
+            pa, pb, pc = abs(p - left), abs(p - up), abs(p - corner)
+            if pa <= pb and pa <= pc:
+                guess = left
+            elif pb <= pc:
+                guess = up
+            else:
+                guess = corner
+            line[i] = (line[i] + guess) & 0xFF
+        else:
+            raise AssertionError("unknown PNG filter type %d" % kind)
+    return line
+
+
+def hex_rgb(text):
+    return tuple(int(text[i:i + 2], 16) for i in (1, 3, 5))
+
+
+# ------------------------------------------------------------ helpers
+
+class CommandTestCase(unittest.TestCase):
+    """Each test gets a fresh temporary folder to run the command in."""
+
+    script = SCRIPT
+
+    def setUp(self):
+        self._folder = tempfile.TemporaryDirectory(prefix="plot-test-")
+        self.folder = self._folder.name
+        self.addCleanup(self._folder.cleanup)
+
+    def path(self, *parts):
+        return os.path.join(self.folder, *parts)
+
+    def put(self, name, fixture=None, text=None, data=None):
+        """Place a fixture (or given text / bytes) at name in the folder."""
+        target = self.path(name)
+        os.makedirs(os.path.dirname(target), exist_ok=True)
+        if fixture is not None:
+            shutil.copyfile(os.path.join(FIXTURES, fixture), target)
+        elif text is not None:
+            with open(target, "w", newline="") as handle:
+                handle.write(text)
+        else:
+            with open(target, "wb") as handle:
+                handle.write(data)
+        return target
+
+    def run_command(self, args, env=None):
+        environment = dict(os.environ)
+        environment.pop("GNUPLOT", None)
+        environment.pop("PLOT_RESULTS_PNG_TERMINAL", None)
+        environment.update(env or {})
+        return subprocess.run([self.script] + list(args), cwd=self.folder,
+                              env=environment, stdout=subprocess.PIPE,
+                              stderr=subprocess.PIPE, universal_newlines=True)
+
+    def pictures_left(self):
+        """Every picture or half-made picture file in the folder."""
+        found = []
+        for root, _, files in os.walk(self.folder):
+            for name in files:
+                if (name.endswith((".png", ".svg"))
+                        or name.startswith(".plot-results-")):
+                    found.append(os.path.relpath(os.path.join(root, name),
+                                                 self.folder))
+        return sorted(found)
+
+
+def fixture_text(name):
+    with open(os.path.join(FIXTURES, name), newline="") as handle:
+        return handle.read()
+
+
+def replace_line(text, number, new):
+    lines = text.split("\n")
+    lines[number - 1] = new
+    return "\n".join(lines)
+
+
+def replace_field(text, number, field, new):
+    lines = text.split("\n")
+    fields = lines[number - 1].split(",")
+    fields[field - 1] = new
+    lines[number - 1] = ",".join(fields)
+    return "\n".join(lines)
+
+
+# ------------------------------------------------------------ reading
+
+class ReadingTests(CommandTestCase):
+    """The reading functions of the command, used as a module."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.module = load_script_module(cls.script)
+
+    def test_fields(self):
+        cases = [
+            ("    1.23", 1.23), ("   -0.01", -0.01), ("  0.0100", 0.01),
+            ("15.0000", 15.0), ("    0.00", 0.0), ("1e3", 1000.0),
+            ("********", None), ("*", None), ("     nan", None),
+            ("    -nan", None), ("     inf", None), ("    -inf", None),
+            ("     INF", None), ("-nan(ind)", None),
+        ]
+        for text, expected in cases:
+            with self.subTest(text=text):
+                self.assertEqual(self.module.parse_field(text), expected)
+        for text in ["", "        ", "abc", "1.2.3", "12**", "1,5", "0x10",
+                     "1_000", "infinity1", "- 1"]:
+            with self.subTest(text=text):
+                with self.assertRaises(ValueError):
+                    self.module.parse_field(text)
+
+    def test_gaps_break_the_curve_and_are_never_zero(self):
+        cases = [
+            ([1, 2, 3], [4, 5, 6], ["1 4", "2 5", "3 6"]),
+            ([1, 2, 3, 4], [4, None, 6, 7], ["1 4", "", "3 6", "4 7"]),
+            ([1, 2, 3, 4, 5], [4, None, None, 6, 7],
+             ["1 4", "", "4 6", "5 7"]),
+            ([1, 2, 3], [None, 5, None], ["2 5"]),
+            ([1, None, 3], [4, 5, 6], ["1 4", "", "3 6"]),
+            ([1, 2], [None, None], []),
+        ]
+        for xs, ys, expected in cases:
+            with self.subTest(ys=ys):
+                self.assertEqual(self.module.curve_lines(xs, ys), expected)
+
+    def test_fixture_files_read(self):
+        cases = [
+            ("Ground-Vel.csv", self.module.read_velocity, 50, 0),
+            ("Ground-Vel-gaps.csv", self.module.read_velocity, 50, 6),
+            ("response.csv", self.module.read_response, 300, 0),
+            ("response-asterisks.csv", self.module.read_response, 300,
+             30 + 3 + 1 + 300),
+        ]
+        for name, read, rows_expected, gaps_expected in cases:
+            with self.subTest(name=name):
+                rows = read(os.path.join(FIXTURES, name))
+                self.assertEqual(len(rows), rows_expected)
+                gaps = sum(value is None for row in rows for value in row)
+                self.assertEqual(gaps, gaps_expected)
+        rows = self.module.read_response(os.path.join(FIXTURES,
+                                                      "response.csv"))
+        self.assertAlmostEqual(rows[0][0], 0.05)
+        self.assertAlmostEqual(rows[-1][0], 15.0)
+        self.assertEqual(len(rows[0]), 13)
+
+    def test_fixtures_match_their_generator(self):
+        for name in make_fixtures.FILES:
+            with self.subTest(name=name):
+                self.assertEqual(fixture_text(name),
+                                 make_fixtures.render(name),
+                                 "run tests/plot/make_fixtures.py again")
+
+    def test_picture_names(self):
+        out = self.module.output_path
+        cases = [
+            # (source, outdir, taken, expected)
+            ("a/Ground-Vel.csv", None, [], "a/Ground-Vel.png"),
+            ("b/run.csv", "pics", [], "pics/run.png"),
+            ("run.csv", "pics", ["pics/run.png"], "pics/run-plot.png"),
+            ("run.csv", "pics", ["pics/run.png", "pics/run-plot.png"],
+             "pics/run-plot2.png"),
+            ("pics/run.png", None, ["pics/run.png"], "pics/run-plot.png"),
+            ("noext", None, [], "noext.png"),
+        ]
+        for source, outdir, taken, expected in cases:
+            with self.subTest(source=source, taken=taken):
+                self.assertEqual(out(source, outdir, ".png", taken),
+                                 expected)
+
+
+# ------------------------------------------------------------ pictures
+
+VELOCITY_SIZE = (1000, 900)
+RESPONSE_SIZE = (1000, 1000)
+CURVE_PIXELS = 150  # a drawn curve has more pixels of its colour in its
+# panel than this; a legend sample alone (no curve) has fewer
+
+
+class PictureTests(CommandTestCase):
+
+    @classmethod
+    def setUpClass(cls):
+        cls.colours = [hex_rgb(c) for c in load_script_module(cls.script)
+                       .COLOURS]
+
+    def test_gnuplot_is_installed(self):
+        self.assertIsNotNone(shutil.which("gnuplot"),
+                             "gnuplot is not installed (apt-get install "
+                             "gnuplot-nox); the pictures cannot be drawn")
+
+    def check_png(self, path, size):
+        self.assertTrue(os.path.isfile(path), "%s was not written" % path)
+        image = PngImage(path)
+        self.assertEqual((image.width, image.height), size, path)
+        self.assertGreater(len(image.colours()), 2, "%s is blank" % path)
+        return image
+
+    def check_velocity(self, image, drawn=(True, True, True)):
+        """Each component's colour in its own third of the picture."""
+        band = image.height // 3
+        for comp, expected in enumerate(drawn):
+            count = image.count_near(self.colours[comp], 0, image.width,
+                                     comp * band, (comp + 1) * band)
+            with self.subTest(velocity_component=comp + 1):
+                if expected:
+                    self.assertGreater(count, CURVE_PIXELS)
+                else:
+                    self.assertLess(count, CURVE_PIXELS)
+
+    def check_response(self, image, missing=()):
+        """Three curves in each quadrant, except (panel, comp) in missing."""
+        half_w, half_h = image.width // 2, image.height // 2
+        for panel in range(4):
+            x0, y0 = (panel % 2) * half_w, (panel // 2) * half_h
+            for comp in range(3):
+                count = image.count_near(self.colours[comp], x0, x0 + half_w,
+                                         y0, y0 + half_h)
+                with self.subTest(panel=panel + 1, component=comp + 1):
+                    if (panel, comp) in missing:
+                        self.assertLess(count, CURVE_PIXELS)
+                    else:
+                        self.assertGreater(count, CURVE_PIXELS)
+
+    def test_png_pictures(self):
+        # (name, files to place: {path: fixture}, arguments, environment,
+        #  expected pictures: [(path, kind)], gaps drawn nowhere)
+        cases = [
+            ("defaults in the current folder",
+             {"Ground-Vel.csv": "Ground-Vel.csv",
+              "response.csv": "response.csv"},
+             ["response.csv"], {},
+             [("Ground-Vel.png", "velocity"), ("response.png", "response")]),
+            ("asterisk, nan and inf fields, into a new --outdir",
+             {"in/v/Ground-Vel-gaps.csv": "Ground-Vel-gaps.csv",
+              "in/r/response-asterisks.csv": "response-asterisks.csv"},
+             ["--velocity", "in/v/Ground-Vel-gaps.csv", "--outdir",
+              "pics/new", "in/r/response-asterisks.csv"], {},
+             [("pics/new/Ground-Vel-gaps.png", "velocity"),
+              ("pics/new/response-asterisks.png", "response-asterisks")]),
+            ("pictures next to inputs in different folders",
+             {"a/Ground-Vel.csv": "Ground-Vel.csv",
+              "b/c/response.csv": "response.csv"},
+             ["--velocity", "a/Ground-Vel.csv", "b/c/response.csv"], {},
+             [("a/Ground-Vel.png", "velocity"),
+              ("b/c/response.png", "response")]),
+            ("plain png terminal",
+             {"Ground-Vel.csv": "Ground-Vel.csv",
+              "response.csv": "response.csv"},
+             ["--outdir", "gd", "response.csv"],
+             {"PLOT_RESULTS_PNG_TERMINAL": "png"},
+             [("gd/Ground-Vel.png", "velocity"),
+              ("gd/response.png", "response")]),
+            ("blanks, quote and underscore in names, same stem",
+             {"x/run 1_it's.csv": "Ground-Vel.csv",
+              "y/run 1_it's.csv": "response.csv"},
+             ["--velocity", "x/run 1_it's.csv", "--outdir", "it's out",
+              "y/run 1_it's.csv"], {},
+             [("it's out/run 1_it's.png", "velocity"),
+              ("it's out/run 1_it's-plot.png", "response")]),
+        ]
+        for name, files, args, env, expected in cases:
+            with self.subTest(case=name):
+                self.setUp()
+                for target, fixture in files.items():
+                    self.put(target, fixture=fixture)
+                done = self.run_command(args, env)
+                self.assertEqual(done.returncode, 0, done.stderr)
+                self.assertEqual(done.stdout.splitlines(),
+                                 [path for path, _ in expected])
+                self.assertEqual(self.pictures_left(),
+                                 sorted(path for path, _ in expected))
+                for path, kind in expected:
+                    if kind == "velocity":
+                        image = self.check_png(self.path(path),
+                                               VELOCITY_SIZE)
+                        self.check_velocity(image)
+                    else:
+                        image = self.check_png(self.path(path),
+                                               RESPONSE_SIZE)
+                        # dis3 is asterisks throughout: not drawn (a curve
+                        # at zero would be); acc1 is drawn where readable.
+                        self.check_response(
+                            image, missing={(3, 2)}
+                            if kind == "response-asterisks" else ())
+
+    def test_panel_without_any_value_still_plots(self):
+        text = fixture_text("response.csv")
+        lines = text.split("\n")
+        for number in range(2, len(lines)):
+            if lines[number - 1]:
+                fields = lines[number - 1].split(",")
+                fields[4:7] = ["********", "     nan", "     inf"]
+                lines[number - 1] = ",".join(fields)
+        self.put("Ground-Vel.csv", fixture="Ground-Vel.csv")
+        self.put("r.csv", text="\n".join(lines))
+        done = self.run_command(["r.csv"])
+        self.assertEqual(done.returncode, 0, done.stderr)
+        image = self.check_png(self.path("r.png"), RESPONSE_SIZE)
+        self.check_response(image, missing={(1, 0), (1, 1), (1, 2)})
+
+    def test_velocity_component_without_any_value_still_plots(self):
+        text = fixture_text("Ground-Vel.csv")
+        for number in range(2, 52):
+            text = replace_field(text, number, 3, "********")
+        self.put("Ground-Vel.csv", text=text)
+        self.put("response.csv", fixture="response.csv")
+        done = self.run_command(["response.csv"])
+        self.assertEqual(done.returncode, 0, done.stderr)
+        image = self.check_png(self.path("Ground-Vel.png"), VELOCITY_SIZE)
+        self.check_velocity(image, drawn=(True, False, True))
+
+    def test_crlf_line_ends_are_read(self):
+        for name in ("Ground-Vel.csv", "response.csv"):
+            self.put(name, text=fixture_text(name).replace("\n", "\r\n"))
+        done = self.run_command(["response.csv"])
+        self.assertEqual(done.returncode, 0, done.stderr)
+        self.check_response(self.check_png(self.path("response.png"),
+                                           RESPONSE_SIZE))
+
+    def test_svg_pictures(self):
+        self.put("Ground-Vel.csv", fixture="Ground-Vel.csv")
+        self.put("response-asterisks.csv", fixture="response-asterisks.csv")
+        done = self.run_command(["--svg", "response-asterisks.csv"])
+        self.assertEqual(done.returncode, 0, done.stderr)
+        self.assertEqual(done.stdout.splitlines(),
+                         ["Ground-Vel.svg", "response-asterisks.svg"])
+        self.assertEqual(self.pictures_left(),
+                         ["Ground-Vel.svg", "response-asterisks.svg"])
+        for name, size in (("Ground-Vel.svg", VELOCITY_SIZE),
+                           ("response-asterisks.svg", RESPONSE_SIZE)):
+            with self.subTest(name=name):
+                root = ElementTree.parse(self.path(name)).getroot()
+                self.assertEqual(root.tag, "{http://www.w3.org/2000/svg}svg")
+                self.assertEqual((root.get("width"), root.get("height")),
+                                 tuple(str(v) for v in size))
+                with open(self.path(name)) as handle:
+                    text = handle.read().replace(" ", "")
+                for rgb in self.colours:
+                    self.assertIn("rgb(%d,%d,%d)" % rgb, text)
+                self.assertIn(name.replace(".svg", ".csv"), text)
+
+
+# ------------------------------------------------------------ errors
+
+FAKE_GNUPLOT = r'''#!/usr/bin/env python3
+# Draws the velocity picture with the real gnuplot, then fails half-way
+# through the response spectra picture, leaving a partial file behind.
+import re, subprocess, sys
+script = open(sys.argv[1]).read()
+if "Response" not in script:
+    sys.exit(subprocess.call([%r, sys.argv[1]]))
+output = re.search(r"set output '((?:[^']|'')*)'", script).group(1)
+with open(output.replace("''", "'"), "wb") as out:
+    out.write(b"\x89PNG\r\n\x1a\n half")
+sys.stderr.write("simulated failure\n")
+sys.exit(1)
+'''
+
+
+class ErrorTests(CommandTestCase):
+
+    def test_bad_input_fails_without_pictures(self):
+        velocity = fixture_text("Ground-Vel.csv")
+        response = fixture_text("response.csv")
+        header_only = velocity.split("\n")[0] + "\n"
+        # (name, {file: text or None for fixture}, arguments,
+        #  environment, exit status, fragments expected on stderr)
+        cases = [
+            ("response file missing", {"Ground-Vel.csv": velocity},
+             ["nothere.csv"], {}, 1, ["nothere.csv", "not found"]),
+            ("default velocity file missing", {"r.csv": response},
+             ["r.csv"], {}, 1, ["Ground-Vel.csv", "not found",
+                                "--velocity"]),
+            ("named velocity file missing", {"r.csv": response},
+             ["--velocity", "v/none.csv", "r.csv"], {}, 1,
+             ["v/none.csv", "not found"]),
+            ("response file is a folder", {"Ground-Vel.csv": velocity,
+                                           "d/x.csv": response},
+             ["d"], {}, 1, ["'d'", "folder"]),
+            ("velocity file given as response file",
+             {"Ground-Vel.csv": velocity}, ["Ground-Vel.csv"], {}, 1,
+             ["Ground-Vel.csv: line 1", "wrong header"]),
+            ("wrong velocity header",
+             {"Ground-Vel.csv": replace_line(
+                 velocity, 1, " time(s), vel1, vel2, vel4"),
+              "r.csv": response},
+             ["r.csv"], {}, 1, ["Ground-Vel.csv: line 1", "wrong header"]),
+            ("response header without its first name",
+             {"Ground-Vel.csv": velocity,
+              "r.csv": replace_line(response, 1, response.split("\n")[0]
+                                    .replace(" period(s),", ""))},
+             ["r.csv"], {}, 1, ["r.csv: line 1", "wrong header"]),
+            ("response row with a field too few",
+             {"Ground-Vel.csv": velocity,
+              "r.csv": replace_line(response, 7, response.split("\n")[6]
+                                    .rsplit(",", 1)[0])},
+             ["r.csv"], {}, 1, ["r.csv: line 7", "12 fields, expected 13"]),
+            ("velocity row with a field too many",
+             {"Ground-Vel.csv": replace_line(
+                 velocity, 5, velocity.split("\n")[4] + ",    0.00"),
+              "r.csv": response},
+             ["r.csv"], {}, 1,
+             ["Ground-Vel.csv: line 5", "5 fields, expected 4"]),
+            ("word in a velocity field",
+             {"Ground-Vel.csv": replace_field(velocity, 12, 3, "     abc"),
+              "r.csv": response},
+             ["r.csv"], {}, 1,
+             ["Ground-Vel.csv: line 12", "vel2", "'abc' is not a number"]),
+            ("partly asterisks in a response field",
+             {"Ground-Vel.csv": velocity,
+              "r.csv": replace_field(response, 200, 9, "  12****")},
+             ["r.csv"], {}, 1, ["r.csv: line 200", "Avel2", "12****"]),
+            ("empty response field",
+             {"Ground-Vel.csv": velocity,
+              "r.csv": replace_field(response, 100, 13, "        ")},
+             ["r.csv"], {}, 1, ["r.csv: line 100", "dis3", "empty field"]),
+            ("blank line between rows",
+             {"Ground-Vel.csv": replace_line(velocity, 20, ""),
+              "r.csv": response},
+             ["r.csv"], {}, 1, ["Ground-Vel.csv: line 20", "empty line"]),
+            ("header only", {"Ground-Vel.csv": header_only,
+                             "r.csv": response},
+             ["r.csv"], {}, 1, ["Ground-Vel.csv", "no data rows"]),
+            ("empty file", {"Ground-Vel.csv": velocity, "r.csv": ""},
+             ["r.csv"], {}, 1, ["r.csv", "empty"]),
+            ("zero period", {"Ground-Vel.csv": velocity,
+                             "r.csv": replace_field(response, 2, 1,
+                                                    "  0.0000")},
+             ["r.csv"], {}, 1, ["r.csv: line 2", "not positive"]),
+            ("gnuplot missing",
+             {"Ground-Vel.csv": velocity, "r.csv": response},
+             ["r.csv"], {"GNUPLOT": "/nonexistent/gnuplot"}, 1,
+             ["gnuplot not found"]),
+            ("gnuplot fails on the second picture",
+             {"Ground-Vel.csv": velocity, "r.csv": response},
+             ["--outdir", "out", "r.csv"], {"GNUPLOT": "FAKE"}, 1,
+             ["gnuplot failed", "simulated failure"]),
+            ("unknown PNG terminal asked for",
+             {"Ground-Vel.csv": velocity, "r.csv": response},
+             ["r.csv"], {"PLOT_RESULTS_PNG_TERMINAL": "jpeg"}, 1,
+             ["PLOT_RESULTS_PNG_TERMINAL"]),
+            ("no arguments", {}, [], {}, 2, ["usage:", "SPECTRA_FILE"]),
+            ("unknown option", {"r.csv": response},
+             ["--colour", "r.csv"], {}, 2, ["usage:", "--colour"]),
+        ]
+        real_gnuplot = shutil.which("gnuplot") or "gnuplot"
+        for name, files, args, env, status, fragments in cases:
+            with self.subTest(case=name):
+                self.setUp()
+                for target, text in files.items():
+                    self.put(target, text=text)
+                if env.get("GNUPLOT") == "FAKE":
+                    fake = self.put("fake-gnuplot",
+                                    text=FAKE_GNUPLOT % real_gnuplot)
+                    os.chmod(fake, 0o755)
+                    env = dict(env, GNUPLOT=fake)
+                done = self.run_command(args, env)
+                self.assertEqual(done.returncode, status, done.stderr)
+                self.assertEqual(done.stdout, "")
+                for fragment in fragments:
+                    self.assertIn(fragment, done.stderr)
+                self.assertEqual(self.pictures_left(), [],
+                                 "a picture was left behind")
+
+    def test_help(self):
+        done = self.run_command(["--help"])
+        self.assertEqual(done.returncode, 0)
+        for word in ("usage:", "--velocity", "--outdir", "--svg",
+                     "SPECTRA_FILE", "1000x900", "1000x1000"):
+            self.assertIn(word, done.stdout)
+
+
+def main():
+    parser = argparse.ArgumentParser(add_help=False)
+    parser.add_argument("--script", default=SCRIPT)
+    known, rest = parser.parse_known_args()
+    CommandTestCase.script = os.path.abspath(known.script)
+    unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
+
+
+if __name__ == "__main__":
+    main()
