@@ -1,0 +1,190 @@
+// Reading the acceleration record and writing Ground-Vel.csv.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "e2e/expectations.h"
+#include "e2e/program_run.h"
+
+namespace rura::e2e {
+namespace {
+
+const std::string kAnswers = "rec.txt\n0.05\nout.csv\n";
+
+void expect_files(const Outcome& o, const std::string& rec, const std::string& velocity,
+                  const std::string& spectra) {
+  EXPECT_EQ(o.files.size(), 3u);
+  EXPECT_TRUE(o.files.count("rec.txt") && o.files.at("rec.txt") == rec);
+  ASSERT_TRUE(o.files.count("Ground-Vel.csv"));
+  EXPECT_EQ(o.files.at("Ground-Vel.csv").substr(0, 2000), velocity.substr(0, 2000));
+  EXPECT_TRUE(o.files.at("Ground-Vel.csv") == velocity) << "velocity file differs";
+  ASSERT_TRUE(o.files.count("out.csv"));
+  EXPECT_TRUE(o.files.at("out.csv") == spectra) << "spectra file differs";
+}
+
+// A record as written, the same samples written plainly (one complete
+// sample per line, for the reference), and the count line it must give.
+struct ReadCase {
+  const char* name;
+  std::string record;
+  std::string plain;
+  int nn;
+  std::string dt;
+};
+
+TEST(Record, LayoutsThatReadAsThePlainSamples) {
+  const std::string two = record("0 1 2 3\n0.5 1 2 3\n");
+  const ReadCase cases[] = {
+      {"blank lines between samples", record("0 1 2 3\n\n   \n0.5 4 5 6\n\n1.0 7 8 9\n"),
+       record("0 1 2 3\n0.5 4 5 6\n1.0 7 8 9\n"), 3, "0.5"},
+      {"a sample over several lines", record("0 1\n2 3\n0.5\n4 5\n6\n"),
+       record("0 1 2 3\n0.5 4 5 6\n"), 2, "0.5"},
+      {"repeat counts", record("0 3*1\n0.5,2*2,4\n"), record("0 1 1 1\n0.5 2 2 4\n"), 2, "0.5"},
+      {"empty values keep the zero arrays", record("0 1 2 3\n0.5,,,,\n"),
+       record("0 1 2 3\n0.5 0 0 0\n"), 2, "0.5"},
+      {"a slash keeps the zero arrays", record("0 1 2 3\n0.5 4 / 8\n"),
+       record("0 1 2 3\n0.5 4 0 0\n"), 2, "0.5"},
+      {"a fifth value is ignored", record("0 1 2 3 99\n0.5 1 2 3 junk, 'x'\n"), two, 2, "0.5"},
+      {"tabs and commas", record("0\t1,2 ,\t3\n0.5,1,2,3\n"), two, 2, "0.5"},
+      {"exponent forms", record("0 1E0 2d0 0.3+1\n0.5 1 2 3\n"), two, 2, "0.5"},
+      {"quoted headers with commas and doubled quotes",
+       "'a, b'\n\"c \"\"d\"\"\"\n'it''s'\n'x / y'\n0 1 2 3\n0.5 1 2 3\n", two, 2, "0.5"},
+      {"a header over two lines in quotes", "'first\nsecond'\nb\nc\nd\n0 1 2 3\n0.5 1 2 3\n", two, 2,
+       "0.5"},
+      {"a header line of several words ends the header early",
+       "Station A\nComp\n0 9 9 9\n0.5 1 2 3\n", record("0.5 1 2 3\n"), 1, "-0.5"},
+      {"CR LF line ends", "s\r\nc\r\nu\r\nx\r\n0 1 2 3\r\n0.5 1 2 3\r\n", two, 2, "0.5"},
+      {"a last line without a line end", record("0 1 2 3\n0.5 1 2 3"), two, 2, "0.5"},
+      {"a last line without a line end, text after the values",
+       record("0 1 2 3\n0.5 1 2 3, 9 x"), two, 2, "0.5"},
+      {"irregular later times are ignored", record("0 1 1 1\n0.5 2 2 2\n7 3 3 3\n7.1 4 4 4\n"),
+       record("0 1 1 1\n0.5 2 2 2\n1.0 3 3 3\n1.5 4 4 4\n"), 4, "0.5"},
+      {"a negative step", record("1 1 1 1\n0.5 2 2 2\n0 3 3 3\n"),
+       record("1 1 1 1\n0.5 2 2 2\n0 3 3 3\n"), 3, "-0.5"},
+      {"a step read as 0.02", record("0 1 2 3\n0.02 3 4 5\n0.04 5 6 7\n"),
+       record("0 1 2 3\n0.02 3 4 5\n0.04 5 6 7\n"), 3, "0.0199999996"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ReferenceFiles ref = reference_files(c.plain, "0.05");
+    Outcome o = run({{{"rec.txt", c.record}}, kAnswers});
+    EXPECT_EQ(o.out, full_transcript(c.nn, c.dt));
+    EXPECT_EQ(o.err, "");
+    EXPECT_EQ(o.status, 0);
+    expect_files(o, c.record, ref.velocity, ref.spectra);
+  }
+}
+
+TEST(Record, HandComputedVelocities) {
+  // Constant acceleration 2 at a step of 0.25 s: the velocity grows by 0.5 a row.
+  std::string rec = record("");
+  std::string velocity = kVelocityHeader;
+  for (int i = 0; i < 8; ++i) {
+    char line[80];
+    std::snprintf(line, sizeof line, "%g 2 -2 0\n", i * 0.25);
+    rec += line;
+    std::snprintf(line, sizeof line, "%8.4f,%8.2f,%8.2f,    0.00\n", i * 0.25, i * 0.5, -i * 0.5);
+    velocity += line;
+  }
+  Outcome o = run({{{"rec.txt", rec}}, kAnswers});
+  EXPECT_EQ(o.out, full_transcript(8, "0.25"));
+  expect_files(o, rec, velocity, reference_files(rec, "0.05").spectra);
+
+  // -0.001 rounds to zero and loses its sign; row 1 is zero whatever ddy(1) is.
+  rec = record("0 5 0 -0.002\n0.5 -5 0 -0.002\n");
+  o = run({{{"rec.txt", rec}}, kAnswers});
+  expect_files(o, rec,
+               kVelocityHeader + "  0.0000,    0.00,    0.00,    0.00\n"
+                                 "  0.5000,    0.00,    0.00,    0.00\n",
+               reference_files(rec, "0.05").spectra);
+}
+
+TEST(Record, FewerThanTwoSamples) {
+  const std::string first_row = kVelocityHeader + "  0.0000,    0.00,    0.00,    0.00\n";
+  const ReadCase cases[] = {
+      {"no samples", record(""), "", 0, "0."},
+      {"no samples, blank lines", record("\n  \n\n"), "", 0, "0."},
+      {"one sample", record("0.5 1 2 3\n"), "", 1, "-0.5"},
+      // The values of a cut-short second sample stay stored: time(2) is read.
+      {"one sample and a fragment", record("0.5 1 2 3\n0.75 1\n"), "", 1, "0.25"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Outcome o = run({{{"rec.txt", c.record}}, kAnswers});
+    EXPECT_EQ(o.out, full_transcript(c.nn, c.dt));
+    EXPECT_EQ(o.status, 0);
+    expect_files(o, c.record, first_row, zero_spectra());
+  }
+}
+
+// 33000 zero samples at 1/32 s: the time column runs past 999.9999 s, where
+// it no longer fits its field.
+std::string long_record(int samples, const std::string& tail) {
+  std::string rec = record("");
+  rec.reserve(static_cast<std::size_t>(samples) * 20);
+  char line[64];
+  for (int i = 0; i < samples; ++i) {
+    std::snprintf(line, sizeof line, "%.5f 0 0 0\n", i / 32.0);
+    rec += line;
+  }
+  return rec + tail;
+}
+
+TEST(Record, CapacityOf33000Samples) {
+  std::string velocity = kVelocityHeader;
+  for (int i = 0; i < 33000; ++i) {
+    char line[64];
+    double t = i / 32.0;
+    if (t < 1000) {
+      std::snprintf(line, sizeof line, "%8.4f,    0.00,    0.00,    0.00\n", t);
+    } else {
+      std::snprintf(line, sizeof line, "********,    0.00,    0.00,    0.00\n");
+    }
+    velocity += line;
+  }
+  for (const std::string tail : {"", "1031.25 0\n"}) {  // a fragment after the last is no sample
+    SCOPED_TRACE("tail: " + tail);
+    std::string rec = long_record(33000, tail);
+    Outcome o = run({{{"rec.txt", rec}}, kAnswers});
+    EXPECT_EQ(o.out, full_transcript(33000, "0.03125"));
+    EXPECT_EQ(o.err, "");
+    expect_files(o, rec, velocity, zero_spectra());
+  }
+}
+
+struct BadRecord {
+  const char* name;
+  std::string record;
+  std::string first_line;
+};
+
+TEST(Record, RecordsThatStopTheRun) {
+  const BadRecord cases[] = {
+      {"more than 33000 samples", long_record(33001, ""), "record: more than 33000 samples"},
+      {"a zero step", record("1 1 1 1\n1 1 1 1\n"), "record: time step is zero or not finite"},
+      {"an infinite step", record("0 1 1 1\n1e39 1 1 1\n"), "record: time step is zero or not finite"},
+      {"a header line read as a sample", "Station A\nComp X\nunits\nsource\n0 1 2 3\n",
+       "invalid number: incomprehensible list input"},
+      {"a word among the samples", record("0 1 2 3\n0.5 1 two 3\n"),
+       "invalid number: incomprehensible list input"},
+      {"a signed repeat count", record("0 -3*1\n"),
+       "bad repetition count: incomprehensible list input"},
+      {"an exponent without digits", record("0 1 2 3e\n"),
+       "exponent field: incomprehensible list input"},
+      {"a header that never ends", "'a\nb\n", "list in: end of file"},
+      {"an empty record", "", "list in: end of file"},
+      {"a header of three values", "a b c\n", "list in: end of file"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Outcome o = run({{{"rec.txt", c.record}}, kAnswers});
+    EXPECT_EQ(o.out, kRecordPrompt);  // stopped before the count line
+    EXPECT_EQ(o.err, diagnostic(c.first_line, 11, "rec.txt", Last::list_io, true));
+    EXPECT_EQ(o.status, 2);
+    EXPECT_EQ(o.files.size(), 1u);  // nothing written
+    EXPECT_TRUE(o.files["rec.txt"] == c.record);
+  }
+}
+
+}  // namespace
+}  // namespace rura::e2e
