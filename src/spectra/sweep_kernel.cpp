@@ -8,6 +8,11 @@
 
 namespace rura {
 
+// The vector kernels, each in a file of its own built for its instruction set.
+void sweep_sse2(const SweepInput& in, const float* w, std::int32_t count, Peaks* out);
+void sweep_avx2(const SweepInput& in, const float* w, std::int32_t count, Peaks* out);
+void sweep_avx512(const SweepInput& in, const float* w, std::int32_t count, Peaks* out);
+
 namespace {
 void sweep_with_resp(const SweepInput& in, const float* w, std::int32_t count, Peaks* out,
                      float* acc, float* vel, float* dis) {
@@ -22,14 +27,24 @@ void sweep_with_resp(const SweepInput& in, const float* w, std::int32_t count, P
 void run_sweep_kernel(SweepKernel kernel, const SweepInput& in, const float* w,
                       std::int32_t count, Peaks* out, float* acc, float* vel, float* dis) {
   switch (kernel) {
-    case SweepKernel::resp:
-    default:
-      sweep_with_resp(in, w, count, out, acc, vel, dis);
-      return;
+    case SweepKernel::sse2: return sweep_sse2(in, w, count, out);
+    case SweepKernel::avx2: return sweep_avx2(in, w, count, out);
+    case SweepKernel::avx512: return sweep_avx512(in, w, count, out);
+    case SweepKernel::resp: break;
   }
+  sweep_with_resp(in, w, count, out, acc, vel, dis);
 }
 
-bool kernel_supported(SweepKernel kernel) { return kernel == SweepKernel::resp; }
+bool kernel_supported(SweepKernel kernel) {
+  switch (kernel) {
+    case SweepKernel::resp:
+    case SweepKernel::sse2: return true;  // part of every x86-64 CPU
+    case SweepKernel::avx2:
+      return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+    case SweepKernel::avx512: return __builtin_cpu_supports("avx512f");
+  }
+  return false;
+}
 
 std::string_view kernel_name(SweepKernel kernel) {
   switch (kernel) {

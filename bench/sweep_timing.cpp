@@ -1,0 +1,139 @@
+// Timing program: the spectrum sweep on each kernel against 900 scalar resp()
+// calls, the record reader and the file writers, and the whole program as a
+// process, all on a generated 33000-sample record. Prints medians.
+//
+//   build/bench/sweep_timing [repetitions]
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+#include "record/ground_velocity.h"
+#include "record/record_reader.h"
+#include "spectra/period_grid.h"
+#include "spectra/resp.h"
+#include "spectra/spectrum_sweep.h"
+#include "spectra/sweep_kernel.h"
+
+namespace fs = std::filesystem;
+using namespace rura;
+
+namespace {
+
+SampleArrays g_samples;
+
+double median_ms(int reps, const std::function<void()>& f) {
+  std::vector<double> t;
+  for (int i = 0; i < reps; ++i) {
+    auto a = std::chrono::steady_clock::now();
+    f();
+    auto b = std::chrono::steady_clock::now();
+    t.push_back(std::chrono::duration<double, std::milli>(b - a).count());
+  }
+  std::sort(t.begin(), t.end());
+  return t[t.size() / 2];
+}
+
+// A decaying, noisy three-component motion at 0.01 s.
+std::string make_record(int samples) {
+  std::string text = "'timing record'\n'H1 H2 UP'\n'cm/s2'\n'generated'\n";
+  unsigned s = 7;
+  char line[128];
+  for (int i = 0; i < samples; ++i) {
+    double env = std::exp(-i * 0.0002) * std::min(1.0, i / 500.0);
+    double a[3];
+    for (double& v : a) {
+      s = s * 1664525u + 1013904223u;
+      v = env * (static_cast<double>(s >> 8) / (1 << 24) - 0.5) * 400.0;
+    }
+    std::snprintf(line, sizeof line, "%.2f %.6E %.6E %.6E\n", i * 0.01, a[0], a[1], a[2]);
+    text += line;
+  }
+  return text;
+}
+
+double time_program(const fs::path& dir, const std::string& program, const char* kernel, int reps) {
+  return median_ms(reps, [&] {
+    pid_t pid = fork();
+    if (pid == 0) {
+      if (chdir(dir.c_str()) != 0) _exit(127);
+      setenv("RURA_SWEEP_KERNEL", kernel, 1);
+      FILE* in = std::fopen("answers.txt", "r");
+      FILE* out = std::fopen("/dev/null", "w");
+      dup2(fileno(in), 0);
+      dup2(fileno(out), 1);
+      execl(program.c_str(), "rura-vUv", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    int st = 0;
+    waitpid(pid, &st, 0);
+    if (!WIFEXITED(st) || WEXITSTATUS(st) != 0) std::fprintf(stderr, "program failed\n");
+  });
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int reps = argc > 1 ? std::atoi(argv[1]) : 11;
+  const fs::path dir = fs::temp_directory_path() / ("rura-timing-" + std::to_string(getpid()));
+  fs::create_directories(dir);
+  fs::current_path(dir);
+  std::ofstream("record.txt") << make_record(33000);
+
+  std::int32_t nn = 0;
+  float dt = 0;
+  const double read_ms = median_ms(reps, [&] { read_record(Text40::from("record.txt"), g_samples, nn, dt); });
+  const double velocity_ms = median_ms(reps, [&] { write_ground_velocity(nn, dt, g_samples); });
+  std::printf("CPU kernels supported:");
+  for (SweepKernel k : {SweepKernel::resp, SweepKernel::sse2, SweepKernel::avx2, SweepKernel::avx512})
+    if (kernel_supported(k)) std::printf(" %s", std::string(kernel_name(k)).c_str());
+  std::printf("\nrecord: %d samples at %g s\n\n", nn, dt);
+
+  float omega[kPeriodCount];
+  for (int j = 1; j <= kPeriodCount; ++j) omega[j - 1] = omega_of(period_of(j));
+  const float* ddy[3] = {g_samples.ddy1, g_samples.ddy2, g_samples.ddy3};
+  const float* dy[3] = {g_samples.dy1, g_samples.dy2, g_samples.dy3};
+  static Peaks peaks[3][kPeriodCount];
+  auto sweep = [&](SweepKernel k) {
+    for (int c = 0; c < 3; ++c)
+      run_sweep_kernel(k, SweepInput{0.05f, dt, nn, ddy[c], dy[c]}, omega, kPeriodCount, peaks[c],
+                       g_samples.acc, g_samples.vel, g_samples.dis);
+  };
+  const int slow_reps = std::max(3, reps / 2);
+  const double resp_ms = median_ms(slow_reps, [&] { sweep(SweepKernel::resp); });
+  std::printf("%-34s %9.2f ms\n", "900 resp() calls", resp_ms);
+  for (SweepKernel k : {SweepKernel::sse2, SweepKernel::avx2, SweepKernel::avx512}) {
+    if (!kernel_supported(k)) continue;
+    const double ms = median_ms(reps, [&] { sweep(k); });
+    std::printf("%-34s %9.2f ms   %5.1fx\n", ("sweep, " + std::string(kernel_name(k))).c_str(), ms,
+                resp_ms / ms);
+  }
+  std::printf("%-34s %9.2f ms\n", "reading the record", read_ms);
+  std::printf("%-34s %9.2f ms\n", "integrating + writing Ground-Vel.csv", velocity_ms);
+  const double spectra_ms = median_ms(reps, [&] {
+    write_spectra(Text40::from("spectra.csv"), 0.05f, dt, 0, g_samples, SweepKernel::resp);
+  });
+  std::printf("%-34s %9.2f ms\n", "writing a spectra file (no sweep)", spectra_ms);
+
+  // The whole program as a process, on a 32000-sample record.
+  const char* program = std::getenv("RURA_PROGRAM");
+  if (program) {
+    std::ofstream("record.txt") << make_record(32000);
+    std::ofstream("answers.txt") << "record.txt\n0.05\nspectra.csv\n";
+    const double scalar = time_program(dir, program, "resp", slow_reps);
+    const double fast = time_program(dir, program, "auto", reps);
+    std::printf("\nwhole program, 32000 samples: %.1f ms with resp(), %.1f ms with %s (%.1fx)\n",
+                scalar, fast, std::string(kernel_name(chosen_kernel())).c_str(), scalar / fast);
+  }
+  fs::current_path("/");
+  fs::remove_all(dir);
+  return 0;
+}
