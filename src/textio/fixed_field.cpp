@@ -1,35 +1,93 @@
 #include "textio/fixed_field.h"
 
+#include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 
 namespace rura {
+namespace {
+
+constexpr std::uint64_t kPow10[] = {1,      10,      100,      1000,      10000,
+                                    100000, 1000000, 10000000, 100000000, 1000000000};
+
+// |value| * 10^decimals rounded to an integer, ties to even, computed exactly
+// from the float's binary mantissa and exponent: the same rounding printf
+// applies to the exact binary value. Valid for finite |value| < 2^31 and
+// decimals 0..9; returns false outside that.
+//   (0.125f, 2) -> 12     (0.375f, 2) -> 38     (2.675f, 2) -> 267
+bool scaled_magnitude(float value, int decimals, std::uint64_t& q) {
+  const std::uint32_t bits = std::bit_cast<std::uint32_t>(value) & 0x7fffffffu;
+  const int biased = static_cast<int>(bits >> 23);
+  if (biased >= 127 + 31) return false;  // 2^31 and above, infinities, NaN
+  std::uint64_t mantissa = bits & 0x7fffffu;
+  int exponent = -149;  // value = mantissa * 2^exponent
+  if (biased > 0) {
+    mantissa |= 0x800000u;
+    exponent = biased - 150;
+  }
+  const std::uint64_t n = mantissa * kPow10[decimals];  // < 2^24 * 10^9 < 2^54
+  if (exponent >= 0) {
+    q = n << exponent;  // exponent <= 7 here
+    return true;
+  }
+  const int shift = -exponent;
+  if (shift >= 64) {  // n / 2^shift < 2^-10: rounds to zero
+    q = 0;
+    return true;
+  }
+  q = n >> shift;
+  const std::uint64_t rest = n & ((std::uint64_t{1} << shift) - 1);
+  const std::uint64_t half = std::uint64_t{1} << (shift - 1);
+  if (rest > half || (rest == half && (q & 1))) ++q;
+  return true;
+}
+
+// The text of q / 10^decimals with `decimals` digits after the point.
+std::size_t put_scaled(char* text, std::uint64_t q, int decimals) {
+  char digits[24];
+  char* end = std::to_chars(digits, digits + sizeof digits, q / kPow10[decimals]).ptr;
+  std::size_t len = static_cast<std::size_t>(end - digits);
+  std::memcpy(text, digits, len);
+  text[len++] = '.';
+  std::uint64_t frac = q % kPow10[decimals];
+  for (int i = decimals - 1; i >= 0; --i) {
+    text[len + static_cast<std::size_t>(i)] = static_cast<char>('0' + frac % 10);
+    frac /= 10;
+  }
+  return len + static_cast<std::size_t>(decimals);
+}
+
+}  // namespace
 
 char* put_fixed_field(char* out, float value, int width, int decimals) {
-  double v = value;
-  bool minus = v < 0;  // a zero of either sign and NaN count as positive
-  double magnitude = std::fabs(v);
+  bool minus = value < 0;  // a zero of either sign and NaN count as positive
 
-  // std::to_chars with a precision is exact like printf "%.*f" and, unlike
-  // snprintf, does not depend on the locale. 64 characters hold the widest
-  // float (39 integer digits) with up to 9 decimals.
+  // 64 characters hold the widest float (39 integer digits) with 9 decimals.
   char text[64];
-  auto [end, ec] = std::to_chars(text, text + sizeof text, magnitude,
-                                 std::chars_format::fixed, decimals);
-  std::size_t len = ec == std::errc() ? static_cast<std::size_t>(end - text) : sizeof text;
-
-  std::string_view digits(text, len);
-  if (minus && digits.find_first_not_of("0.") == std::string_view::npos)
-    minus = false;  // a negative value that rounds to zero
+  std::size_t len;
+  std::uint64_t q;
+  if (scaled_magnitude(value, decimals, q)) {
+    len = put_scaled(text, q, decimals);
+    if (q == 0) minus = false;  // a negative value that rounds to zero
+  } else {
+    // Large or non-finite: std::to_chars with a precision is exact like
+    // printf "%.*f" and gives "inf" and "nan".
+    double magnitude = std::fabs(static_cast<double>(value));
+    auto [end, ec] = std::to_chars(text, text + sizeof text, magnitude,
+                                   std::chars_format::fixed, decimals);
+    len = ec == std::errc() ? static_cast<std::size_t>(end - text) : sizeof text - 1;
+    if (decimals == 0 && std::isfinite(magnitude)) text[len++] = '.';  // as "%#.0f"
+  }
 
   std::size_t need = len + (minus ? 1 : 0);
   if (need > static_cast<std::size_t>(width)) {
-    std::memset(out, '*', width);
+    std::memset(out, '*', static_cast<std::size_t>(width));
     return out + width;
   }
-  std::size_t pad = width - need;
+  std::size_t pad = static_cast<std::size_t>(width) - need;
   std::memset(out, ' ', pad);
   out += pad;
   if (minus) *out++ = '-';

@@ -201,14 +201,23 @@ ListStatus read_targets(LineSource& src, T* const* targets, std::size_t count) {
 
 NumberScan scan_number(std::string_view s) {
   std::size_t i = 0;
-  if (at(s, 0) == '+' || at(s, 0) == '-') i = 1;
+  const bool negative = at(s, 0) == '-';
+  if (at(s, 0) == '+' || negative) i = 1;
   std::size_t mantissa_start = i;
   bool point = false;
   std::size_t digits = 0;
+  std::uint64_t significand = 0;  // the digits as an integer, while they fit
+  std::int64_t point_shift = 0;   // digits after the point
   for (;; ++i) {
     int c = at(s, i);
     if (is_digit(c)) {
       ++digits;
+      if (significand < (std::uint64_t{1} << 59)) {
+        significand = significand * 10 + static_cast<unsigned>(c - '0');
+        if (point) ++point_shift;
+      } else {
+        significand = ~std::uint64_t{0};  // too many digits for the quick way
+      }
     } else if (c == '.' && !point) {
       point = true;
     } else {
@@ -223,7 +232,7 @@ NumberScan scan_number(std::string_view s) {
   bool has_exponent = c == 'E' || c == 'e' || c == 'D' || c == 'd' || c == '+' || c == '-';
   if (has_exponent) {
     if (c != '+' && c != '-') c = at(s, ++i);
-    bool negative = c == '-';
+    bool negative_exponent = c == '-';
     if (c == '+' || c == '-') ++i;
     std::size_t first = i;
     while (is_digit(at(s, i))) {
@@ -232,11 +241,24 @@ NumberScan scan_number(std::string_view s) {
       ++i;
     }
     if (i == first) return {ListStatus::exponent_field, i, 0.0f};
-    if (negative) exponent = -exponent;
+    if (negative_exponent) exponent = -exponent;
   }
 
-  // Rebuild the number in the one form from_chars reads: no plus sign, 'e'.
-  // The buffer keeps its capacity, so only an unusually long number allocates.
+  // The quick exact way: an integer below 2^53 and a power of ten up to
+  // 10^22 are both exact doubles, so one multiplication or division gives
+  // the correctly rounded double of the decimal text.
+  static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                      1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                      1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  const std::int64_t scale = exponent - point_shift;
+  if (significand < (std::uint64_t{1} << 53) && scale >= -22 && scale <= 22) {
+    double v = static_cast<double>(significand);
+    v = scale < 0 ? v / kPow10[-scale] : v * kPow10[scale];
+    return {ListStatus::ok, i, static_cast<float>(negative ? -v : v)};
+  }
+
+  // Otherwise rebuild it in that form; the buffer keeps its capacity, so
+  // only an unusually long number allocates.
   static std::string text;
   text.clear();
   if (at(s, 0) == '-') text += '-';

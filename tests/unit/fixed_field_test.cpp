@@ -13,9 +13,9 @@
 namespace rura {
 namespace {
 
-std::string field(float v, int decimals) {
+std::string field(float v, int decimals, int width = 8) {
   char buf[80];
-  char* end = put_fixed_field(buf, v, 8, decimals);
+  char* end = put_fixed_field(buf, v, width, decimals);
   return std::string(buf, end);
 }
 
@@ -75,8 +75,9 @@ TEST(FixedField, LargestFloatIsAsterisks) {
   verify(-std::numeric_limits<float>::max(), 4, "********");
 }
 
-// The field must be exactly what printf "%#8.*f" of the magnitude gives, for
-// any float; random bit patterns reach every exponent.
+// The field must be exactly what printf "%#.*f" of the magnitude gives, for
+// any float; random bit patterns reach every exponent, and a wide field
+// shows the digits that asterisks would hide.
 TEST(FixedField, AgreesWithPrintfOnRandomFloats) {
   std::mt19937 gen(12345);
   for (int i = 0; i < 200000; ++i) {
@@ -86,15 +87,16 @@ TEST(FixedField, AgreesWithPrintfOnRandomFloats) {
     if (!std::isfinite(v)) continue;
     // Bias towards the magnitudes the program writes.
     if (i % 2 == 0) v = std::ldexp(std::fmod(v, 1.0f), static_cast<int>(gen() % 40) - 20);
-    for (int d : {2, 4}) {
+    for (int d : {0, 2, 4, 9}) {
       char text[80];
       std::snprintf(text, sizeof text, "%#.*f", d, std::fabs(static_cast<double>(v)));
       std::string s = text;
       bool minus = v < 0 && s.find_first_not_of("0.") != std::string::npos;
       std::string expected = (minus ? "-" : "") + s;
-      if (expected.size() > 8) expected = "********";
-      else expected = std::string(8 - expected.size(), ' ') + expected;
-      ASSERT_EQ(field(v, d), expected) << v;
+      std::string got = field(v, d, 16);
+      if (expected.size() > 16) expected = std::string(16, '*');
+      else expected = std::string(16 - expected.size(), ' ') + expected;
+      ASSERT_EQ(got, expected) << v << " decimals " << d;
     }
   }
 }

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cstdlib>
+#include <random>
 #include <limits>
 #include <string>
 #include <vector>
@@ -188,6 +190,35 @@ TEST(ListRead, Words) {
       {"0*a\n", {"U"}, S::bad_repetition_count},
   };
   for (const auto& c : cases) verify(c);
+}
+
+}  // namespace
+}  // namespace rura
+
+namespace rura {
+namespace {
+
+// The quick conversion must round exactly like the slow one: decimal text to
+// the nearest double, then to float. Random digit strings of every length,
+// point position and exponent, compared with strtod on the same text.
+TEST(ScanNumber, AgreesWithStrtodOnRandomDecimals) {
+  std::mt19937_64 gen(2024);
+  for (int i = 0; i < 300000; ++i) {
+    std::string text;
+    if (gen() % 3 == 0) text += '-';
+    const int digits = 1 + static_cast<int>(gen() % 24);
+    const int point = static_cast<int>(gen() % (digits + 2)) - 1;  // -1: no point
+    for (int d = 0; d < digits; ++d) {
+      if (d == point) text += '.';
+      text += static_cast<char>('0' + gen() % 10);
+    }
+    if (gen() % 2) text += "e" + std::to_string(static_cast<int>(gen() % 90) - 45);
+    NumberScan n = scan_number(text);
+    ASSERT_EQ(n.status, ListStatus::ok) << text;
+    ASSERT_EQ(n.length, text.size()) << text;
+    const float want = static_cast<float>(std::strtod(text.c_str(), nullptr));
+    ASSERT_EQ(std::bit_cast<std::uint32_t>(n.value), std::bit_cast<std::uint32_t>(want)) << text;
+  }
 }
 
 }  // namespace
