@@ -10,10 +10,12 @@ namespace {
 
 struct OneLane {
   using D = double;
+  using F = float;
   static D mul(D a, D b) { return a * b; }
   static D mul_add(D a, D b, D c) { return a * b + c; }  // contraction is off
-  static D neg(D a) { return -a; }
-  static D to_float(D a) { return static_cast<float>(a); }
+  static D neg_mul_sub(D a, D b, D c) { return -(a * b) - c; }
+  static F narrow(D a) { return static_cast<float>(a); }
+  static D widen(F a) { return a; }
 };
 
 // Keeps the old peak when it is greater or equal, so a NaN takes its place.
@@ -28,23 +30,22 @@ void resp(float h, float w, float dt, std::int32_t nn, const float* ddy, const f
           float* acc, float* vel, float* dis, std::int32_t /*nd*/, float& sa, float& sv,
           float& asv, float& sd) {
   const StepCoefficients k = step_coefficients(h, w, dt);
-  const step::Coefficients<OneLane> c{k.a11, k.a12, k.a21, k.a22,
-                                      k.b11, k.b12, k.b21, k.b22,
-                                      static_cast<double>(k.hw) + k.hw, -static_cast<double>(k.w2)};
+  const step::Coefficients<OneLane> c{k.a11, k.a12, k.a21, k.a22, k.b11, k.b12, k.b21, k.b22,
+                                      static_cast<double>(k.hw) + k.hw, k.w2};
 
   // At rest in position, moving with the velocity the first sample imparts.
   acc[0] = static_cast<float>(((static_cast<double>(h) + h) * w) * ddy[0] * dt);
   vel[0] = static_cast<float>(-(static_cast<double>(ddy[0]) * dt));
   dis[0] = 0.0f;
-  double dx = vel[0], x = 0.0;
+  step::State<OneLane> state{0.0, vel[0], 0.0f, vel[0]};
   sa = sv = asv = sd = 0.0f;
 
   for (std::int32_t m = 1; m < nn; ++m) {
-    const float ddx = static_cast<float>(step::advance(c, x, dx, ddy[m - 1], ddy[m]));
-    const float adx = static_cast<float>(dx + dy[m]);
+    const float ddx = static_cast<float>(step::advance(c, state, ddy[m - 1], ddy[m]));
+    const float adx = static_cast<float>(state.dx + dy[m]);
     acc[m] = ddx;
-    vel[m] = static_cast<float>(dx);
-    dis[m] = static_cast<float>(x);
+    vel[m] = state.dx32;
+    dis[m] = state.x32;
     keep_peak(sa, ddx);
     keep_peak(sv, vel[m]);
     keep_peak(asv, adx);

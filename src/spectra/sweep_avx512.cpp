@@ -13,21 +13,25 @@ namespace {
 
 struct Avx512Lane {
   using D = __m512d;
+  using F = __m256;
   static constexpr int kWidth = 8;
   static D set1(double v) { return _mm512_set1_pd(v); }
   static D load(const double* p) { return _mm512_load_pd(p); }
   static void store(double* p, D v) { _mm512_store_pd(p, v); }
   static D mul(D a, D b) { return _mm512_mul_pd(a, b); }
-  static D add(D a, D b) { return _mm512_add_pd(a, b); }
   // a * b is a product of two floats, exact in double: fusing changes nothing.
   static D mul_add(D a, D b, D c) { return _mm512_fmadd_pd(a, b, c); }
-  static D neg(D a) {
-    const __m512i sign = _mm512_set1_epi64(static_cast<long long>(0x8000000000000000ull));
-    return _mm512_castsi512_pd(_mm512_xor_si512(_mm512_castpd_si512(a), sign));
-  }
+  static D neg_mul_sub(D a, D b, D c) { return _mm512_fnmsub_pd(a, b, c); }
   static D abs(D a) { return _mm512_abs_pd(a); }
-  static D to_float(D a) { return _mm512_cvtps_pd(_mm512_cvtpd_ps(a)); }
   static D peak(D p, D v) { return _mm512_max_pd(p, v); }  // p > v ? p : v
+  static F narrow(D a) { return _mm512_cvtpd_ps(a); }
+  static D widen(F a) { return _mm512_cvtps_pd(a); }
+  // The float side runs at 256 bits, which costs half as much as 512.
+  static F fset1(float v) { return _mm256_set1_ps(v); }
+  static F fadd(F a, F b) { return _mm256_add_ps(a, b); }
+  static F fabs(F a) { return _mm256_andnot_ps(_mm256_set1_ps(-0.0f), a); }
+  static F fpeak(F p, F v) { return _mm256_max_ps(p, v); }
+  static void fstore(float* p, F v) { _mm256_storeu_ps(p, v); }
 };
 
 }  // namespace

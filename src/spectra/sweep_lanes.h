@@ -2,11 +2,16 @@
 // advanced together, one time step at a time, so that the recurrence of
 // each waits on nothing but its own state while the others fill the gaps.
 //
-// Peaks are kept in double. Rounding to float is monotone, so the float of
-// the largest magnitude is the largest of the rounded magnitudes, and
-// `peak` (p > v ? p : v) keeps exactly what the float rule keeps, NaN
-// included: after a NaN, both restart from the next value. The relative
-// velocity and displacement are rounded anyway, as the next step needs them.
+// Peaks, and how they stay bit-identical to resp():
+// - relative velocity and displacement: the rounded state, in floats;
+// - absolute velocity dx + dy: added in float. Double has more than twice
+//   float's precision plus two bits, so rounding the double sum to float
+//   gives the correctly rounded float sum: the same value;
+// - absolute acceleration: kept unrounded in double. Rounding to float is
+//   monotone, so the float of the largest magnitude is the largest of the
+//   rounded magnitudes.
+// `peak` (p > v ? p : v) keeps what resp()'s rule keeps, NaN included:
+// after a NaN, both restart from the next value.
 //
 // Include only from a file whose Lane type has internal linkage.
 #pragma once
@@ -21,11 +26,12 @@
 namespace rura::step {
 
 // Lane additionally supplies kWidth, set1(double), load(const double*),
-// store(double*, D), abs(D), peak(D, D).
+// store(double*, D), and for F: fset1(float), fadd, fabs, fpeak, fstore(float*, F).
 template <class Lane, int Groups>
 void sweep_lanes(const SweepInput& in, const float* w, std::int32_t count, Peaks* out) {
   using L = Lane;
   using D = typename L::D;
+  using F = typename L::F;
   constexpr int kLanes = L::kWidth * Groups;
 
   for (std::int32_t base = 0; base < count; base += kLanes) {
@@ -34,52 +40,51 @@ void sweep_lanes(const SweepInput& in, const float* w, std::int32_t count, Peaks
     alignas(64) double table[10][kLanes];
     for (int k = 0; k < kLanes; ++k) {
       const StepCoefficients c = step_coefficients(in.h, w[std::min(base + k, count - 1)], in.dt);
-      const float row[8] = {c.a11, c.a12, c.a21, c.a22, c.b11, c.b12, c.b21, c.b22};
-      for (int r = 0; r < 8; ++r) table[r][k] = row[r];
+      const float row[10] = {c.a11, c.a12, c.a21, c.a22, c.b11, c.b12, c.b21, c.b22, 0, c.w2};
+      for (int r = 0; r < 10; ++r) table[r][k] = row[r];
       table[8][k] = static_cast<double>(c.hw) + c.hw;
-      table[9][k] = -static_cast<double>(c.w2);
     }
     Coefficients<L> co[Groups];
-    D x[Groups], dx[Groups], sa[Groups], sv[Groups], asv[Groups], sd[Groups];
-    const D start_velocity = L::set1(static_cast<float>(-(static_cast<double>(in.ddy[0]) * in.dt)));
+    State<L> st[Groups];
+    D sa[Groups];
+    F sv[Groups], asv[Groups], sd[Groups];
+    const float start_velocity = static_cast<float>(-(static_cast<double>(in.ddy[0]) * in.dt));
     for (int g = 0; g < Groups; ++g) {
       const int o = g * L::kWidth;
       co[g] = {L::load(&table[0][o]), L::load(&table[1][o]), L::load(&table[2][o]),
                L::load(&table[3][o]), L::load(&table[4][o]), L::load(&table[5][o]),
                L::load(&table[6][o]), L::load(&table[7][o]), L::load(&table[8][o]),
                L::load(&table[9][o])};
-      x[g] = L::set1(0.0);
-      dx[g] = start_velocity;
-      sa[g] = sv[g] = asv[g] = sd[g] = L::set1(0.0);
+      st[g] = {L::set1(0.0), L::set1(start_velocity), L::fset1(0.0f), L::fset1(start_velocity)};
+      sa[g] = L::set1(0.0);
+      sv[g] = asv[g] = sd[g] = L::fset1(0.0f);
     }
 
     for (std::int32_t m = 1; m < in.nn; ++m) {
       const D ddyf = L::set1(in.ddy[m - 1]);
       const D ddym = L::set1(in.ddy[m]);
-      const D dym = L::set1(in.dy[m]);
+      const F dym = L::fset1(in.dy[m]);
 #pragma GCC unroll 16
       for (int g = 0; g < Groups; ++g) {
-        const D ddx = advance(co[g], x[g], dx[g], ddyf, ddym);
-        const D adx = L::add(dx[g], dym);
+        const D ddx = advance(co[g], st[g], ddyf, ddym);
         sa[g] = L::peak(sa[g], L::abs(ddx));
-        sv[g] = L::peak(sv[g], L::abs(dx[g]));
-        asv[g] = L::peak(asv[g], L::abs(adx));
-        sd[g] = L::peak(sd[g], L::abs(x[g]));
+        sv[g] = L::fpeak(sv[g], L::fabs(st[g].dx32));
+        asv[g] = L::fpeak(asv[g], L::fabs(L::fadd(st[g].dx32, dym)));
+        sd[g] = L::fpeak(sd[g], L::fabs(st[g].x32));
       }
     }
 
-    alignas(64) double peaks[4][kLanes];
+    alignas(64) double acc_peaks[kLanes];
+    float peaks[3][kLanes];
     for (int g = 0; g < Groups; ++g) {
       const int o = g * L::kWidth;
-      L::store(&peaks[0][o], sa[g]);
-      L::store(&peaks[1][o], sv[g]);
-      L::store(&peaks[2][o], asv[g]);
-      L::store(&peaks[3][o], sd[g]);
+      L::store(&acc_peaks[o], sa[g]);
+      L::fstore(&peaks[0][o], sv[g]);
+      L::fstore(&peaks[1][o], asv[g]);
+      L::fstore(&peaks[2][o], sd[g]);
     }
-    for (int k = 0; k < kLanes && base + k < count; ++k) {
-      out[base + k] = {static_cast<float>(peaks[0][k]), static_cast<float>(peaks[1][k]),
-                       static_cast<float>(peaks[2][k]), static_cast<float>(peaks[3][k])};
-    }
+    for (int k = 0; k < kLanes && base + k < count; ++k)
+      out[base + k] = {static_cast<float>(acc_peaks[k]), peaks[0][k], peaks[1][k], peaks[2][k]};
   }
 }
 
