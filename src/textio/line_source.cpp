@@ -23,24 +23,25 @@ bool MemoryLines::next_line(std::string_view& line) {
 
 bool DescriptorLines::next_line(std::string_view& line) {
   for (;;) {
-    std::size_t nl = buf_.find('\n', start_);
-    if (nl != std::string::npos) {
-      line = split_line(buf_, start_);
+    const std::string_view data(buf_.data(), end_);
+    std::size_t nl = data.find('\n', scanned_);
+    if (nl != std::string_view::npos || (ended_ && start_ < end_)) {
+      line = split_line(data, start_);  // a last line may have no line end
+      scanned_ = start_;
       return true;
     }
-    if (ended_) {
-      if (start_ < buf_.size()) {  // a last line without a line end
-        line = split_line(buf_, start_);
-        return true;
-      }
-      return false;
+    if (ended_) return false;
+    scanned_ = end_;
+    // Keep the unread part at the front, then read more behind it. The
+    // caller's view of the previous line is no longer needed.
+    if (start_ > 0) {
+      buf_.erase(0, start_);
+      end_ -= start_;
+      scanned_ -= start_;
+      start_ = 0;
     }
-    // Drop what was handed out before reading more; the caller's view of the
-    // previous line is no longer needed.
-    buf_.erase(0, start_);
-    start_ = 0;
-    char chunk[4096];
-    ssize_t n = ::read(fd_, chunk, sizeof chunk);
+    if (buf_.size() < end_ + kChunk) buf_.resize(end_ + kChunk);
+    ssize_t n = ::read(fd_, buf_.data() + end_, kChunk);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) error_ = errno;
     if (n <= 0) {
@@ -48,7 +49,7 @@ bool DescriptorLines::next_line(std::string_view& line) {
       if (error_ != 0) return false;
       continue;
     }
-    buf_.append(chunk, static_cast<std::size_t>(n));
+    end_ += static_cast<std::size_t>(n);
   }
 }
 

@@ -37,18 +37,21 @@ class MemoryLines final : public LineSource {
 };
 
 // Lines read from a file descriptor as they arrive, so that a console answer
-// is taken as soon as its line is complete. Reads nothing more once the end
-// of the input has been met.
+// is taken as soon as its line is complete; a file is read in large chunks.
+// Reads nothing more once the end of the input has been met.
 class DescriptorLines final : public LineSource {
  public:
   explicit DescriptorLines(int fd) : fd_(fd) {}
   bool next_line(std::string_view& line) override;
 
  private:
+  static constexpr std::size_t kChunk = std::size_t{1} << 18;
   int fd_;
   bool ended_ = false;
   std::string buf_;
-  std::size_t start_ = 0;  // start of the unread part of buf_
+  std::size_t start_ = 0;    // first unread character
+  std::size_t end_ = 0;      // end of what has been read into buf_
+  std::size_t scanned_ = 0;  // no line end in [start_, scanned_)
 };
 
 // Splits one line off `text` starting at `pos`; advances `pos` past its line end.
