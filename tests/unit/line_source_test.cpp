@@ -1,0 +1,85 @@
+// Line sources: line ends, last lines without one, and lines that arrive in
+// pieces or are longer than one read.
+#include "textio/line_source.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace rura {
+namespace {
+
+std::vector<std::string> all_lines(LineSource& src) {
+  std::vector<std::string> lines;
+  std::string_view line;
+  while (src.next_line(line)) lines.emplace_back(line);
+  return lines;
+}
+
+using Lines = std::vector<std::string>;
+
+TEST(MemoryLines, LineEnds) {
+  const std::pair<std::string, Lines> cases[] = {
+      {"", {}},
+      {"\n", {""}},
+      {"a\nb\n", {"a", "b"}},
+      {"a\r\nb\r\n", {"a", "b"}},
+      {"a\n\nb", {"a", "", "b"}},  // the last line needs no line end
+      {"a\rb\n", {"a\rb"}},        // a lone CR is no line end
+      {"a\r", {"a\r"}},            // nor a CR at the very end
+  };
+  for (const auto& [text, want] : cases) {
+    MemoryLines src(text);
+    EXPECT_EQ(all_lines(src), want) << text;
+  }
+}
+
+// Writes `pieces` into a pipe with pauses, so that reads see them apart.
+std::vector<std::string> read_pieces(const std::vector<std::string>& pieces) {
+  int fds[2];
+  EXPECT_EQ(::pipe(fds), 0);
+  std::thread writer([&] {
+    for (const std::string& p : pieces) {
+      EXPECT_EQ(::write(fds[1], p.data(), p.size()), static_cast<ssize_t>(p.size()));
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ::close(fds[1]);
+  });
+  DescriptorLines src(fds[0]);
+  std::vector<std::string> lines = all_lines(src);
+  writer.join();
+  ::close(fds[0]);
+  EXPECT_EQ(src.error(), 0);
+  return lines;
+}
+
+TEST(DescriptorLines, LinesArrivingInPieces) {
+  EXPECT_EQ(read_pieces({"ab", "c\r", "\nde\n", "\n", "f"}), (Lines{"abc", "de", "", "f"}));
+  EXPECT_EQ(read_pieces({"0.05\n"}), (Lines{"0.05"}));
+  EXPECT_EQ(read_pieces({}), Lines{});
+}
+
+TEST(DescriptorLines, LinesLongerThanOneRead) {
+  const std::string long_line(700000, 'x');
+  EXPECT_EQ(read_pieces({long_line + "\nshort\n" + long_line}),
+            (Lines{long_line, "short", long_line}));
+}
+
+TEST(DescriptorLines, ReadErrorIsKept) {
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  DescriptorLines src(fds[1]);  // the write end cannot be read
+  std::string_view line;
+  EXPECT_FALSE(src.next_line(line));
+  EXPECT_EQ(src.error(), EBADF);
+  EXPECT_FALSE(src.next_line(line));
+  ::close(fds[0]);
+  ::close(fds[1]);
+}
+
+}  // namespace
+}  // namespace rura
