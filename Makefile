@@ -23,7 +23,9 @@ demo: build
 	@cd $(BUILD)/demo && printf '%s\n' ../../examples/synthetic-record.txt 0.05 synthetic-spectra.csv \
 	  | ../rura-vUv
 	@echo
-	@echo "Results: $(BUILD)/demo/Ground-Vel.csv and $(BUILD)/demo/synthetic-spectra.csv"
+	@cd $(BUILD)/demo && ../../scripts/plot-results synthetic-spectra.csv >/dev/null
+	@echo "Results in $(BUILD)/demo: Ground-Vel.csv and synthetic-spectra.csv,"
+	@echo "drawn as Ground-Vel.png and synthetic-spectra.png."
 
 clean:
 	rm -rf $(BUILD)
