@@ -1,6 +1,8 @@
 #include "textio/line_source.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <unistd.h>
 
 namespace rura {
@@ -32,16 +34,17 @@ bool DescriptorLines::next_line(std::string_view& line) {
     }
     if (ended_) return false;
     scanned_ = end_;
-    // Keep the unread part at the front, then read more behind it. The
-    // caller's view of the previous line is no longer needed.
+    // Keep the unread part at the front, then read more behind it; the
+    // buffer only grows for a line longer than it. The caller's view of the
+    // previous line is no longer needed.
     if (start_ > 0) {
-      buf_.erase(0, start_);
+      std::memmove(buf_.data(), buf_.data() + start_, end_ - start_);
       end_ -= start_;
       scanned_ -= start_;
       start_ = 0;
     }
-    if (buf_.size() < end_ + kChunk) buf_.resize(end_ + kChunk);
-    ssize_t n = ::read(fd_, buf_.data() + end_, kChunk);
+    if (buf_.size() - end_ < kChunk / 2) buf_.resize(std::max(kChunk, 2 * buf_.size()));
+    ssize_t n = ::read(fd_, buf_.data() + end_, buf_.size() - end_);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) error_ = errno;
     if (n <= 0) {
