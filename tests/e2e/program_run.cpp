@@ -62,7 +62,6 @@ pid_t start(const std::string& dir, int in, int out, int err) {
   return pid;
 }
 
-const char* kIn = ".console-in";
 const char* kErr = ".console-err";
 
 }  // namespace
@@ -74,32 +73,53 @@ std::string read_file(const std::string& path) {
   return ss.str();
 }
 
-Outcome run(const Setup& setup) {
+namespace {
+
+// Runs the program with its console on pipes. Without `wait_for` the
+// console input ends after `setup.input`; with it, the input stays open and
+// `signal` is sent once standard output holds `wait_for`.
+Outcome run_program(const Setup& setup, const std::string* wait_for, int signal) {
   fs::path dir = make_folder();
   for (const auto& [name, text] : setup.files) write_file(dir / name, text);
-  // The console files live in a sibling folder so they are not "left behind".
-  // Standard output is a pipe, as on a console: "/dev/stdout" then names it.
+  // Standard error goes to a file in a sibling folder, so it is not "left
+  // behind"; standard output is a pipe, as on a console, so "/dev/stdout"
+  // names it.
   fs::path io = make_folder();
-  write_file(io / kIn, setup.input);
-  int in = ::open((io / kIn).c_str(), O_RDONLY);
-  int err = ::open((io / kErr).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  int out[2];
-  if (::pipe(out) != 0) throw std::runtime_error("pipe");
-  pid_t pid = start(dir.string(), in, out[1], err);
-  ::close(in);
-  ::close(out[1]);
+  int to_child[2], from_child[2];
+  // Close-on-exec: the program must hold no copy of the write end of its input.
+  if (::pipe2(to_child, O_CLOEXEC) != 0 || ::pipe2(from_child, O_CLOEXEC) != 0)
+    throw std::runtime_error("pipe");
+  int err = ::open((io / kErr).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  pid_t pid = start(dir.string(), to_child[0], from_child[1], err);
+  ::close(to_child[0]);
+  ::close(from_child[1]);
   ::close(err);
+  ::signal(SIGPIPE, SIG_IGN);
+  // The answers are short: they fit in the pipe without waiting for a reader.
+  if (!setup.input.empty())
+    (void)!::write(to_child[1], setup.input.data(), setup.input.size());
+  if (!wait_for) ::close(to_child[1]);
+
   Outcome o;
+  bool sent = false;
   char buf[65536];
-  for (ssize_t n; (n = ::read(out[0], buf, sizeof buf)) != 0;) {
+  for (;;) {
+    pollfd p{from_child[0], POLLIN, 0};
+    if (::poll(&p, 1, 60000) <= 0) break;  // a hung program fails its test
+    ssize_t n = ::read(from_child[0], buf, sizeof buf);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) break;
+    if (n <= 0) break;
     o.out.append(buf, static_cast<std::size_t>(n));
+    if (wait_for && !sent && o.out.find(*wait_for) != std::string::npos) {
+      ::kill(pid, signal);
+      sent = true;
+    }
   }
-  ::close(out[0]);
+  if (wait_for && !sent) ::kill(pid, SIGKILL);
+  ::close(from_child[0]);
+  if (wait_for) ::close(to_child[1]);
   int wstatus = 0;
   ::waitpid(pid, &wstatus, 0);
-
   o.status = decode(wstatus);
   o.err = read_file((io / kErr).string());
   o.files = collect(dir);
@@ -108,46 +128,12 @@ Outcome run(const Setup& setup) {
   return o;
 }
 
-Outcome run_and_signal(const Setup& setup, const std::string& wait_for, int signal) {
-  fs::path dir = make_folder();
-  for (const auto& [name, text] : setup.files) write_file(dir / name, text);
-  fs::path io = make_folder();
-  int to_child[2], from_child[2];
-  if (::pipe(to_child) != 0 || ::pipe(from_child) != 0) throw std::runtime_error("pipe");
-  int err = ::open((io / kErr).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  pid_t pid = start(dir.string(), to_child[0], from_child[1], err);
-  ::close(to_child[0]);
-  ::close(from_child[1]);
-  ::close(err);
-  ::signal(SIGPIPE, SIG_IGN);
-  if (!setup.input.empty())
-    (void)!::write(to_child[1], setup.input.data(), setup.input.size());
+}  // namespace
 
-  Outcome o;
-  bool sent = false;
-  char buf[4096];
-  for (;;) {
-    pollfd p{from_child[0], POLLIN, 0};
-    if (::poll(&p, 1, 20000) <= 0) break;  // a hung program fails the test below
-    ssize_t n = ::read(from_child[0], buf, sizeof buf);
-    if (n <= 0) break;
-    o.out.append(buf, static_cast<std::size_t>(n));
-    if (!sent && o.out.find(wait_for) != std::string::npos) {
-      ::kill(pid, signal);
-      sent = true;
-    }
-  }
-  if (!sent) ::kill(pid, SIGKILL);
-  ::close(from_child[0]);
-  ::close(to_child[1]);
-  int wstatus = 0;
-  ::waitpid(pid, &wstatus, 0);
-  o.status = decode(wstatus);
-  o.err = read_file((io / kErr).string());
-  o.files = collect(dir);
-  fs::remove_all(dir);
-  fs::remove_all(io);
-  return o;
+Outcome run(const Setup& setup) { return run_program(setup, nullptr, 0); }
+
+Outcome run_and_signal(const Setup& setup, const std::string& wait_for, int signal) {
+  return run_program(setup, &wait_for, signal);
 }
 
 }  // namespace rura::e2e
