@@ -60,23 +60,30 @@ std::string make_record(int samples) {
   return text;
 }
 
-double time_program(const fs::path& dir, const std::string& program, const char* kernel, int reps) {
-  return median_ms(reps, [&] {
-    pid_t pid = fork();
-    if (pid == 0) {
-      if (chdir(dir.c_str()) != 0) _exit(127);
-      setenv("RURA_SWEEP_KERNEL", kernel, 1);
-      FILE* in = std::fopen("answers.txt", "r");
-      FILE* out = std::fopen("/dev/null", "w");
-      dup2(fileno(in), 0);
-      dup2(fileno(out), 1);
-      execl(program.c_str(), "rura-vUv", static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    int st = 0;
-    waitpid(pid, &st, 0);
-    if (!WIFEXITED(st) || WEXITSTATUS(st) != 0) std::fprintf(stderr, "program failed\n");
-  });
+// One run of the program in `dir`, in milliseconds.
+double run_program_once(const fs::path& dir, const std::string& program, const char* kernel) {
+  auto a = std::chrono::steady_clock::now();
+  pid_t pid = fork();
+  if (pid == 0) {
+    if (chdir(dir.c_str()) != 0) _exit(127);
+    setenv("RURA_SWEEP_KERNEL", kernel, 1);
+    FILE* in = std::fopen("answers.txt", "r");
+    FILE* out = std::fopen("/dev/null", "w");
+    dup2(fileno(in), 0);
+    dup2(fileno(out), 1);
+    execl(program.c_str(), "rura-vUv", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  int st = 0;
+  waitpid(pid, &st, 0);
+  auto b = std::chrono::steady_clock::now();
+  if (!WIFEXITED(st) || WEXITSTATUS(st) != 0) std::fprintf(stderr, "program failed\n");
+  return std::chrono::duration<double, std::milli>(b - a).count();
+}
+
+double median(std::vector<double> t) {
+  std::sort(t.begin(), t.end());
+  return t[t.size() / 2];
 }
 
 }  // namespace
@@ -128,10 +135,15 @@ int main(int argc, char** argv) {
   if (program) {
     std::ofstream("record.txt") << make_record(32000);
     std::ofstream("answers.txt") << "record.txt\n0.05\nspectra.csv\n";
-    const double scalar = time_program(dir, program, "resp", slow_reps);
-    const double fast = time_program(dir, program, "auto", reps);
-    std::printf("\nwhole program, 32000 samples: %.1f ms with resp(), %.1f ms with %s (%.1fx)\n",
-                scalar, fast, std::string(kernel_name(chosen_kernel())).c_str(), scalar / fast);
+    // Side by side, alternating, so that both see the same machine.
+    std::vector<double> scalar, fast;
+    for (int i = 0; i < reps; ++i) {
+      scalar.push_back(run_program_once(dir, program, "resp"));
+      fast.push_back(run_program_once(dir, program, "auto"));
+    }
+    std::printf("\nwhole program, 32000 samples, median of %d: %.1f ms with resp(), %.1f ms with %s (%.1fx)\n",
+                reps, median(scalar), median(fast), std::string(kernel_name(chosen_kernel())).c_str(),
+                median(scalar) / median(fast));
   }
   fs::current_path("/");
   fs::remove_all(dir);

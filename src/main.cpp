@@ -1,15 +1,38 @@
 // rura-vUv: response spectra of a damped single-degree-of-freedom oscillator
 // for a three-component ground-acceleration record.
+#include <sys/mman.h>
 #include <unistd.h>
+
+#include <cstdint>
 
 #include "record/sample_arrays.h"
 #include "run_sequence.h"
 #include "textio/interrupts.h"
 #include "textio/line_source.h"
 
+namespace {
+
+// Maps the pages of the record and velocity arrays in one system call
+// instead of one page fault per page as they are first written: on a
+// virtual machine those faults cost a good part of a run. Without the call
+// (older kernels) the pages simply fault in as before.
+void prefault(rura::SampleArrays& s) {
+  const long page = ::sysconf(_SC_PAGESIZE);
+  if (page <= 0) return;
+  auto first = reinterpret_cast<std::uintptr_t>(s.time);
+  auto last = reinterpret_cast<std::uintptr_t>(s.dy3 + rura::kCapacity);
+  first &= ~static_cast<std::uintptr_t>(page - 1);
+#ifdef MADV_POPULATE_WRITE
+  (void)::madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);
+#endif
+}
+
+}  // namespace
+
 int main() {
   static rura::SampleArrays samples;  // zero at the start of the run
   rura::install_interrupt_handlers();
+  prefault(samples);
   rura::DescriptorLines console(STDIN_FILENO);
   return rura::run_program(samples, console);
 }

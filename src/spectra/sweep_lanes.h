@@ -28,7 +28,7 @@ namespace rura::step {
 // Lane additionally supplies kWidth, set1(double), load(const double*),
 // store(double*, D), and for F: fset1(float), fadd, fabs, fpeak, fstore(float*, F).
 template <class Lane, int Groups>
-void sweep_lanes(const SweepInput& in, const float* w, std::int32_t count, Peaks* out) {
+void sweep_block(const SweepInput& in, const float* w, std::int32_t count, Peaks* out) {
   using L = Lane;
   using D = typename L::D;
   using F = typename L::F;
@@ -86,6 +86,25 @@ void sweep_lanes(const SweepInput& in, const float* w, std::int32_t count, Peaks
     for (int k = 0; k < kLanes && base + k < count; ++k)
       out[base + k] = {static_cast<float>(acc_peaks[k]), peaks[0][k], peaks[1][k], peaks[2][k]};
   }
+}
+
+// Blocks of `Groups` vectors, then one block just wide enough for the rest,
+// so that few lanes run for nothing: 300 periods in blocks of 32 lanes would
+// waste 20 of them, with a narrower last block only 4.
+template <class Lane, int Groups>
+void sweep_lanes(const SweepInput& in, const float* w, std::int32_t count, Peaks* out) {
+  constexpr std::int32_t kLanes = Lane::kWidth * Groups;
+  const std::int32_t whole = count / kLanes * kLanes;
+  sweep_block<Lane, Groups>(in, w, whole, out);
+  const std::int32_t rest = count - whole;
+  if (rest == 0) return;
+  if constexpr (Groups > 1) {
+    if (rest <= kLanes - Lane::kWidth) {
+      sweep_lanes<Lane, Groups - 1>(in, w + whole, rest, out + whole);
+      return;
+    }
+  }
+  sweep_block<Lane, Groups>(in, w + whole, rest, out + whole);
 }
 
 }  // namespace rura::step

@@ -45,19 +45,32 @@ bool scaled_magnitude(float value, int decimals, std::uint64_t& q) {
   return true;
 }
 
-// The text of q / 10^decimals with `decimals` digits after the point.
-std::size_t put_scaled(char* text, std::uint64_t q, int decimals) {
-  char digits[24];
-  char* end = std::to_chars(digits, digits + sizeof digits, q / kPow10[decimals]).ptr;
-  std::size_t len = static_cast<std::size_t>(end - digits);
-  std::memcpy(text, digits, len);
-  text[len++] = '.';
-  std::uint64_t frac = q % kPow10[decimals];
-  for (int i = decimals - 1; i >= 0; --i) {
-    text[len + static_cast<std::size_t>(i)] = static_cast<char>('0' + frac % 10);
-    frac /= 10;
+// Writes q / 10^decimals right-justified in `width` characters, with a
+// minus sign when asked, or asterisks when it does not fit. Digits are
+// written from the right, straight into the field.
+char* put_scaled_field(char* out, std::uint64_t q, int decimals, bool minus, int width) {
+  std::uint64_t integer = q / kPow10[decimals];
+  int integer_digits = 1;
+  for (std::uint64_t t = integer; t >= 10; t /= 10) ++integer_digits;
+  const int len = integer_digits + 1 + decimals + (minus ? 1 : 0);
+  if (len > width) {
+    std::memset(out, '*', static_cast<std::size_t>(width));
+    return out + width;
   }
-  return len + static_cast<std::size_t>(decimals);
+  char* p = out + width;
+  std::uint64_t fraction = q % kPow10[decimals];
+  for (int i = 0; i < decimals; ++i) {
+    *--p = static_cast<char>('0' + fraction % 10);
+    fraction /= 10;
+  }
+  *--p = '.';
+  do {
+    *--p = static_cast<char>('0' + integer % 10);
+    integer /= 10;
+  } while (integer != 0);
+  if (minus) *--p = '-';
+  while (p > out) *--p = ' ';
+  return out + width;
 }
 
 }  // namespace
@@ -65,22 +78,21 @@ std::size_t put_scaled(char* text, std::uint64_t q, int decimals) {
 char* put_fixed_field(char* out, float value, int width, int decimals) {
   bool minus = value < 0;  // a zero of either sign and NaN count as positive
 
-  // 64 characters hold the widest float (39 integer digits) with 9 decimals.
-  char text[64];
-  std::size_t len;
   std::uint64_t q;
   if (scaled_magnitude(value, decimals, q)) {
-    len = put_scaled(text, q, decimals);
-    if (q == 0) minus = false;  // a negative value that rounds to zero
-  } else {
-    // Large or non-finite: std::to_chars with a precision is exact like
-    // printf "%.*f" and gives "inf" and "nan".
-    double magnitude = std::fabs(static_cast<double>(value));
-    auto [end, ec] = std::to_chars(text, text + sizeof text, magnitude,
-                                   std::chars_format::fixed, decimals);
-    len = ec == std::errc() ? static_cast<std::size_t>(end - text) : sizeof text - 1;
-    if (decimals == 0 && std::isfinite(magnitude)) text[len++] = '.';  // as "%#.0f"
+    // A negative value that rounds to zero is written without its sign.
+    return put_scaled_field(out, q, decimals, minus && q != 0, width);
   }
+
+  // Large or non-finite: std::to_chars with a precision is exact like printf
+  // "%.*f" and gives "inf" and "nan". 64 characters hold the widest float
+  // (39 integer digits) with 9 decimals.
+  char text[64];
+  double magnitude = std::fabs(static_cast<double>(value));
+  auto [end, ec] =
+      std::to_chars(text, text + sizeof text, magnitude, std::chars_format::fixed, decimals);
+  std::size_t len = ec == std::errc() ? static_cast<std::size_t>(end - text) : sizeof text - 1;
+  if (decimals == 0 && std::isfinite(magnitude)) text[len++] = '.';  // as "%#.0f"
 
   std::size_t need = len + (minus ? 1 : 0);
   if (need > static_cast<std::size_t>(width)) {

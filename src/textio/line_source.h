@@ -45,7 +45,7 @@ class DescriptorLines final : public LineSource {
   bool next_line(std::string_view& line) override;
 
  private:
-  static constexpr std::size_t kChunk = std::size_t{1} << 18;
+  static constexpr std::size_t kChunk = std::size_t{1} << 16;
   int fd_;
   bool ended_ = false;
   std::string buf_;

@@ -1,5 +1,6 @@
 #include "textio/list_read.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstdlib>
@@ -51,16 +52,14 @@ RepeatScan scan_repeat(std::string_view s, bool for_number) {
     signed_count = true;
     i = 1;
   }
-  std::int64_t count = 0;
-  std::size_t first_digit = i;
-  while (is_digit(at(s, i))) {
-    count = count * 10 + (s[i] - '0');
-    if (count > kMaxRepeat) count = kMaxRepeat;
-    ++i;
-  }
-  if (at(s, i) != '*') return {ListStatus::ok, 0, 0};
-  bool no_digits = i == first_digit;
+  const std::size_t first_digit = i;
+  while (i < s.size() && is_digit(s[i])) ++i;
+  if (at(s, i) != '*') return {ListStatus::ok, 0, 0};  // the usual case: no repeat
+  const bool no_digits = i == first_digit;
   if (!for_number && no_digits) return {ListStatus::ok, 0, 0};
+  std::int64_t count = 0;
+  for (std::size_t k = first_digit; k < i; ++k)
+    count = std::min(count * 10 + (s[k] - '0'), kMaxRepeat);
   if (signed_count || no_digits || count == 0)
     return {ListStatus::bad_repetition_count, i, 0};
   return {ListStatus::ok, i + 1, count};
@@ -203,29 +202,23 @@ NumberScan scan_number(std::string_view s) {
   std::size_t i = 0;
   const bool negative = at(s, 0) == '-';
   if (at(s, 0) == '+' || negative) i = 1;
-  std::size_t mantissa_start = i;
-  bool point = false;
-  std::size_t digits = 0;
-  std::uint64_t significand = 0;  // the digits as an integer, while they fit
-  std::int64_t point_shift = 0;   // digits after the point
-  for (;; ++i) {
-    int c = at(s, i);
-    if (is_digit(c)) {
-      ++digits;
-      if (significand < (std::uint64_t{1} << 59)) {
-        significand = significand * 10 + static_cast<unsigned>(c - '0');
-        if (point) ++point_shift;
-      } else {
-        significand = ~std::uint64_t{0};  // too many digits for the quick way
-      }
-    } else if (c == '.' && !point) {
-      point = true;
-    } else {
-      break;
-    }
+  const std::size_t mantissa_start = i;
+  // The digits as an integer; up to 19 of them cannot overflow 64 bits.
+  std::uint64_t significand = 0;
+  const std::size_t n = s.size();
+  std::size_t first = i;
+  for (; i < n && is_digit(s[i]); ++i) significand = significand * 10 + static_cast<unsigned>(s[i] - '0');
+  std::size_t digits = i - first;
+  std::int64_t point_shift = 0;  // digits after the point
+  if (i < n && s[i] == '.') {
+    first = ++i;
+    for (; i < n && is_digit(s[i]); ++i) significand = significand * 10 + static_cast<unsigned>(s[i] - '0');
+    point_shift = static_cast<std::int64_t>(i - first);
+    digits += i - first;
   }
   if (digits == 0) return {ListStatus::invalid_number, i, 0.0f};
-  std::size_t mantissa_end = i;
+  if (digits > 19) significand = ~std::uint64_t{0};  // too many digits for the quick way
+  const std::size_t mantissa_end = i;
 
   std::int64_t exponent = 0;
   int c = at(s, i);
