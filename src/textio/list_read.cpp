@@ -250,8 +250,9 @@ NumberScan scan_number(std::string_view s) {
     return {ListStatus::ok, i, static_cast<float>(negative ? -v : v)};
   }
 
-  // Otherwise rebuild it in that form; the buffer keeps its capacity, so
-  // only an unusually long number allocates.
+  // Otherwise from_chars does it, on the number rebuilt in the one form it
+  // reads (no plus sign, 'e' before the exponent). The buffer keeps its
+  // capacity, so only an unusually long number allocates.
   static std::string text;
   text.clear();
   if (at(s, 0) == '-') text += '-';

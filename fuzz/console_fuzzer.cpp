@@ -1,0 +1,70 @@
+// Fuzz target: arbitrary bytes as console input, read from memory with the
+// dialogue's three answers: the record name (a name line), the damping factor
+// (a free-format number) and the spectra file name (a name line). Nothing is
+// opened: the names are only read. Every input must end in three answers or
+// in the diagnostic of the answer that failed.
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <string_view>
+
+#include "fuzz_check.h"
+#include "textio/console.h"
+#include "textio/line_source.h"
+#include "textio/text40.h"
+
+namespace {
+
+using namespace rura;
+
+// The first line of `text` by its own rule: up to the first LF, without a CR
+// just before that LF.
+std::string_view first_line(std::string_view text) {
+  std::size_t nl = text.find('\n');
+  if (nl == std::string_view::npos) return text;
+  std::string_view line = text.substr(0, nl);
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  return line;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+
+  transfer_note() = TransferNote{};
+  rura::testing::StopCapture capture;
+  MemoryLines console(text);
+  enum { infile, damping, otfile, done } answer = infile;
+  try {
+    const Text40 name = console_read_name(console);
+    fuzz::check(name == Text40::from(first_line(text)), "name line is not the first 40 characters");
+
+    answer = damping;
+    float h = std::numeric_limits<float>::quiet_NaN();
+    console_read_number(console, h);
+
+    answer = otfile;
+    const std::size_t at = console.offset();
+    const Text40 out = console_read_name(console);
+    fuzz::check(out == Text40::from(first_line(text.substr(at))),
+                "second name line is not the line after the number");
+    answer = done;
+  } catch (const rura::testing::RunStopped& stop) {
+    switch (answer) {
+      case infile:
+      case otfile:
+        fuzz::check_diagnostic(stop, {fuzz::kEndOfName}, kConsoleIn, "last format: (A40)\n");
+        break;
+      case damping:
+        fuzz::check_diagnostic(
+            stop, {fuzz::kEndOfList, fuzz::kInvalidNumber, fuzz::kBadRepeat, fuzz::kExponent},
+            kConsoleIn, "last format: list io\n");
+        break;
+      case done:
+        fuzz::fail("run stopped after the last answer", stop.diagnostic);
+    }
+  }
+  return 0;
+}

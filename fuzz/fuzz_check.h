@@ -1,0 +1,58 @@
+// Shared by the fuzz targets: the diagnostics a reader may end a run with,
+// and the checks every run must pass. A failed check aborts, which libFuzzer
+// records as a crash together with the input that caused it.
+#pragma once
+
+#include <cstdio>
+#include <cstdlib>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+#include "support/stop_capture.h"
+#include "textio/file_unit.h"
+#include "textio/run_stop.h"
+
+namespace rura::fuzz {
+
+// The first lines of every diagnostic the record and console readers know.
+inline constexpr std::string_view kEndOfList = "list in: end of file";
+inline constexpr std::string_view kInvalidNumber = "invalid number: incomprehensible list input";
+inline constexpr std::string_view kBadRepeat = "bad repetition count: incomprehensible list input";
+inline constexpr std::string_view kExponent = "exponent field: incomprehensible list input";
+inline constexpr std::string_view kTooMany = "record: more than 33000 samples";
+inline constexpr std::string_view kBadStep = "record: time step is zero or not finite";
+inline constexpr std::string_view kEndOfName = "fmt: end of file";
+
+[[noreturn]] inline void fail(std::string_view what, std::string_view detail = {}) {
+  std::fprintf(stderr, "fuzz check failed: %.*s\n%.*s\n", static_cast<int>(what.size()),
+               what.data(), static_cast<int>(detail.size()), detail.data());
+  std::abort();
+}
+
+inline void check(bool ok, std::string_view what) {
+  if (!ok) fail(what);
+}
+
+// The diagnostic must be one of `allowed`, and its other lines must be the
+// ones the program writes for a read on `unit` with the given layout line.
+inline void check_diagnostic(const testing::RunStopped& stop,
+                             std::initializer_list<std::string_view> allowed, int unit,
+                             std::string_view layout_line) {
+  const std::string first = stop.first_line();
+  bool known = false;
+  for (std::string_view a : allowed) known = known || first == a;
+  if (!known) fail("unexpected diagnostic", stop.diagnostic);
+
+  std::string expected = first + "\napparent state: unit " + std::to_string(unit) + " ";
+  if (unit == kFileUnit) {
+    expected.append("named ").append(file_unit().name());
+  } else {
+    expected += "(unnamed)";
+  }
+  expected.append("\n").append(layout_line);
+  expected += "lately reading sequential formatted external IO\n";
+  if (stop.diagnostic != expected) fail("malformed diagnostic", stop.diagnostic);
+}
+
+}  // namespace rura::fuzz
