@@ -28,7 +28,6 @@ struct Text40 {
     while (n > 0 && chars[n - 1] == ' ') --n;
     return {chars.data(), n};
   }
-  std::string_view view() const { return {chars.data(), kTextWidth}; }
   bool operator==(const Text40&) const = default;
 };
 
