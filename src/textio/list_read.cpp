@@ -69,6 +69,8 @@ RepeatScan scan_repeat(std::string_view s, bool for_number) {
 class Cursor {
  public:
   explicit Cursor(LineSource& src) : src_(src) {}
+  // Starts on a line already taken from the source.
+  Cursor(LineSource& src, std::string_view line) : src_(src), line_(line), have_line_(true) {}
 
   int peek() const { return at(line_, pos_); }
   std::string_view rest() const { return line_.substr(pos_); }
@@ -155,10 +157,54 @@ ListStatus scan_value(Cursor& cur, Text40& result) {
   return ListStatus::ok;
 }
 
+// The common case of a record: one line holding every target as a plain
+// number, separated by blanks, tabs or single commas. Reads them and returns
+// true, or stores nothing and returns false for anything else (repeat
+// counts, empty values, a slash, values running onto the next line, a
+// number followed by anything but a separator), which the general reader
+// then takes from the start of the same line.
+bool read_plain_numbers(std::string_view line, float* const* targets, std::size_t count) {
+  constexpr std::size_t kMost = 8;
+  float values[kMost];
+  if (count > kMost) return false;
+  std::size_t i = 0;
+  for (std::size_t k = 0; k < count; ++k) {
+    while (is_blank(at(line, i))) ++i;
+    NumberScan n = scan_number(line.substr(std::min(i, line.size())));
+    if (n.status != ListStatus::ok) return false;
+    i += n.length;
+    const int after = at(line, i);
+    if (!is_blank(after) && after != ',' && after != kEndOfLine) return false;
+    values[k] = n.value;
+    while (is_blank(at(line, i))) ++i;
+    if (at(line, i) == ',') ++i;
+  }
+  for (std::size_t k = 0; k < count; ++k) *targets[k] = values[k];
+  return true;
+}
+
+template <typename T>
+ListStatus read_targets(Cursor& cur, T* const* targets, std::size_t count);
+
 template <typename T>
 ListStatus read_targets(LineSource& src, T* const* targets, std::size_t count) {
+  if constexpr (std::is_same_v<T, float>) {
+    if (count == 0) return ListStatus::ok;
+    std::string_view line;
+    if (!src.next_line(line))
+      return src.error() != 0 ? ListStatus::read_error : ListStatus::end_of_file;
+    if (read_plain_numbers(line, targets, count)) return ListStatus::ok;
+    Cursor cur(src, line);
+    return read_targets(cur, targets, count);
+  } else {
+    Cursor cur(src);
+    return read_targets(cur, targets, count);
+  }
+}
+
+template <typename T>
+ListStatus read_targets(Cursor& cur, T* const* targets, std::size_t count) {
   constexpr bool for_number = std::is_same_v<T, float>;
-  Cursor cur(src);
   std::int64_t repeats_left = 0;  // targets still to take the repeated value
   bool repeat_is_empty = false;
   T repeated{};
@@ -270,6 +316,11 @@ ListStatus read_list(LineSource& src, float* const* targets, std::size_t count) 
 
 ListStatus read_list(LineSource& src, Text40* const* targets, std::size_t count) {
   return read_targets(src, targets, count);
+}
+
+ListStatus detail::read_list_general(LineSource& src, float* const* targets, std::size_t count) {
+  Cursor cur(src);
+  return read_targets(cur, targets, count);
 }
 
 }  // namespace rura

@@ -51,4 +51,10 @@ NumberScan scan_number(std::string_view s);
 ListStatus read_list(LineSource& src, float* const* targets, std::size_t count);
 ListStatus read_list(LineSource& src, Text40* const* targets, std::size_t count);
 
+namespace detail {
+// The general reader alone, without the shortcut read_list() takes for a
+// line of plain numbers; the two must agree on every input.
+ListStatus read_list_general(LineSource& src, float* const* targets, std::size_t count);
+}  // namespace detail
+
 }  // namespace rura

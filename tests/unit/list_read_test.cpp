@@ -223,3 +223,40 @@ TEST(ScanNumber, AgreesWithStrtodOnRandomDecimals) {
 
 }  // namespace
 }  // namespace rura
+
+namespace rura {
+namespace {
+
+// read_list() takes a shortcut for lines of plain numbers; on every input it
+// must do exactly what the general reader does: the same status, the same
+// contents of every target, bit for bit, and the same place to go on from.
+TEST(ListRead, ShortcutAgreesWithTheGeneralReader) {
+  const char* tokens[] = {"1",  "-2.5", "3e2", "1.5-3", "2*7", "3*", "*",   ",",   ", ",
+                          " ",  "\t",   "/",   "x",     "'q'", "1e", ".",   "12a", "4.",
+                          "\n", "\r\n", "0",   "+.5",   "9d1", "1.2.3", "-", "1e39"};
+  std::mt19937 gen(7);
+  for (int round = 0; round < 200000; ++round) {
+    std::string text;
+    const int n = 1 + static_cast<int>(gen() % 12);
+    for (int t = 0; t < n; ++t) {
+      text += tokens[gen() % std::size(tokens)];
+      if (gen() % 2) text += ' ';
+    }
+    const std::size_t count = 1 + gen() % 4;
+    float a[4] = {U, U, U, U}, b[4] = {U, U, U, U};
+    float* ta[] = {&a[0], &a[1], &a[2], &a[3]};
+    float* tb[] = {&b[0], &b[1], &b[2], &b[3]};
+    MemoryLines sa(text), sb(text);
+    const ListStatus first = read_list(sa, ta, count);
+    ASSERT_EQ(first, detail::read_list_general(sb, tb, count)) << '"' << text << '"';
+    for (int k = 0; k < 4; ++k)
+      ASSERT_EQ(std::bit_cast<std::uint32_t>(a[k]), std::bit_cast<std::uint32_t>(b[k])) << text;
+    ASSERT_EQ(sa.offset(), sb.offset()) << text;
+    // and the read after it
+    ASSERT_EQ(read_list(sa, ta, count), detail::read_list_general(sb, tb, count)) << text;
+    ASSERT_EQ(sa.offset(), sb.offset()) << text;
+  }
+}
+
+}  // namespace
+}  // namespace rura
