@@ -47,8 +47,10 @@ bool scaled_magnitude(float value, int decimals, std::uint64_t& q) {
 
 // Writes q / 10^decimals right-justified in `width` characters, with a
 // minus sign when asked, or asterisks when it does not fit. Digits are
-// written from the right, straight into the field.
-char* put_scaled_field(char* out, std::uint64_t q, int decimals, bool minus, int width) {
+// written from the right, straight into the field. Instantiated for the
+// decimals the program uses, so that every division is by a constant.
+template <int decimals>
+char* put_scaled_field(char* out, std::uint64_t q, bool minus, int width) {
   std::uint64_t integer = q / kPow10[decimals];
   int integer_digits = 1;
   for (std::uint64_t t = integer; t >= 10; t /= 10) ++integer_digits;
@@ -80,8 +82,19 @@ char* put_fixed_field(char* out, float value, int width, int decimals) {
 
   std::uint64_t q;
   if (scaled_magnitude(value, decimals, q)) {
-    // A negative value that rounds to zero is written without its sign.
-    return put_scaled_field(out, q, decimals, minus && q != 0, width);
+    minus = minus && q != 0;  // a negative value that rounds to zero has no sign
+    switch (decimals) {
+      case 2: return put_scaled_field<2>(out, q, minus, width);
+      case 4: return put_scaled_field<4>(out, q, minus, width);
+      case 0: return put_scaled_field<0>(out, q, minus, width);
+      case 1: return put_scaled_field<1>(out, q, minus, width);
+      case 3: return put_scaled_field<3>(out, q, minus, width);
+      case 5: return put_scaled_field<5>(out, q, minus, width);
+      case 6: return put_scaled_field<6>(out, q, minus, width);
+      case 7: return put_scaled_field<7>(out, q, minus, width);
+      case 8: return put_scaled_field<8>(out, q, minus, width);
+      default: return put_scaled_field<9>(out, q, minus, width);
+    }
   }
 
   // Large or non-finite: std::to_chars with a precision is exact like printf

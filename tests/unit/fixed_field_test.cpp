@@ -87,7 +87,7 @@ TEST(FixedField, AgreesWithPrintfOnRandomFloats) {
     if (!std::isfinite(v)) continue;
     // Bias towards the magnitudes the program writes.
     if (i % 2 == 0) v = std::ldexp(std::fmod(v, 1.0f), static_cast<int>(gen() % 40) - 20);
-    for (int d : {0, 2, 4, 9}) {
+    for (int d = 0; d <= 9; ++d) {
       char text[80];
       std::snprintf(text, sizeof text, "%#.*f", d, std::fabs(static_cast<double>(v)));
       std::string s = text;
