@@ -5,6 +5,7 @@
 //   mul_add(a, b, c)     = a * b + c      } a * b is a product of two floats,
 //   neg_mul_sub(a, b, c) = -(a * b) - c   } exact in double, so fused
 //                                           instructions give the same bits
+//                                           (neg_mul_sub only for resp)
 //   narrow(a) -> F  rounds to float;  widen(f) -> D  is exact
 //
 // Include this only from a file whose Lane type has internal linkage: each
@@ -32,12 +33,10 @@ struct State {
 // start and ddym at its end. Both new values come from the start-of-step
 // state, each in the order
 //   ((a12*dxf + a11*xf) + b12*ddym) + b11*ddyf
-// and are rounded to float. Returns, unrounded, the absolute acceleration
-//   ddx = -((hw + hw) * dx) - w2 * x
-// of the new state.
+// and are rounded to float.
 template <class Lane>
-inline typename Lane::D advance(const Coefficients<Lane>& c, State<Lane>& s,
-                                typename Lane::D ddyf, typename Lane::D ddym) {
+inline void advance(const Coefficients<Lane>& c, State<Lane>& s, typename Lane::D ddyf,
+                    typename Lane::D ddym) {
   using L = Lane;
   auto nx = L::mul_add(c.a12, s.dx, L::mul(c.a11, s.x));
   nx = L::mul_add(c.b12, ddym, nx);
@@ -49,9 +48,23 @@ inline typename Lane::D advance(const Coefficients<Lane>& c, State<Lane>& s,
   s.dx32 = L::narrow(ndx);
   s.x = L::widen(s.x32);
   s.dx = L::widen(s.dx32);
-  // -(hw2 * dx) - w2 * x, written as -(w2 * x) - (hw2 * dx): addition
-  // commutes exactly, signed zeros included.
-  return L::neg_mul_sub(c.w2, s.x, L::mul(c.hw2, s.dx));
+}
+
+// The absolute acceleration of the state, unrounded:
+//   ddx = -((hw + hw) * dx) - w2 * x
+// written as -(w2 * x) - (hw2 * dx): addition commutes exactly, signed
+// zeros included.
+template <class Lane>
+inline typename Lane::D absolute_acceleration(const Coefficients<Lane>& c, const State<Lane>& s) {
+  return Lane::neg_mul_sub(c.w2, s.x, Lane::mul(c.hw2, s.dx));
+}
+
+// Its magnitude, for the peak: |-(a) - b| = |a + b|, since rounding to
+// nearest is symmetric; one operation fewer where no fused form exists.
+template <class Lane>
+inline typename Lane::D absolute_acceleration_magnitude(const Coefficients<Lane>& c,
+                                                        const State<Lane>& s) {
+  return Lane::abs(Lane::mul_add(c.w2, s.x, Lane::mul(c.hw2, s.dx)));
 }
 
 }  // namespace rura::step

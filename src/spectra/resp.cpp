@@ -41,7 +41,8 @@ void resp(float h, float w, float dt, std::int32_t nn, const float* ddy, const f
   sa = sv = asv = sd = 0.0f;
 
   for (std::int32_t m = 1; m < nn; ++m) {
-    const float ddx = static_cast<float>(step::advance(c, state, ddy[m - 1], ddy[m]));
+    step::advance(c, state, ddy[m - 1], ddy[m]);
+    const float ddx = static_cast<float>(step::absolute_acceleration(c, state));
     const float adx = static_cast<float>(state.dx + dy[m]);
     acc[m] = ddx;
     vel[m] = state.dx32;

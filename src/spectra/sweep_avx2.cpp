@@ -17,7 +17,6 @@ struct Avx2Lane {
   static D mul(D a, D b) { return _mm256_mul_pd(a, b); }
   // a * b is a product of two floats, exact in double: fusing changes nothing.
   static D mul_add(D a, D b, D c) { return _mm256_fmadd_pd(a, b, c); }
-  static D neg_mul_sub(D a, D b, D c) { return _mm256_fnmsub_pd(a, b, c); }
   static D abs(D a) { return _mm256_andnot_pd(_mm256_set1_pd(-0.0), a); }
   static D peak(D p, D v) { return _mm256_max_pd(p, v); }  // p > v ? p : v
   static F narrow(D a) { return _mm256_cvtpd_ps(a); }

@@ -21,7 +21,6 @@ struct Avx512Lane {
   static D mul(D a, D b) { return _mm512_mul_pd(a, b); }
   // a * b is a product of two floats, exact in double: fusing changes nothing.
   static D mul_add(D a, D b, D c) { return _mm512_fmadd_pd(a, b, c); }
-  static D neg_mul_sub(D a, D b, D c) { return _mm512_fnmsub_pd(a, b, c); }
   static D abs(D a) { return _mm512_abs_pd(a); }
   static D peak(D p, D v) { return _mm512_max_pd(p, v); }  // p > v ? p : v
   static F narrow(D a) { return _mm512_cvtpd_ps(a); }

@@ -66,8 +66,8 @@ void sweep_block(const SweepInput& in, const float* w, std::int32_t count, Peaks
       const F dym = L::fset1(in.dy[m]);
 #pragma GCC unroll 16
       for (int g = 0; g < Groups; ++g) {
-        const D ddx = advance(co[g], st[g], ddyf, ddym);
-        sa[g] = L::peak(sa[g], L::abs(ddx));
+        advance(co[g], st[g], ddyf, ddym);
+        sa[g] = L::peak(sa[g], absolute_acceleration_magnitude(co[g], st[g]));
         sv[g] = L::fpeak(sv[g], L::fabs(st[g].dx32));
         asv[g] = L::fpeak(asv[g], L::fabs(L::fadd(st[g].dx32, dym)));
         sd[g] = L::fpeak(sd[g], L::fabs(st[g].x32));

@@ -16,9 +16,6 @@ struct Sse2Lane {
   static D mul(D a, D b) { return _mm_mul_pd(a, b); }
   // No fused multiply-add here; the product of two floats is exact anyway.
   static D mul_add(D a, D b, D c) { return _mm_add_pd(_mm_mul_pd(a, b), c); }
-  static D neg_mul_sub(D a, D b, D c) {
-    return _mm_sub_pd(_mm_xor_pd(_mm_mul_pd(a, b), _mm_set1_pd(-0.0)), c);
-  }
   static D abs(D a) { return _mm_andnot_pd(_mm_set1_pd(-0.0), a); }
   static D peak(D p, D v) { return _mm_max_pd(p, v); }  // p > v ? p : v
   static F narrow(D a) { return _mm_cvtpd_ps(a); }
