@@ -100,7 +100,7 @@ int main(int argc, char** argv) {
   const double read_ms = median_ms(reps, [&] { read_record(Text40::from("record.txt"), g_samples, nn, dt); });
   const double velocity_ms = median_ms(reps, [&] { write_ground_velocity(nn, dt, g_samples); });
   std::printf("CPU kernels supported:");
-  for (SweepKernel k : {SweepKernel::resp, SweepKernel::sse2, SweepKernel::avx2, SweepKernel::avx512})
+  for (SweepKernel k : kKernels)
     if (kernel_supported(k)) std::printf(" %s", std::string(kernel_name(k)).c_str());
   std::printf("\nrecord: %d samples at %g s\n\n", nn, dt);
 
@@ -117,8 +117,8 @@ int main(int argc, char** argv) {
   const int slow_reps = std::max(3, reps / 2);
   const double resp_ms = median_ms(slow_reps, [&] { sweep(SweepKernel::resp); });
   std::printf("%-34s %9.2f ms\n", "900 resp() calls", resp_ms);
-  for (SweepKernel k : {SweepKernel::sse2, SweepKernel::avx2, SweepKernel::avx512}) {
-    if (!kernel_supported(k)) continue;
+  for (SweepKernel k : kKernels) {
+    if (k == SweepKernel::resp || !kernel_supported(k)) continue;
     const double ms = median_ms(reps, [&] { sweep(k); });
     std::printf("%-34s %9.2f ms   %5.1fx\n", ("sweep, " + std::string(kernel_name(k))).c_str(), ms,
                 resp_ms / ms);

@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "textio/console.h"
 #include "textio/file_unit.h"
 #include "textio/list_read.h"
 #include "textio/run_stop.h"

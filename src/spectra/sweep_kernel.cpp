@@ -59,11 +59,10 @@ std::string_view kernel_name(SweepKernel kernel) {
 SweepKernel chosen_kernel() {
   static const SweepKernel chosen = [] {
     SweepKernel best = SweepKernel::resp;
-    for (SweepKernel k : {SweepKernel::sse2, SweepKernel::avx2, SweepKernel::avx512})
+    for (SweepKernel k : kKernels)
       if (kernel_supported(k)) best = k;
     if (const char* forced = std::getenv("RURA_SWEEP_KERNEL")) {
-      for (SweepKernel k : {SweepKernel::resp, SweepKernel::sse2, SweepKernel::avx2,
-                            SweepKernel::avx512})
+      for (SweepKernel k : kKernels)
         if (kernel_name(k) == forced && kernel_supported(k)) best = k;
     }
     return best;

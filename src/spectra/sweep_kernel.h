@@ -14,6 +14,9 @@ struct Peaks {
 };
 
 enum class SweepKernel { resp, sse2, avx2, avx512 };
+// Every kernel, narrowest first.
+inline constexpr SweepKernel kKernels[] = {SweepKernel::resp, SweepKernel::sse2,
+                                           SweepKernel::avx2, SweepKernel::avx512};
 
 // Peaks of `count` oscillators of circular frequencies w[0..count) over the
 // nn samples of ddy and dy (sample i at entry i - 1). `scratch` provides the

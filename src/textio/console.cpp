@@ -1,6 +1,5 @@
 #include "textio/console.h"
 
-#include <cerrno>
 #include <unistd.h>
 
 #include "textio/run_stop.h"
@@ -11,13 +10,7 @@ void console_write(const ListLine& line) {
   note_transfer(kConsoleOut, Direction::writing, Layout::list_io);
   std::string text = line.text();
   text += '\n';
-  std::string_view rest = text;
-  while (!rest.empty()) {
-    ssize_t n = ::write(STDOUT_FILENO, rest.data(), rest.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) run_stop_errno("write", n < 0 ? errno : EIO);
-    rest.remove_prefix(static_cast<std::size_t>(n));
-  }
+  if (int err = write_fully(STDOUT_FILENO, text); err != 0) run_stop_errno("write", err);
 }
 
 Text40 console_read_name(LineSource& console) {
@@ -36,19 +29,6 @@ void console_read_number(LineSource& console, float& value) {
   float* target = &value;
   ListStatus status = read_list(console, &target, 1);
   if (status != ListStatus::ok) stop_for_list_status(status, console);
-}
-
-void stop_for_list_status(ListStatus status, const LineSource& src) {
-  constexpr const char* kBadInput = "incomprehensible list input";
-  switch (status) {
-    case ListStatus::invalid_number: run_stop("invalid number", kBadInput);
-    case ListStatus::bad_repetition_count: run_stop("bad repetition count", kBadInput);
-    case ListStatus::exponent_field: run_stop("exponent field", kBadInput);
-    case ListStatus::read_error: run_stop_errno("list in", src.error());
-    case ListStatus::end_of_file:
-    case ListStatus::ok: break;
-  }
-  run_stop("list in", "end of file");
 }
 
 }  // namespace rura

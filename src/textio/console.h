@@ -19,7 +19,4 @@ Text40 console_read_name(LineSource& console);
 // Free-format read of one number from the console; failures stop the run.
 void console_read_number(LineSource& console, float& value);
 
-// Stops the run for a failed free-format read (anything but ok).
-[[noreturn]] void stop_for_list_status(ListStatus status, const LineSource& src);
-
 }  // namespace rura

@@ -1,5 +1,6 @@
 #include "textio/run_stop.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <unistd.h>
@@ -11,13 +12,6 @@ namespace {
 TransferNote g_note;
 StopHandler g_handler = default_stop_handler;
 
-void write_all(int fd, std::string_view s) {
-  while (!s.empty()) {
-    ssize_t n = ::write(fd, s.data(), s.size());
-    if (n <= 0) return;  // nowhere left to report to
-    s.remove_prefix(static_cast<std::size_t>(n));
-  }
-}
 }  // namespace
 
 TransferNote& transfer_note() { return g_note; }
@@ -52,12 +46,36 @@ void run_stop_errno(std::string_view context, int err) {
   run_stop(context, std::strerror(err));
 }
 
+void stop_for_list_status(ListStatus status, const LineSource& src) {
+  constexpr const char* kBadInput = "incomprehensible list input";
+  switch (status) {
+    case ListStatus::invalid_number: run_stop("invalid number", kBadInput);
+    case ListStatus::bad_repetition_count: run_stop("bad repetition count", kBadInput);
+    case ListStatus::exponent_field: run_stop("exponent field", kBadInput);
+    case ListStatus::read_error: run_stop_errno("list in", src.error());
+    case ListStatus::end_of_file:
+    case ListStatus::ok: break;
+  }
+  run_stop("list in", "end of file");
+}
+
+int write_fully(int fd, std::string_view text) {
+  while (!text.empty()) {
+    ssize_t n = ::write(fd, text.data(), text.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return errno;
+    if (n == 0) return EIO;
+    text.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return 0;
+}
+
 void set_stop_handler(StopHandler handler) {
   g_handler = handler ? handler : default_stop_handler;
 }
 
 void default_stop_handler(const std::string& diagnostic) {
-  write_all(STDERR_FILENO, diagnostic);
+  (void)write_fully(STDERR_FILENO, diagnostic);  // nowhere left to report a failure
   file_unit().close_after_failure();
   std::exit(2);
 }

@@ -12,6 +12,9 @@
 #include <string>
 #include <string_view>
 
+#include "textio/line_source.h"
+#include "textio/list_read.h"
+
 namespace rura {
 
 inline constexpr int kConsoleIn = 5;
@@ -42,6 +45,16 @@ std::string format_diagnostic(std::string_view context, std::string_view reason)
 [[noreturn]] void run_stop(std::string_view context, std::string_view reason);
 // The same with the text of an errno value as the reason.
 [[noreturn]] void run_stop_errno(std::string_view context, int err);
+
+// Stops the run for a failed free-format read of `src` (any status but ok):
+//   invalid_number -> "invalid number: incomprehensible list input"
+//   end_of_file    -> "list in: end of file"
+//   read_error     -> "list in: " and the system's error text
+[[noreturn]] void stop_for_list_status(ListStatus status, const LineSource& src);
+
+// Writes all of `text` to `fd`, retrying after interruptions and short
+// writes. Returns 0, or the errno of the write that failed.
+int write_fully(int fd, std::string_view text);
 
 // The stop handler receives the formatted diagnostic and must not return.
 // The program's handler writes it to standard error, closes the open file

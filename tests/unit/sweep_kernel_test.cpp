@@ -142,8 +142,7 @@ TEST_P(EveryKernel, AnyNumberOfOscillators) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Kernels, EveryKernel,
-                         ::testing::Values(SweepKernel::resp, SweepKernel::sse2, SweepKernel::avx2,
-                                           SweepKernel::avx512),
+                         ::testing::ValuesIn(kKernels),
                          [](const auto& info) { return std::string(kernel_name(info.param)); });
 
 TEST(KernelChoice, WidestSupportedIsChosenByDefault) {
