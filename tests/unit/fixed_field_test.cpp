@@ -93,11 +93,31 @@ TEST(FixedField, AgreesWithPrintfOnRandomFloats) {
       std::string s = text;
       bool minus = v < 0 && s.find_first_not_of("0.") != std::string::npos;
       std::string expected = (minus ? "-" : "") + s;
-      std::string got = field(v, d, 16);
-      if (expected.size() > 16) expected = std::string(16, '*');
-      else expected = std::string(16 - expected.size(), ' ') + expected;
-      ASSERT_EQ(got, expected) << v << " decimals " << d;
+      // Width 8 is the rows' own field, with a path of its own.
+      for (std::size_t width : {std::size_t{8}, std::size_t{16}}) {
+        std::string want = expected.size() > width
+                               ? std::string(width, '*')
+                               : std::string(width - expected.size(), ' ') + expected;
+        ASSERT_EQ(field(v, d, static_cast<int>(width)), want) << v << " decimals " << d;
+      }
     }
+  }
+}
+
+std::string printf_field(float v, int decimals, std::size_t width) {
+  char text[80];
+  std::snprintf(text, sizeof text, "%#.*f", decimals, std::fabs(static_cast<double>(v)));
+  std::string s = text;
+  if (v < 0 && s.find_first_not_of("0.") != std::string::npos) s = "-" + s;
+  return s.size() > width ? std::string(width, '*') : std::string(width - s.size(), ' ') + s;
+}
+
+// Exact binary ties at 2 decimals are odd multiples of 1/8, at 4 decimals
+// odd multiples of 1/32: every multiple of 1/64 up to 2048 in magnitude.
+TEST(FixedField, EveryTieOfTheRowFields) {
+  for (int k = -(1 << 17); k <= (1 << 17); ++k) {
+    const float v = static_cast<float>(k) / 64.0f;
+    for (int d : {2, 4}) ASSERT_EQ(field(v, d), printf_field(v, d, 8)) << v << " decimals " << d;
   }
 }
 
