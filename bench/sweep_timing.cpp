@@ -12,6 +12,8 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <fcntl.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -60,24 +62,27 @@ std::string make_record(int samples) {
   return text;
 }
 
-// One run of the program in `dir`, in milliseconds.
+// One run of the program in `dir`, in milliseconds, from just before it is
+// started to just after it has exited. posix_spawn starts it without
+// copying this process's page tables, as a shell would.
 double run_program_once(const fs::path& dir, const std::string& program, const char* kernel) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
+  posix_spawn_file_actions_addopen(&actions, 0, "answers.txt", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  const std::string kernel_setting = std::string("RURA_SWEEP_KERNEL=") + kernel;
+  char* const argv[] = {const_cast<char*>("rura-vUv"), nullptr};
+  char* const envp[] = {const_cast<char*>(kernel_setting.c_str()), nullptr};
+
   auto a = std::chrono::steady_clock::now();
-  pid_t pid = fork();
-  if (pid == 0) {
-    if (chdir(dir.c_str()) != 0) _exit(127);
-    setenv("RURA_SWEEP_KERNEL", kernel, 1);
-    FILE* in = std::fopen("answers.txt", "r");
-    FILE* out = std::fopen("/dev/null", "w");
-    dup2(fileno(in), 0);
-    dup2(fileno(out), 1);
-    execl(program.c_str(), "rura-vUv", static_cast<char*>(nullptr));
-    _exit(127);
-  }
+  pid_t pid = 0;
   int st = 0;
-  waitpid(pid, &st, 0);
+  const bool started = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp) == 0;
+  if (started) waitpid(pid, &st, 0);
   auto b = std::chrono::steady_clock::now();
-  if (!WIFEXITED(st) || WEXITSTATUS(st) != 0) std::fprintf(stderr, "program failed\n");
+  posix_spawn_file_actions_destroy(&actions);
+  if (!started || !WIFEXITED(st) || WEXITSTATUS(st) != 0) std::fprintf(stderr, "program failed\n");
   return std::chrono::duration<double, std::milli>(b - a).count();
 }
 
@@ -144,6 +149,10 @@ int main(int argc, char** argv) {
     std::printf("\nwhole program, 32000 samples, median of %d: %.1f ms with resp(), %.1f ms with %s (%.1fx)\n",
                 reps, median(scalar), median(fast), std::string(kernel_name(chosen_kernel())).c_str(),
                 median(scalar) / median(fast));
+    // What any process costs here, for scale: /bin/true started the same way.
+    std::vector<double> empty;
+    for (int i = 0; i < reps; ++i) empty.push_back(run_program_once(dir, "/bin/true", "auto"));
+    std::printf("starting and ending a process that does nothing (/bin/true): %.1f ms\n", median(empty));
   }
   fs::current_path("/");
   fs::remove_all(dir);
