@@ -88,18 +88,35 @@ void sweep_block(const SweepInput& in, const float* w, std::int32_t count, Peaks
   }
 }
 
-// Blocks of `Groups` vectors, then one block just wide enough for the rest,
-// so that few lanes run for nothing: 300 periods in blocks of 32 lanes would
-// waste 20 of them, with a narrower last block only 4.
+// How the oscillators are cut into blocks. A block of fewer vectors than
+// `Groups` waits on its own recurrence (about 25 cycles a step) instead of
+// keeping the multiply units busy, so the lanes go into whole vectors but
+// the last, in blocks of `Groups` and, at the end, up to Groups - 1 blocks
+// of one vector fewer:
+//   300 periods, 8 lanes a vector: 38 vectors = 8 blocks of 4 + 2 of 3
+//   300 periods, 4 lanes a vector: 75 vectors = 18 blocks of 4 + 1 of 3
+// Too few vectors for that (fewer than (Groups - 1)^2 or so): whole blocks,
+// then one block just wide enough for the rest.
 template <class Lane, int Groups>
 void sweep_lanes(const SweepInput& in, const float* w, std::int32_t count, Peaks* out) {
-  constexpr std::int32_t kLanes = Lane::kWidth * Groups;
+  constexpr std::int32_t kWidth = Lane::kWidth;
+  if constexpr (Groups > 1) {
+    const std::int32_t vectors = (count + kWidth - 1) / kWidth;
+    const std::int32_t narrow = (Groups - vectors % Groups) % Groups;
+    if (narrow > 0 && vectors >= narrow * (Groups - 1)) {
+      const std::int32_t wide = (vectors - narrow * (Groups - 1)) / Groups * Groups * kWidth;
+      sweep_block<Lane, Groups>(in, w, wide, out);
+      sweep_block<Lane, Groups - 1>(in, w + wide, count - wide, out + wide);
+      return;
+    }
+  }
+  constexpr std::int32_t kLanes = kWidth * Groups;
   const std::int32_t whole = count / kLanes * kLanes;
   sweep_block<Lane, Groups>(in, w, whole, out);
   const std::int32_t rest = count - whole;
   if (rest == 0) return;
   if constexpr (Groups > 1) {
-    if (rest <= kLanes - Lane::kWidth) {
+    if (rest <= kLanes - kWidth) {
       sweep_lanes<Lane, Groups - 1>(in, w + whole, rest, out + whole);
       return;
     }

@@ -124,9 +124,11 @@ TEST_P(EveryKernel, PeaksAreBitIdenticalToResp) {
 }
 
 TEST_P(EveryKernel, AnyNumberOfOscillators) {
-  // Counts around and between the vector widths: no lane may leak into another.
+  // Counts around and between the vector widths, and up to 13 vectors of 8
+  // so that every way of cutting them into blocks is taken: no lane may leak
+  // into another.
   std::vector<float> grid;
-  for (int j = 1; j <= 40; ++j) grid.push_back(omega_of(period_of(j * 7)));
+  for (int j = 1; j <= 100; ++j) grid.push_back(omega_of(period_of(j * 3)));
   const Motion m = motions(500, 0.01f)[0];
   const SweepInput in{0.05f, 0.01f, 500, m.ddy.data(), m.dy.data()};
   static float acc[kCapacity], vel[kCapacity], dis[kCapacity];
