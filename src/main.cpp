@@ -4,26 +4,30 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <span>
 
 #include "record/sample_arrays.h"
 #include "run_sequence.h"
+#include "textio/file_unit.h"
 #include "textio/interrupts.h"
 #include "textio/line_source.h"
 
 namespace {
 
-// Maps the pages of the record and velocity arrays in one system call
-// instead of one page fault per page as they are first written: on a
-// virtual machine those faults cost a good part of a run. Without the call
-// (older kernels) the pages simply fault in as before.
-void prefault(rura::SampleArrays& s) {
+// Maps the pages of [begin, end) in one system call instead of one page
+// fault per page as they are first written: on a virtual machine those
+// faults cost a good part of a run. Without the call (older kernels) the
+// pages simply fault in as before.
+void prefault(const void* begin, const void* end) {
   const long page = ::sysconf(_SC_PAGESIZE);
   if (page <= 0) return;
-  auto first = reinterpret_cast<std::uintptr_t>(s.time);
-  auto last = reinterpret_cast<std::uintptr_t>(s.dy3 + rura::kCapacity);
+  auto first = reinterpret_cast<std::uintptr_t>(begin);
+  auto last = reinterpret_cast<std::uintptr_t>(end);
   first &= ~static_cast<std::uintptr_t>(page - 1);
 #ifdef MADV_POPULATE_WRITE
   (void)::madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);
+#else
+  (void)last;
 #endif
 }
 
@@ -32,7 +36,10 @@ void prefault(rura::SampleArrays& s) {
 int main() {
   static rura::SampleArrays samples;  // zero at the start of the run
   rura::install_interrupt_handlers();
-  prefault(samples);
+  // The record and velocity arrays, and the file unit's buffer.
+  prefault(samples.time, samples.dy3 + rura::kCapacity);
+  const std::span<char> buffer = rura::file_unit().storage();
+  prefault(buffer.data(), buffer.data() + buffer.size());
   rura::DescriptorLines console(STDIN_FILENO);
   return rura::run_program(samples, console);
 }

@@ -55,7 +55,7 @@ void FileUnit::open_named(const Text40& name, bool output) {
   g_signal_cut.store(output && regular_ ? 0 : -1);
   g_signal_fd.store(fd);
   lines_.reset();
-  if (!output) lines_.emplace(fd);
+  if (!output) lines_.emplace(fd, storage());
 }
 
 void FileUnit::open_input(const Text40& name) { open_named(name, false); }

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -40,6 +41,9 @@ class FileUnit {
   void close_after_failure();
 
   bool is_open() const { return fd_ >= 0; }
+  // The unit's one buffer: lines of an input file are read through it, and
+  // an output file is written through it.
+  std::span<char> storage() { return {buffer_, kBufferSize}; }
   // The name the unit was last opened with, kept after it is closed.
   std::string_view name() const { return name_; }
 

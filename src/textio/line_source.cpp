@@ -25,7 +25,7 @@ bool MemoryLines::next_line(std::string_view& line) {
 
 bool DescriptorLines::next_line(std::string_view& line) {
   for (;;) {
-    const std::string_view data(buf_.data(), end_);
+    const std::string_view data(buf_, end_);
     std::size_t nl = data.find('\n', scanned_);
     if (nl != std::string_view::npos || (ended_ && start_ < end_)) {
       line = split_line(data, start_);  // a last line may have no line end
@@ -34,17 +34,8 @@ bool DescriptorLines::next_line(std::string_view& line) {
     }
     if (ended_) return false;
     scanned_ = end_;
-    // Keep the unread part at the front, then read more behind it; the
-    // buffer only grows for a line longer than it. The caller's view of the
-    // previous line is no longer needed.
-    if (start_ > 0) {
-      std::memmove(buf_.data(), buf_.data() + start_, end_ - start_);
-      end_ -= start_;
-      scanned_ -= start_;
-      start_ = 0;
-    }
-    if (buf_.size() - end_ < kChunk / 2) buf_.resize(std::max(kChunk, 2 * buf_.size()));
-    ssize_t n = ::read(fd_, buf_.data() + end_, buf_.size() - end_);
+    make_room();
+    ssize_t n = ::read(fd_, buf_ + end_, capacity_ - end_);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) error_ = errno;
     if (n <= 0) {
@@ -54,6 +45,25 @@ bool DescriptorLines::next_line(std::string_view& line) {
     }
     end_ += static_cast<std::size_t>(n);
   }
+}
+
+// Keeps the unread part at the front, then makes sure at least half a chunk
+// is free behind it, in a larger buffer of its own if need be. The caller's
+// view of the previous line is no longer needed.
+void DescriptorLines::make_room() {
+  if (start_ > 0) {
+    std::memmove(buf_, buf_ + start_, end_ - start_);
+    end_ -= start_;
+    scanned_ -= start_;
+    start_ = 0;
+  }
+  if (capacity_ - end_ >= kChunk / 2) return;
+  const std::size_t capacity = std::max(kChunk, 2 * capacity_);
+  std::unique_ptr<char[]> bigger(new char[capacity]);
+  if (end_ > 0) std::memcpy(bigger.get(), buf_, end_);
+  own_ = std::move(bigger);
+  buf_ = own_.get();
+  capacity_ = capacity;
 }
 
 }  // namespace rura

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -39,16 +41,26 @@ class MemoryLines final : public LineSource {
 // Lines read from a file descriptor as they arrive, so that a console answer
 // is taken as soon as its line is complete; a file is read in large chunks.
 // Reads nothing more once the end of the input has been met.
+//
+// It reads into `storage` when given one (memory the caller lends for as
+// long as this object lives) and moves to a buffer of its own only for a
+// line that does not fit there. Its own buffers are not cleared first, so
+// that only the pages a read fills are ever touched.
 class DescriptorLines final : public LineSource {
  public:
-  explicit DescriptorLines(int fd) : fd_(fd) {}
+  explicit DescriptorLines(int fd, std::span<char> storage = {})
+      : fd_(fd), buf_(storage.data()), capacity_(storage.size()) {}
   bool next_line(std::string_view& line) override;
 
  private:
   static constexpr std::size_t kChunk = std::size_t{1} << 16;
+  void make_room();
+
   int fd_;
   bool ended_ = false;
-  std::string buf_;
+  char* buf_;
+  std::size_t capacity_;
+  std::unique_ptr<char[]> own_;  // buf_ once the lent storage is outgrown
   std::size_t start_ = 0;    // first unread character
   std::size_t end_ = 0;      // end of what has been read into buf_
   std::size_t scanned_ = 0;  // no line end in [start_, scanned_)

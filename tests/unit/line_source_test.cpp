@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <span>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -38,8 +39,10 @@ TEST(MemoryLines, LineEnds) {
   }
 }
 
-// Writes `pieces` into a pipe with pauses, so that reads see them apart.
-std::vector<std::string> read_pieces(const std::vector<std::string>& pieces) {
+// Writes `pieces` into a pipe with pauses, so that reads see them apart,
+// and reads them through `storage` when given.
+std::vector<std::string> read_pieces(const std::vector<std::string>& pieces,
+                                     std::span<char> storage = {}) {
   int fds[2];
   EXPECT_EQ(::pipe(fds), 0);
   std::thread writer([&] {
@@ -49,7 +52,7 @@ std::vector<std::string> read_pieces(const std::vector<std::string>& pieces) {
     }
     ::close(fds[1]);
   });
-  DescriptorLines src(fds[0]);
+  DescriptorLines src(fds[0], storage);
   std::vector<std::string> lines = all_lines(src);
   writer.join();
   ::close(fds[0]);
@@ -67,6 +70,26 @@ TEST(DescriptorLines, LinesLongerThanOneRead) {
   const std::string long_line(700000, 'x');
   EXPECT_EQ(read_pieces({long_line + "\nshort\n" + long_line}),
             (Lines{long_line, "short", long_line}));
+}
+
+TEST(DescriptorLines, LentStorageIsUsedUntilALineOutgrowsIt) {
+  static char storage[1 << 16];
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  ASSERT_EQ(::write(fds[1], "a b\nc\n", 6), 6);
+  ::close(fds[1]);
+  DescriptorLines src(fds[0], storage);
+  std::string_view line;
+  ASSERT_TRUE(src.next_line(line));
+  EXPECT_EQ(line, "a b");
+  EXPECT_TRUE(line.data() >= storage && line.data() < storage + sizeof storage);
+  ::close(fds[0]);
+
+  // A line longer than the storage moves on to a buffer of its own; the
+  // lines around it are whole.
+  const std::string long_line(200000, 'x');
+  EXPECT_EQ(read_pieces({"first\n" + long_line + "\nshort\n", long_line}, storage),
+            (Lines{"first", long_line, "short", long_line}));
 }
 
 TEST(DescriptorLines, ReadErrorIsKept) {
