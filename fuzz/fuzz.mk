@@ -35,7 +35,7 @@ fuzz-build: setup
 # and fails the target; the full output is in $(FUZZ_BUILD)/logs/<name>.log.
 define fuzz_run
 	@set -e; \
-	for name in record console number; do \
+	for name in record console number plain_line; do \
 	  corpus=$(FUZZ_BUILD)/corpus/$$name; \
 	  mkdir -p $$corpus $(FUZZ_BUILD)/artifacts/$$name $(FUZZ_BUILD)/logs; \
 	  cp -n fuzz/corpus/$$name/* $$corpus/; \

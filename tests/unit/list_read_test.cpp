@@ -233,11 +233,16 @@ namespace {
 TEST(ListRead, ShortcutAgreesWithTheGeneralReader) {
   const char* tokens[] = {"1",  "-2.5", "3e2", "1.5-3", "2*7", "3*", "*",   ",",   ", ",
                           " ",  "\t",   "/",   "x",     "'q'", "1e", ".",   "12a", "4.",
-                          "\n", "\r\n", "0",   "+.5",   "9d1", "1.2.3", "-", "1e39"};
+                          "\n", "\r\n", "0",   "+.5",   "9d1", "1.2.3", "-", "1e39",
+                          // as records write them, and the limits of the quick shapes
+                          "0.0050", "1.505700E+00", "-5.848600E+00", "-3.370000E-04", "+6.E2",
+                          "12345678.5", "123456789.5", "1.23456789", "1234567.12345678",
+                          "1234567890123456", "1e-22", "1e-23", "9E+22", "9E+23", "7E+",
+                          "1E+0000000005", "1E+00000005", "1.5D-3", "2d+1", "0E9", "-0.0"};
   std::mt19937 gen(7);
-  for (int round = 0; round < 200000; ++round) {
+  for (int round = 0; round < 300000; ++round) {
     std::string text;
-    const int n = 1 + static_cast<int>(gen() % 12);
+    const int n = 1 + static_cast<int>(gen() % 20);  // lines past 63 characters too
     for (int t = 0; t < n; ++t) {
       text += tokens[gen() % std::size(tokens)];
       if (gen() % 2) text += ' ';
