@@ -75,21 +75,15 @@ char* put_scaled_field(char* out, std::uint64_t q, bool minus, int width) {
   return out + width;
 }
 
-// Eight decimal digits of q as bytes 0..9, the most significant first in
-// memory, computed in parallel lanes of one 64-bit word: two halves of four
-// digits, then four pairs, then eight digits. Valid for q < 10^8.
-//   12345678 -> bytes 1 2 3 4 5 6 7 8      42 -> bytes 0 0 0 0 0 0 4 2
-std::uint64_t eight_digits(std::uint32_t q) {
-  std::uint64_t x = (q / 10000) | (std::uint64_t{q % 10000} << 32);
-  std::uint64_t y = ((x * 10486) >> 20) & 0x0000007F0000007Fu;  // x / 100 in each half (< 10^4)
-  x = y | ((x - y * 100) << 16);
-  y = ((x * 103) >> 10) & 0x000F000F000F000Fu;  // x / 10 in each pair (< 100)
-  return y | ((x - y * 10) << 8);
-}
+// "00" to "99", two characters for each pair of digits.
+constexpr char kPairs[201] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
 
-// The field of width 8 with `decimals` 2 or 4 that both row layouts use,
-// without a branch on the digits. Handles magnitudes below 10^7 that fit;
-// returns nullptr for anything else (asterisks, infinities, NaN).
+// The field of width 8 with `decimals` 2 or 4 that both row layouts use:
+// two digits at a time from the right into a blank field. Handles values
+// that fit; returns nullptr for anything else (asterisks, infinities, NaN).
 template <int decimals>
 inline char* put_field8(char* out, float value) {
   static_assert(decimals == 2 || decimals == 4);
@@ -100,27 +94,30 @@ inline char* put_field8(char* out, float value) {
   // Adding and taking away 2^52 rounds to an integer, ties to even, as
   // printf rounds the exact binary value.
   const auto q = static_cast<std::uint32_t>((v + 0x1p52) - 0x1p52);
-  // The sign is data, not a branch: signs of a motion flip often.
-  const std::uint32_t minus = static_cast<std::uint32_t>(value < 0) & static_cast<std::uint32_t>(q != 0);
-  if (q >= 10000000u - minus * 9000000u) return nullptr;  // a sign needs one more character
+  const bool minus = value < 0 && q != 0;
+  if (q >= (minus ? 1000000u : 10000000u)) return nullptr;  // a sign needs one more character
 
-  // q < 10^7, so digit 0 is zero: the field is digits 1..7 with the point
-  // before the last `decimals` of them.
-  constexpr int kIntegerBytes = 7 - decimals;
-  constexpr std::uint64_t kIntegerMask = (std::uint64_t{1} << (8 * kIntegerBytes)) - 1;
-  const std::uint64_t digits = eight_digits(q);
-  // Leading zeros of the integer part become blanks; its last digit stays.
-  const std::uint64_t nonzero = ((digits >> 8) + 0x7F7F7F7F7F7F7F7Fu) & 0x8080808080808080u;
-  const int pad = std::countr_zero(nonzero | (std::uint64_t{0x80} << (8 * (kIntegerBytes - 1)))) / 8;
-  const std::uint64_t blanks = (std::uint64_t{1} << (8 * pad)) - 1;
-  const std::uint64_t ascii = digits + 0x3030303030303030u;
-  std::uint64_t field = (((ascii >> 8) & kIntegerMask) & ~blanks) | (0x2020202020202020u & blanks) |
-                        (std::uint64_t{'.'} << (8 * kIntegerBytes)) |
-                        (ascii & ~((kIntegerMask << 8) | 0xFF));
-  // A sign takes the last blank; with a sign, pad >= 1 here.
-  field += std::uint64_t{minus} * (std::uint64_t{'-' - ' '} << ((8 * pad - 8) & 63));
-  static_assert(std::endian::native == std::endian::little, "byte 0 is the first character");
-  std::memcpy(out, &field, 8);
+  std::memcpy(out, "        ", 8);
+  char* p = out + 8;
+  std::uint32_t rest = q;
+  for (int k = 0; k < decimals / 2; ++k) {
+    p -= 2;
+    std::memcpy(p, kPairs + 2 * (rest % 100), 2);
+    rest /= 100;
+  }
+  *--p = '.';
+  while (rest >= 100) {
+    p -= 2;
+    std::memcpy(p, kPairs + 2 * (rest % 100), 2);
+    rest /= 100;
+  }
+  if (rest >= 10) {
+    p -= 2;
+    std::memcpy(p, kPairs + 2 * rest, 2);
+  } else {
+    *--p = static_cast<char>('0' + rest);
+  }
+  if (minus) *--p = '-';
   return out + 8;
 }
 
