@@ -3,6 +3,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 
@@ -31,11 +32,26 @@ void prefault(const void* begin, const void* end) {
 #endif
 }
 
+// The sample arrays alone in a block of the size and alignment of one huge
+// page (2 MiB), so that the system can map them with a single page.
+constexpr std::size_t kHugePage = std::size_t{1} << 21;
+struct alignas(kHugePage) HugePageBlock {
+  rura::SampleArrays samples;
+};
+static_assert(sizeof(HugePageBlock) == kHugePage);
+
 }  // namespace
 
 int main() {
-  static rura::SampleArrays samples;  // zero at the start of the run
+  static HugePageBlock block;  // zero at the start of the run
+  rura::SampleArrays& samples = block.samples;
   rura::install_interrupt_handlers();
+  // On this kind of virtual machine the first touch of every small page
+  // costs microseconds, even once mapped; one huge page costs that once.
+  // Where huge pages are off or none is free, small pages are mapped.
+#ifdef MADV_HUGEPAGE
+  (void)::madvise(&block, sizeof block, MADV_HUGEPAGE);
+#endif
   // The record and velocity arrays, and the file unit's buffer.
   prefault(samples.time, samples.dy3 + rura::kCapacity);
   const std::span<char> buffer = rura::file_unit().storage();
