@@ -238,9 +238,13 @@ TEST(ListRead, ShortcutAgreesWithTheGeneralReader) {
                           "0.0050", "1.505700E+00", "-5.848600E+00", "-3.370000E-04", "+6.E2",
                           "12345678.5", "123456789.5", "1.23456789", "1234567.12345678",
                           "1234567890123456", "1e-22", "1e-23", "9E+22", "9E+23", "7E+",
-                          "1E+0000000005", "1E+00000005", "1.5D-3", "2d+1", "0E9", "-0.0"};
+                          "1E+0000000005", "1E+00000005", "1.5D-3", "2d+1", "0E9", "-0.0",
+                          // E notation with one digit before the point, and near misses
+                          "1.5E+30", "-2.25e-30", "9.999999E+22", "1.000000E-23", "+1.0D+01",
+                          "1.5E+5", "1.5E+123", "1.50000E+00x", "12.5E+00", "1.5E+0,",
+                          "-0.000001E-16", "1.2345678E+00", "1.E+00", ".5E+00"};
   std::mt19937 gen(7);
-  for (int round = 0; round < 300000; ++round) {
+  for (int round = 0; round < 400000; ++round) {
     std::string text;
     const int n = 1 + static_cast<int>(gen() % 20);  // lines past 63 characters too
     for (int t = 0; t < n; ++t) {
