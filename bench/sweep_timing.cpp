@@ -13,6 +13,7 @@
 #include <functional>
 #include <string>
 #include <fcntl.h>
+#include <sched.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -140,15 +141,38 @@ int main(int argc, char** argv) {
   if (program) {
     std::ofstream("record.txt") << make_record(32000);
     std::ofstream("answers.txt") << "record.txt\n0.05\nspectra.csv\n";
-    // Side by side, alternating, so that both see the same machine.
-    std::vector<double> scalar, fast;
-    for (int i = 0; i < reps; ++i) {
-      scalar.push_back(run_program_once(dir, program, "resp"));
-      fast.push_back(run_program_once(dir, program, "auto"));
+    // Side by side, alternating, so that both see the same machine: first
+    // wherever the system runs them, then on each processor alone (the
+    // programs inherit this process's affinity). On a virtual machine the
+    // processors need not be alike: a hardware thread whose sibling is busy
+    // slows the vector sweep far more than the latency-bound resp() calls.
+    const std::string fast_name(kernel_name(chosen_kernel()));
+    auto compare = [&](const std::string& where) {
+      std::vector<double> scalar, fast;
+      for (int i = 0; i < reps; ++i) {
+        scalar.push_back(run_program_once(dir, program, "resp"));
+        fast.push_back(run_program_once(dir, program, "auto"));
+      }
+      std::printf("whole program, 32000 samples, %-16s median of %d: %6.1f ms with resp(), %5.1f ms with %s (%.1fx)\n",
+                  (where + ",").c_str(), reps, median(scalar), median(fast), fast_name.c_str(),
+                  median(scalar) / median(fast));
+    };
+    std::printf("\n");
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    const bool known = sched_getaffinity(0, sizeof allowed, &allowed) == 0;
+    compare("any processor");
+    if (known) {
+      for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+        if (!CPU_ISSET(cpu, &allowed)) continue;
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(cpu, &one);
+        if (sched_setaffinity(0, sizeof one, &one) != 0) continue;
+        compare("processor " + std::to_string(cpu));
+      }
+      sched_setaffinity(0, sizeof allowed, &allowed);
     }
-    std::printf("\nwhole program, 32000 samples, median of %d: %.1f ms with resp(), %.1f ms with %s (%.1fx)\n",
-                reps, median(scalar), median(fast), std::string(kernel_name(chosen_kernel())).c_str(),
-                median(scalar) / median(fast));
     // What any process costs here, for scale: /bin/true started the same way.
     std::vector<double> empty;
     for (int i = 0; i < reps; ++i) empty.push_back(run_program_once(dir, "/bin/true", "auto"));
