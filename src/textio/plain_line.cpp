@@ -1,5 +1,8 @@
 #include "textio/plain_line.h"
 
+#include <cstdint>
+#include <cstring>
+
 #include "textio/number_scan.h"
 
 namespace rura {
@@ -9,11 +12,107 @@ constexpr std::size_t kMost = 8;  // targets of one read taken this way
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
-// Character by character, on purpose: the lengths of the values repeat
-// from line to line, so the branches are predicted and each value's scan
-// starts early. (Finding the separators first with byte masks was tried:
-// fewer instructions, but slower, since every position then waits for the
-// masks.)
+bool is_separator(const char* p, const char* end) { return p == end || is_blank(*p) || *p == ','; }
+
+// How the values at one place of a record's lines are written, when they
+// are written as
+//   [sign] i digits . f digits [E, e, D or d, sign, 2 digits]
+// with i, f >= 1 and i + f <= 7, as C's %f and %E and Fortran's F, ES and
+// 1PE formats write them: "0.0050", "-1.505700E+00", "2.5d-03".
+struct Shape {
+  unsigned char integer = 0;  // 0: the values have no such shape
+  unsigned char fraction = 0;
+  bool exponent = false;
+  unsigned char length = 0;         // without the sign
+  std::uint64_t digit_nibbles = 0;  // 0xF0 in each mantissa byte that holds a digit
+};
+
+// The shape of the value text [p, stop), if it has one.
+Shape shape_of(const char* p, const char* stop) {
+  auto digits = [stop](const char*& q) {
+    unsigned n = 0;
+    for (; q != stop && static_cast<unsigned char>(*q - '0') < 10; ++q) ++n;
+    return n;
+  };
+  const char* q = p + (p != stop && (*p == '-' || *p == '+'));
+  const char* const first = q;
+  const unsigned integer = digits(q);
+  if (integer == 0 || q == stop || *q != '.') return {};
+  ++q;
+  const unsigned fraction = digits(q);
+  if (fraction == 0 || integer + fraction > 7) return {};
+  bool exponent = false;
+  if (q != stop) {
+    const char letter = static_cast<char>(*q | 0x20);  // 'E' -> 'e', 'D' -> 'd'
+    if (stop - q != 4 || (letter != 'e' && letter != 'd') || (q[1] != '+' && q[1] != '-'))
+      return {};
+    q += 2;
+    if (digits(q) != 2) return {};
+    exponent = true;
+  }
+  Shape shape{static_cast<unsigned char>(integer), static_cast<unsigned char>(fraction), exponent,
+              static_cast<unsigned char>(stop - first), 0};
+  for (unsigned k = 0; k < integer + 1 + fraction; ++k)
+    if (k != integer) shape.digit_nibbles |= std::uint64_t{0xF0} << (8 * k);
+  return shape;
+}
+
+// Bytes of `x` (each a character xor '0') selected by `nibbles` that are
+// not digits. A digit is 0..9 here, so neither it nor it plus 6 reaches
+// 0x10; anything else does. A carry out of a byte of 0xFA or more can only
+// make the next byte look like no digit: never the other way round.
+std::uint64_t not_digits(std::uint64_t x, std::uint64_t nibbles) {
+  return (x | (x + 0x0606060606060606u)) & nibbles;
+}
+
+// A value of the given shape at p, ending at a separator. Sets `value` to
+// what scan_number() gives and returns the end; nullptr for any other
+// text. Every position is known from the shape, so nothing here waits on
+// the scan of the value before.
+const char* value_of_shape(const char* p, const char* end, const Shape& shape, float& value) {
+  if (p == end) return nullptr;
+  const bool negative = *p == '-';
+  const char* const d = p + ((*p == '+') | negative);
+  if (end - d < 8 || end - d < shape.length) return nullptr;
+  const unsigned integer = shape.integer, fraction = shape.fraction;
+  std::uint64_t word;
+  std::memcpy(&word, d, 8);  // x86-64 is little-endian: byte 0 is *d
+  const std::uint64_t x = word ^ 0x3030303030303030u;  // digits become 0..9
+  if (not_digits(x, shape.digit_nibbles) != 0 || ((word >> (8 * integer)) & 0xFF) != '.')
+    return nullptr;
+  const char* stop = d + integer + 1 + fraction;
+  std::int64_t scale = -static_cast<std::int64_t>(fraction);
+  if (shape.exponent) {
+    std::uint32_t e;
+    std::memcpy(&e, stop, 4);  // letter, sign, two digits
+    const unsigned letter = (e & 0xFF) | 0x20;
+    const unsigned sign = (e >> 8) & 0xFF;
+    const std::uint64_t exponent_digits = (e >> 16) ^ 0x3030u;
+    if ((letter != 'e' && letter != 'd') || (sign != '+' && sign != '-') ||
+        not_digits(exponent_digits, 0xF0F0) != 0)
+      return nullptr;
+    const std::int64_t exponent = (exponent_digits & 0xFF) * 10 + (exponent_digits >> 8);
+    scale += sign == '-' ? -exponent : exponent;
+    stop += 4;
+  }
+  if (!is_separator(stop, end) || scale < -22 || scale > 22) return nullptr;
+  // The digits without the point, moved to the top of the word behind zero
+  // digits, then combined: pairs, fours, all eight.
+  const std::uint64_t keep = (std::uint64_t{1} << (8 * integer)) - 1;
+  std::uint64_t v = ((x & keep) | ((x >> 8) & ~keep)) << (8 * (8 - integer - fraction));
+  v = (v * 10 + (v >> 8)) & 0x00FF00FF00FF00FFu;
+  v = (v * 100 + (v >> 16)) & 0x0000FFFF0000FFFFu;
+  v = (v & 0xFFFFFFFFu) * 10000 + (v >> 32);
+  value = scan::exact_float(v, scale, negative);
+  return stop;
+}
+
+// The shape of the value last read at each place of a line: which to try
+// first. Only a guess; every value is checked in full, whatever it says.
+Shape g_shapes[kMost];
+
+// Each value is tried in the shape of the value above it, else scanned
+// character by character (and its shape kept for the next line).
 bool read_values(std::string_view line, float* values, std::size_t count) {
   const char* p = line.data();
   const char* const end = p + line.size();
@@ -22,11 +121,16 @@ bool read_values(std::string_view line, float* values, std::size_t count) {
   };
   for (std::size_t k = 0; k < count; ++k) {
     skip_blanks();
-    const scan::NumberAt n = scan::number_at(p, end);
-    if (n.status != ListStatus::ok) return false;
-    p = n.end;
-    if (p != end && !is_blank(*p) && *p != ',') return false;
-    values[k] = n.value;
+    const char* stop =
+        g_shapes[k].integer != 0 ? value_of_shape(p, end, g_shapes[k], values[k]) : nullptr;
+    if (stop == nullptr) {
+      const scan::NumberAt n = scan::number_at(p, end);
+      if (n.status != ListStatus::ok || !is_separator(n.end, end)) return false;
+      values[k] = n.value;
+      g_shapes[k] = shape_of(p, n.end);
+      stop = n.end;
+    }
+    p = stop;
     skip_blanks();
     if (p != end && *p == ',') ++p;
   }

@@ -242,7 +242,8 @@ TEST(ListRead, ShortcutAgreesWithTheGeneralReader) {
                           // E notation with one digit before the point, and near misses
                           "1.5E+30", "-2.25e-30", "9.999999E+22", "1.000000E-23", "+1.0D+01",
                           "1.5E+5", "1.5E+123", "1.50000E+00x", "12.5E+00", "1.5E+0,",
-                          "-0.000001E-16", "1.2345678E+00", "1.E+00", ".5E+00"};
+                          "-0.000001E-16", "1.2345678E+00", "1.E+00", ".5E+00", "1.5E+0x",
+                          "2.5E-:1", "1.50000:E+00", "1.500000E+0:", "0.00:0", "1:5"};
   std::mt19937 gen(7);
   for (int round = 0; round < 400000; ++round) {
     std::string text;
@@ -267,5 +268,49 @@ TEST(ListRead, ShortcutAgreesWithTheGeneralReader) {
   }
 }
 
+
+// A line is read in the shape of the line above where it can be; every
+// near miss of that shape must still read as the general reader reads it.
+TEST(ListRead, ShapeOfTheLineAboveIsOnlyAGuess) {
+  // One near miss a line, the other values as above, so that the values
+  // before it are read in the shape and the near miss reaches its check.
+  const char* above = "0.0050 1.505700E+00 -5.848600E+00 -1.251800E+01";
+  const char* below[] = {
+      "0.0100 -2.222300E+00 3.015700E+00 1.564200E+00",  // the same shapes
+      "0.01:0 1.505700E+00 -5.848600E+00 -1.251800E+01",
+      "0.0100 1.505700E+0x -5.848600E+00 -1.251800E+01",
+      "0.0100 1.505700E+x0 -5.848600E+00 -1.251800E+01",
+      "0.0100 1.505700E+0: -5.848600E+00 -1.251800E+01",  // ':' is '0' + 10
+      "0.0100 1.505700E-:1 -5.848600E+00 -1.251800E+01",
+      "0.0100 1.50570:E+01 -5.848600E+00 -1.251800E+01",
+      "0.0100 1:505700E+01 -5.848600E+00 -1.251800E+01",
+      "0.0100 1.505700F+00 -5.848600E+00 -1.251800E+01",
+      "0.0100 1.505700E*00 -5.848600E+00 -1.251800E+01",
+      "0.0100 1.505700E+30 -5.848600E-30 -1.251800D+01",
+      "0.0100 1.505700E+005 -5.848600E+00 -1.251800E+01",
+      "0.0100 1.505700E+0 -5.848600E+00 -1.251800E+01",
+      "0.0100 1.5057000E+00 -5.848600E+00 -1.251800E+01",
+      "0.0100 1.505700E+00x -5.848600E+00 -1.251800E+01",
+      "0.0100 1.505700E+00/ -5.848600E+00 -1.251800E+01",
+      "0.0100 1.505700E+00,,-5.848600E+00 -1.251800E+01",
+      "0.0100 -5.848600E+00 -1.251800E+01",
+      "0.0100 1.505700E+00 -5.848600E+00 -1.251800E+0",
+      "10.0100 1.505700E+00 -5.848600E+00 -1.251800E+01",
+  };
+  for (const char* line_below : below) {
+    const std::string text = std::string(above) + "\n" + line_below + "\n";
+    MemoryLines sa(text), sb(text);
+    for (int line = 0; line < 2; ++line) {
+      float a[4] = {U, U, U, U}, b[4] = {U, U, U, U};
+      float* ta[] = {&a[0], &a[1], &a[2], &a[3]};
+      float* tb[] = {&b[0], &b[1], &b[2], &b[3]};
+      ASSERT_EQ(read_list(sa, ta, 4), detail::read_list_general(sb, tb, 4)) << line_below;
+      for (int k = 0; k < 4; ++k)
+        ASSERT_EQ(std::bit_cast<std::uint32_t>(a[k]), std::bit_cast<std::uint32_t>(b[k]))
+            << line_below << " value " << k;
+      ASSERT_EQ(sa.offset(), sb.offset()) << line_below;
+    }
+  }
+}
 }  // namespace
 }  // namespace rura
