@@ -17,6 +17,7 @@
 #pragma once
 
 #include <algorithm>
+#include <concepts>
 #include <cstdint>
 
 #include "spectra/oscillator_step.h"
@@ -27,6 +28,17 @@ namespace rura::step {
 
 // Lane additionally supplies kWidth, set1(double), load(const double*),
 // store(double*, D), and for F: fset1(float), fadd, fabs, fpeak, fstore(float*, F).
+// A lane whose F register holds twice its width in floats may also supply
+//   pair(low, high) -> F   the lanes of `low`, then those of `high`
+//   fstore_pair(float* low, float* high, F)
+// and then keeps the |dx| and |x| peaks in one register: fewer instructions
+// where each one counts.
+template <class Lane>
+concept PairsPeaks = requires(typename Lane::F f, float* p) {
+  { Lane::pair(f, f) } -> std::same_as<typename Lane::F>;
+  Lane::fstore_pair(p, p, f);
+};
+
 template <class Lane, int Groups>
 void sweep_block(const SweepInput& in, const float* w, std::int32_t count, Peaks* out) {
   using L = Lane;
@@ -68,9 +80,13 @@ void sweep_block(const SweepInput& in, const float* w, std::int32_t count, Peaks
       for (int g = 0; g < Groups; ++g) {
         advance(co[g], st[g], ddyf, ddym);
         sa[g] = L::peak(sa[g], absolute_acceleration_magnitude(co[g], st[g]));
-        sv[g] = L::fpeak(sv[g], L::fabs(st[g].dx32));
+        if constexpr (PairsPeaks<L>) {
+          sv[g] = L::fpeak(sv[g], L::fabs(L::pair(st[g].dx32, st[g].x32)));  // |dx| and |x|
+        } else {
+          sv[g] = L::fpeak(sv[g], L::fabs(st[g].dx32));
+          sd[g] = L::fpeak(sd[g], L::fabs(st[g].x32));
+        }
         asv[g] = L::fpeak(asv[g], L::fabs(L::fadd(st[g].dx32, dym)));
-        sd[g] = L::fpeak(sd[g], L::fabs(st[g].x32));
       }
     }
 
@@ -79,9 +95,13 @@ void sweep_block(const SweepInput& in, const float* w, std::int32_t count, Peaks
     for (int g = 0; g < Groups; ++g) {
       const int o = g * L::kWidth;
       L::store(&acc_peaks[o], sa[g]);
-      L::fstore(&peaks[0][o], sv[g]);
+      if constexpr (PairsPeaks<L>) {
+        L::fstore_pair(&peaks[0][o], &peaks[2][o], sv[g]);
+      } else {
+        L::fstore(&peaks[0][o], sv[g]);
+        L::fstore(&peaks[2][o], sd[g]);
+      }
       L::fstore(&peaks[1][o], asv[g]);
-      L::fstore(&peaks[2][o], sd[g]);
     }
     for (int k = 0; k < kLanes && base + k < count; ++k)
       out[base + k] = {static_cast<float>(acc_peaks[k]), peaks[0][k], peaks[1][k], peaks[2][k]};

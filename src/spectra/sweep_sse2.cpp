@@ -25,6 +25,12 @@ struct Sse2Lane {
   static F fabs(F a) { return _mm_andnot_ps(_mm_set1_ps(-0.0f), a); }
   static F fpeak(F p, F v) { return _mm_max_ps(p, v); }
   static void fstore(float* p, F v) { _mm_storel_pi(reinterpret_cast<__m64*>(p), v); }
+  // Two lanes fill half a register: two sets of floats share one.
+  static F pair(F low, F high) { return _mm_movelh_ps(low, high); }
+  static void fstore_pair(float* low, float* high, F v) {
+    _mm_storel_pi(reinterpret_cast<__m64*>(low), v);
+    _mm_storeh_pi(reinterpret_cast<__m64*>(high), v);
+  }
 };
 
 }  // namespace
