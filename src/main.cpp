@@ -5,7 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <span>
+#include <iterator>
 
 #include "record/sample_arrays.h"
 #include "run_sequence.h"
@@ -32,11 +32,13 @@ void prefault(const void* begin, const void* end) {
 #endif
 }
 
-// The sample arrays alone in a block of the size and alignment of one huge
-// page (2 MiB), so that the system can map them with a single page.
+// The sample arrays and the file unit's buffer in a block of the size and
+// alignment of one huge page (2 MiB), so that the system can map them with
+// a single page.
 constexpr std::size_t kHugePage = std::size_t{1} << 21;
 struct alignas(kHugePage) HugePageBlock {
   rura::SampleArrays samples;
+  char file_buffer[std::size_t{1} << 19];  // 512 KiB: a record in a few reads
 };
 static_assert(sizeof(HugePageBlock) == kHugePage);
 
@@ -54,8 +56,8 @@ int main() {
 #endif
   // The record and velocity arrays, and the file unit's buffer.
   prefault(samples.time, samples.dy3 + rura::kCapacity);
-  const std::span<char> buffer = rura::file_unit().storage();
-  prefault(buffer.data(), buffer.data() + buffer.size());
+  rura::file_unit().use_storage(block.file_buffer);
+  prefault(std::begin(block.file_buffer), std::end(block.file_buffer));
   rura::DescriptorLines console(STDIN_FILENO);
   return rura::run_program(samples, console);
 }

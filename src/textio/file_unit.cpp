@@ -58,6 +58,12 @@ void FileUnit::open_named(const Text40& name, bool output) {
   if (!output) lines_.emplace(fd, storage());
 }
 
+void FileUnit::use_storage(std::span<char> storage) {
+  if (fd_ >= 0 || storage.size() < kMinimumStorage) return;
+  buffer_ = storage.data();
+  capacity_ = storage.size();
+}
+
 void FileUnit::open_input(const Text40& name) { open_named(name, false); }
 void FileUnit::open_output(const Text40& name) { open_named(name, true); }
 
@@ -82,7 +88,7 @@ void FileUnit::flush() {
 }
 
 void FileUnit::reserve(std::size_t bytes) {
-  if (kBufferSize - used_ < bytes) flush();
+  if (capacity_ - used_ < bytes) flush();
 }
 
 void FileUnit::write_list_line(const ListLine& line) {
@@ -91,8 +97,8 @@ void FileUnit::write_list_line(const ListLine& line) {
   const std::string& text = line.text();
   std::size_t done = 0;
   while (done < text.size()) {  // a list line may be longer than the buffer
-    if (used_ == kBufferSize) flush();
-    std::size_t n = std::min(text.size() - done, kBufferSize - used_);
+    if (used_ == capacity_) flush();
+    std::size_t n = std::min(text.size() - done, capacity_ - used_);
     std::memcpy(buffer_ + used_, text.data() + done, n);
     used_ += n;
     done += n;

@@ -43,7 +43,12 @@ class FileUnit {
   bool is_open() const { return fd_ >= 0; }
   // The unit's one buffer: lines of an input file are read through it, and
   // an output file is written through it.
-  std::span<char> storage() { return {buffer_, kBufferSize}; }
+  std::span<char> storage() { return {buffer_, capacity_}; }
+  // Makes `storage` (of at least kMinimumStorage bytes, lent for the rest of
+  // the run) the unit's buffer in place of its own 64 KiB: a larger buffer
+  // means fewer system calls. Taken only while no file is open.
+  void use_storage(std::span<char> storage);
+  static constexpr std::size_t kMinimumStorage = std::size_t{1} << 16;
   // The name the unit was last opened with, kept after it is closed.
   std::string_view name() const { return name_; }
 
@@ -58,8 +63,9 @@ class FileUnit {
   bool regular_ = false;
   bool wrote_ = false;
   long long flushed_ = 0;  // bytes handed to the system so far
-  static constexpr std::size_t kBufferSize = 1 << 16;
-  char buffer_[kBufferSize];
+  char own_[kMinimumStorage];
+  char* buffer_ = own_;
+  std::size_t capacity_ = kMinimumStorage;
   std::size_t used_ = 0;
 };
 
