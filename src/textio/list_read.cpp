@@ -1,17 +1,17 @@
 #include "textio/list_read.h"
 
-#include "textio/number_scan.h"
-#include "textio/plain_line.h"
-
 #include <algorithm>
 #include <cerrno>
 #include <string>
 #include <type_traits>
 
+#include "textio/number_scan.h"
+#include "textio/plain_line.h"
+
 namespace rura {
 namespace {
 
-constexpr int kEndOfLine = -1;
+using scan::kEndOfLine;
 // A repeat count only matters up to the number of targets of one read, so
 // longer counts saturate here instead of overflowing.
 constexpr std::int64_t kMaxRepeat = std::int64_t{1} << 40;

@@ -1,5 +1,6 @@
 #include "textio/plain_line.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -23,7 +24,6 @@ struct Shape {
   unsigned char integer = 0;  // 0: the values have no such shape
   unsigned char fraction = 0;
   bool exponent = false;
-  unsigned char length = 0;         // without the sign
   std::uint64_t digit_nibbles = 0;  // 0xF0 in each mantissa byte that holds a digit
 };
 
@@ -35,7 +35,6 @@ Shape shape_of(const char* p, const char* stop) {
     return n;
   };
   const char* q = p + (p != stop && (*p == '-' || *p == '+'));
-  const char* const first = q;
   const unsigned integer = digits(q);
   if (integer == 0 || q == stop || *q != '.') return {};
   ++q;
@@ -50,8 +49,7 @@ Shape shape_of(const char* p, const char* stop) {
     if (digits(q) != 2) return {};
     exponent = true;
   }
-  Shape shape{static_cast<unsigned char>(integer), static_cast<unsigned char>(fraction), exponent,
-              static_cast<unsigned char>(stop - first), 0};
+  Shape shape{static_cast<unsigned char>(integer), static_cast<unsigned char>(fraction), exponent, 0};
   for (unsigned k = 0; k < integer + 1 + fraction; ++k)
     if (k != integer) shape.digit_nibbles |= std::uint64_t{0xF0} << (8 * k);
   return shape;
@@ -73,8 +71,9 @@ const char* value_of_shape(const char* p, const char* end, const Shape& shape, f
   if (p == end) return nullptr;
   const bool negative = *p == '-';
   const char* const d = p + ((*p == '+') | negative);
-  if (end - d < 8 || end - d < shape.length) return nullptr;
   const unsigned integer = shape.integer, fraction = shape.fraction;
+  const std::ptrdiff_t length = integer + 1 + fraction + (shape.exponent ? 4 : 0);
+  if (end - d < 8 || end - d < length) return nullptr;
   std::uint64_t word;
   std::memcpy(&word, d, 8);  // x86-64 is little-endian: byte 0 is *d
   const std::uint64_t x = word ^ 0x3030303030303030u;  // digits become 0..9
