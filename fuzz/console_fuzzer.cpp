@@ -2,7 +2,8 @@
 // dialogue's three answers: the record name (a name line), the damping factor
 // (a free-format number) and the spectra file name (a name line). Nothing is
 // opened: the names are only read. Every input must end in three answers or
-// in the diagnostic of the answer that failed.
+// in the diagnostic of the answer that failed; a name line stops the run
+// exactly when something other than blanks follows its 40th character.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -37,8 +38,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   rura::testing::StopCapture capture;
   MemoryLines console(text);
   enum { infile, damping, otfile, done } answer = infile;
+  std::size_t at = 0;  // where the name line being read starts
   try {
     const Text40 name = console_read_name(console);
+    fuzz::check(Text40::fits(first_line(text)), "name line of more than 40 characters accepted");
     fuzz::check(name == Text40::from(first_line(text)), "name line is not the first 40 characters");
 
     answer = damping;
@@ -46,8 +49,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     console_read_number(console, h);
 
     answer = otfile;
-    const std::size_t at = console.offset();
+    at = console.offset();
     const Text40 out = console_read_name(console);
+    fuzz::check(Text40::fits(first_line(text.substr(at))),
+                "second name line of more than 40 characters accepted");
     fuzz::check(out == Text40::from(first_line(text.substr(at))),
                 "second name line is not the line after the number");
     answer = done;
@@ -55,7 +60,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     switch (answer) {
       case infile:
       case otfile:
-        fuzz::check_diagnostic(stop, {fuzz::kEndOfName}, kConsoleIn, "last format: (A40)\n");
+        fuzz::check_diagnostic(stop, {fuzz::kEndOfName, fuzz::kLongName}, kConsoleIn,
+                               "last format: (A40)\n");
+        if (stop.first_line() == fuzz::kLongName)
+          fuzz::check(!Text40::fits(first_line(text.substr(at))), "name line refused though it fits");
         break;
       case damping:
         fuzz::check_diagnostic(

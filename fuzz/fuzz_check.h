@@ -23,6 +23,7 @@ inline constexpr std::string_view kExponent = "exponent field: incomprehensible 
 inline constexpr std::string_view kTooMany = "record: more than 33000 samples";
 inline constexpr std::string_view kBadStep = "record: time step is zero or not finite";
 inline constexpr std::string_view kEndOfName = "fmt: end of file";
+inline constexpr std::string_view kLongName = "file name: more than 40 characters";
 
 [[noreturn]] inline void fail(std::string_view what, std::string_view detail = {}) {
   std::fprintf(stderr, "fuzz check failed: %.*s\n%.*s\n", static_cast<int>(what.size()),

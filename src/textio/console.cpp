@@ -20,6 +20,9 @@ Text40 console_read_name(LineSource& console) {
     if (console.error() != 0) run_stop_errno("fmt", console.error());
     run_stop("fmt", "end of file");
   }
+  // A longer name would open, create or overwrite a file the engineer never
+  // named, so it stops the run before any file is touched.
+  if (!Text40::fits(line)) run_stop("file name", "more than 40 characters");
   transfer_note().layout = Layout::none;  // a completed name line leaves no layout
   return Text40::from(line);
 }

@@ -12,8 +12,10 @@ namespace rura {
 // visible before the program waits for the answer, also through a pipe.
 void console_write(const ListLine& line);
 
-// Name line read: the next console line, its first 40 characters, padded
-// with blanks. The end of console input stops the run ("fmt: end of file").
+// Name line read: the next console line, padded with blanks to 40
+// characters. The end of console input stops the run ("fmt: end of file"),
+// and so does a line with anything but blanks after its 40th character
+// ("file name: more than 40 characters"); blanks beyond the 40th are dropped.
 Text40 console_read_name(LineSource& console);
 
 // Free-format read of one number from the console; failures stop the run.

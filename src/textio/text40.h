@@ -22,6 +22,15 @@ struct Text40 {
   }
   static Text40 blank() { return from({}); }
 
+  // Whether `s` loses nothing but blanks when it is cut to 40 characters:
+  // "abc" -> true; 40 x 'a' + "   " -> true; 41 x 'a' -> false;
+  // 40 x 'a' + "\t" -> false (only the blank pads a name).
+  static bool fits(std::string_view s) {
+    for (std::size_t i = kTextWidth; i < s.size(); ++i)
+      if (s[i] != ' ') return false;
+    return true;
+  }
+
   // The value without its trailing blanks: "  a b   " -> "  a b".
   std::string_view trimmed() const {
     std::size_t n = kTextWidth;

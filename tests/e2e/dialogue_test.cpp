@@ -68,7 +68,9 @@ TEST(Dialogue, CompleteRuns) {
       {"text after the damping", "rec.txt\n0.05 is five percent\nout.csv\n", "out.csv"},
       {"CR LF answers", "rec.txt\r\n0.05\r\nout.csv\r\n", "out.csv"},
       {"last answer without a line end", "rec.txt\n0.05\nout.csv", "out.csv"},
-      {"name of 50 characters keeps 40", "rec.txt\n0.05\n" + forty + "bbbbbbbbbb\n", forty},
+      {"name of 40 characters", "rec.txt\n0.05\n" + forty + "\n", forty},
+      {"name of 40 characters and blanks", "rec.txt\n0.05\n" + forty + "          \n", forty},
+      {"name of 40 characters and CR LF", "rec.txt\n0.05\n" + forty + "\r\n", forty},
       {"damping in exponent form", "rec.txt\n5E-2\nout.csv\n", "out.csv"},
   };
   for (const auto& c : cases) {
@@ -80,11 +82,49 @@ TEST(Dialogue, CompleteRuns) {
   }
 }
 
-TEST(Dialogue, NegativeDampingAboveMinusOneIsAllowed) {
-  Outcome o = run({{{"rec.txt", kRecord}}, "rec.txt\n-0.05\nout.csv\n"});
-  expect_outcome(o, kTranscript, "", 0,
-                 {{"rec.txt", kRecord}, {"Ground-Vel.csv", kVelocity},
-                  {"out.csv", spectra_for("-0.05")}});
+TEST(Dialogue, ZeroDampingAlsoTypedWithASign) {
+  for (const char* zero : {"0", "-0", "-0.0E0", "+0"}) {
+    SCOPED_TRACE(zero);
+    Outcome o = run({{{"rec.txt", kRecord}}, "rec.txt\n" + std::string(zero) + "\nout.csv\n"});
+    expect_outcome(o, kTranscript, "", 0,
+                   {{"rec.txt", kRecord}, {"Ground-Vel.csv", kVelocity},
+                    {"out.csv", spectra_for("0")}});
+  }
+}
+
+// A name line longer than 40 characters stops the run before any file is
+// opened: cut to 40 it would name another file, which would be read,
+// created or overwritten.
+TEST(Dialogue, NamesLongerThanFortyCharactersStopTheRun) {
+  const std::string forty(40, 'a');
+  const std::string kept = "kept as it was\n";
+  const std::string stop =
+      diagnostic("file name: more than 40 characters", 5, "", Last::name_line, true);
+  const struct {
+    const char* name;
+    std::string input;
+    std::string out;
+    std::map<std::string, std::string> files;  // besides rec.txt and the 40-character file
+  } cases[] = {
+      {"record name naming an existing file in its first 40", forty + ".txt\n", kRecordPrompt, {}},
+      {"record name of 41 characters", forty + "b\n", kRecordPrompt, {}},
+      {"record name with a blank inside the tail", forty + "  x\n", kRecordPrompt, {}},
+      {"record name with a tab after the 40th", forty + "\t\n", kRecordPrompt, {}},
+      {"record name of 40000 characters", std::string(40000, 'r') + "\n", kRecordPrompt, {}},
+      {"record name without a line end", forty + "b", kRecordPrompt, {}},
+      {"spectra name would overwrite another file", "rec.txt\n0.05\n" + forty + ".csv\n",
+       kTranscript, {{"Ground-Vel.csv", kVelocity}}},
+      {"spectra name in another folder", "rec.txt\n0.05\n" + forty + "/out.csv\n", kTranscript,
+       {{"Ground-Vel.csv", kVelocity}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Outcome o = run({{{"rec.txt", kRecord}, {forty, kept}}, c.input});
+    auto files = c.files;
+    files["rec.txt"] = kRecord;
+    files[forty] = kept;
+    expect_outcome(o, c.out, stop, 2, files);
+  }
 }
 
 TEST(Dialogue, OutputFilesReplaceOlderLongerOnes) {
@@ -146,9 +186,19 @@ TEST(Dialogue, FailuresEndWithTheRunDiagnostic) {
        console_diagnostic("damping factor: no value given"), {}},
       {"damping is a bare repeat", "rec.txt\n3*\n", upto_damping,
        console_diagnostic("damping factor: no value given"), {}},
+      {"negative damping", "rec.txt\n-0.05\n", upto_damping,
+       console_diagnostic("damping factor: must not be negative"), {}},
+      {"smallest negative damping", "rec.txt\n-1e-45\n", upto_damping,
+       console_diagnostic("damping factor: must not be negative"), {}},
+      {"negative damping of magnitude one", "rec.txt\n-1\n", upto_damping,
+       console_diagnostic("damping factor: must not be negative"), {}},
+      {"damping below minus one is named negative first", "rec.txt\n-1.5\n", upto_damping,
+       console_diagnostic("damping factor: must not be negative"), {}},
+      {"negative damping beyond float range", "rec.txt\n-1e39\n", upto_damping,
+       console_diagnostic("damping factor: must not be negative"), {}},
       {"damping of one", "rec.txt\n1\n", upto_damping,
        console_diagnostic("damping factor: magnitude must be less than 1"), {}},
-      {"damping below minus one", "rec.txt\n-1.5\n", upto_damping,
+      {"damping above one", "rec.txt\n1.5\n", upto_damping,
        console_diagnostic("damping factor: magnitude must be less than 1"), {}},
       {"damping beyond float range", "rec.txt\n1e39\n", upto_damping,
        console_diagnostic("damping factor: magnitude must be less than 1"), {}},

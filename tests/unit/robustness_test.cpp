@@ -170,27 +170,35 @@ TEST(Robustness, HeaderWordsOfAnyLength) {
 struct NameCase {
   std::string what;
   std::string text;
-  std::string first, second;  // the two name lines read; "" for all blanks
-  std::string stop;           // first line of the diagnostic of the second read
+  std::vector<std::string> names;  // the name lines read, in order; "" for all blanks
+  std::string stop;                // first line of the diagnostic of the next read
 };
 
 TEST(Robustness, ConsoleNameLines) {
+  const std::string forty(40, 'n');
+  const std::string too_long = "file name: more than 40 characters";
   const NameCase cases[] = {
-      {"NUL bytes and control characters", "a\0b\x01\x7f\x1b\nc\td\n"s, "a\0b\x01\x7f\x1b"s, "c\td", ""},
-      {"NUL bytes only, no line end", "\0\0\0"s, "\0\0\0"s, "", "fmt: end of file"},
-      {"40000-character line", std::string(40000, 'n') + "\nnext\n", std::string(40, 'n'), "next", ""},
-      {"CR LF and a lone CR", "\r\nx\ry\r\n", "", "x\ry", ""},
+      {"NUL bytes and control characters", "a\0b\x01\x7f\x1b\nc\td\n"s, {"a\0b\x01\x7f\x1b"s, "c\td"}, "fmt: end of file"},
+      {"NUL bytes only, no line end", "\0\0\0"s, {"\0\0\0"s}, "fmt: end of file"},
+      {"CR LF and a lone CR", "\r\nx\ry\r\n", {"", "x\ry"}, "fmt: end of file"},
+      {"40 characters, then blanks", forty + "   \n" + forty + std::string(40000, ' '), {forty, forty}, "fmt: end of file"},
+      {"41 characters", forty + "x\n", {}, too_long},
+      {"a tab after the 40th", "ok\n" + forty + "\t\n", {"ok"}, too_long},
+      {"a CR after the 40th, then LF", forty + "\r\r\n", {}, too_long},
+      {"a NUL byte after the 40th", forty + "\0"s, {}, too_long},
+      {"40000-character line", std::string(40000, 'n') + "\nnext\n", {}, too_long},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     rura::testing::StopCapture capture;
     MemoryLines console(c.text);
-    EXPECT_EQ(console_read_name(console), Text40::from(c.first));
+    for (const std::string& name : c.names) EXPECT_EQ(console_read_name(console), Text40::from(name));
     try {
-      EXPECT_EQ(console_read_name(console), Text40::from(c.second));
-      EXPECT_EQ(c.stop, "");
+      console_read_name(console);
+      ADD_FAILURE() << "no stop";
     } catch (const rura::testing::RunStopped& stop) {
       EXPECT_EQ(stop.first_line(), c.stop);
+      EXPECT_NE(stop.diagnostic.find("last format: (A40)\n"), std::string::npos);
     }
   }
 }
