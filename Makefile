@@ -23,7 +23,8 @@ demo: build
 	@cd $(BUILD)/demo && printf '%s\n' ../../examples/synthetic-record.txt 0.05 synthetic-spectra.csv \
 	  | ../rura-vUv
 	@echo
-	@cd $(BUILD)/demo && ../../scripts/plot-results synthetic-spectra.csv >/dev/null
+	@cd $(BUILD)/demo && ../../scripts/plot-results --record ../../examples/synthetic-record.txt \
+	  synthetic-spectra.csv >/dev/null
 	@echo "Results in $(BUILD)/demo: Ground-Vel.csv and synthetic-spectra.csv,"
 	@echo "drawn as Ground-Vel.png and synthetic-spectra.png."
 

@@ -113,13 +113,15 @@ class BatchTests(BatchTestCase):
         self.assertEqual(len(progress), 4)
         self.assertTrue(progress[-1].startswith("[4/4] failed: 1"))
 
-    def test_all_good_exits_zero(self):
-        names = [self.put("r%d.txt" % k, record(1.0 + k, n=50)) for k in range(3)]
-        run = self.batch("-d", "0", "-o", "out", *names)
+    def test_all_good_exits_zero_with_pictures(self):
+        names = [self.put("r%d.txt" % k, record(1.0 + k, n=50)) for k in range(2)]
+        run = self.batch("-d", "0", "-o", "out", "--plot", *names)
         self.assertEqual(run.returncode, 0, run.stdout + run.stderr)
         self.assertNotIn("failed:\n", run.stdout)
-        for k in range(3):
-            self.assertTrue(os.path.isfile(os.path.join(self.dir, "out", "r%d" % k, "spectra.csv")))
+        for k in range(2):
+            self.assertEqual(sorted(os.listdir(os.path.join(self.dir, "out", "r%d" % k))),
+                             ["Ground-Vel.csv", "Ground-Vel.png", "record.txt", "run.log",
+                              "spectra.csv", "spectra.png"])
 
     def test_bad_damping_fails_every_record(self):
         names = [self.put("r%d.txt" % k, record(1.0, n=20)) for k in range(2)]

@@ -7,7 +7,8 @@ Usage:
   PATH defaults to scripts/plot-results of this source tree.  Test classes:
   ReadingTests (reading and gap handling, no gnuplot needed),
   PictureTests (pictures are drawn, checked pixel by pixel),
-  ErrorTests (bad input ends with a message and no picture).
+  ErrorTests (bad input ends with a message and no picture),
+  LabelTests (titles, component names, units, y labels that fit).
 
 Every command runs in a fresh temporary folder.  gnuplot must be installed:
 without it PictureTests fail (they are never skipped).
@@ -16,14 +17,14 @@ without it PictureTests fail (they are never skipped).
 import argparse
 import os
 import shutil
-import struct
 import subprocess
 import sys
 import tempfile
 import types
 import unittest
 import xml.etree.ElementTree as ElementTree
-import zlib
+
+from PIL import Image  # python3-pil
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 FIXTURES = os.path.join(HERE, "fixtures")
@@ -47,108 +48,34 @@ def load_script_module(path):
 
 # ------------------------------------------------------------ PNG reading
 
-PNG_SIGNATURE = b"\x89PNG\r\n\x1a\n"
-
-
 class PngImage:
-    """A decoded 8-bit, non-interlaced PNG: width, height, rows of RGB."""
+    """A PNG picture read with Pillow: width, height and RGB pixels."""
 
     def __init__(self, path):
-        with open(path, "rb") as handle:
-            data = handle.read()
-        if data[:8] != PNG_SIGNATURE:
-            raise AssertionError("%s: no PNG signature" % path)
-        pos, chunks = 8, []
-        while pos < len(data):
-            if pos + 12 > len(data):
-                raise AssertionError("%s: truncated chunk" % path)
-            length, kind = struct.unpack(">I4s", data[pos:pos + 8])
-            body = data[pos + 8:pos + 8 + length]
-            crc, = struct.unpack(">I", data[pos + 8 + length:
-                                            pos + 12 + length])
-            if zlib.crc32(kind + body) != crc:
-                raise AssertionError("%s: bad CRC in %r chunk" % (path, kind))
-            chunks.append((kind, body))
-            pos += 12 + length
-            if kind == b"IEND":
-                break
-        if not chunks or chunks[0][0] != b"IHDR" or chunks[-1][0] != b"IEND":
-            raise AssertionError("%s: IHDR first and IEND last expected"
-                                 % path)
-        (self.width, self.height, depth, colour_type, _, _,
-         interlace) = struct.unpack(">IIBBBBB", chunks[0][1])
-        if depth != 8 or interlace != 0 or colour_type not in (0, 2, 3, 4, 6):
-            raise AssertionError("%s: unsupported PNG layout (depth %d, "
-                                 "colour type %d, interlace %d)"
-                                 % (path, depth, colour_type, interlace))
-        palette = b"".join(body for kind, body in chunks if kind == b"PLTE")
-        raw = zlib.decompress(b"".join(body for kind, body in chunks
-                                       if kind == b"IDAT"))
-        channels = {0: 1, 2: 3, 3: 1, 4: 2, 6: 4}[colour_type]
-        stride = self.width * channels
-        if len(raw) != self.height * (stride + 1):
-            raise AssertionError("%s: image data has the wrong length" % path)
-        self.rows = []
-        previous = bytearray(stride)
-        for y in range(self.height):
-            start = y * (stride + 1)
-            line = _unfilter(raw[start], bytearray(raw[start + 1:
-                                                       start + 1 + stride]),
-                             previous, channels)
-            previous = line
-            if colour_type == 2:
-                pixels = [bytes(line[i:i + 3]) for i in range(0, stride, 3)]
-            elif colour_type == 6:
-                pixels = [bytes(line[i:i + 3]) for i in range(0, stride, 4)]
-            elif colour_type == 3:
-                pixels = [palette[3 * i:3 * i + 3] for i in line]
-            else:  # grey, grey + alpha
-                pixels = [bytes([line[i]] * 3)
-                          for i in range(0, stride, channels)]
-            self.rows.append(pixels)
+        with Image.open(path) as image:
+            if image.format != "PNG":
+                raise AssertionError("%s: not a PNG file" % path)
+            self.image = image.convert("RGB")
+        self.width, self.height = self.image.size
 
     def colours(self):
-        return {pixel for row in self.rows for pixel in row}
+        return {rgb for _, rgb in self.image.getcolors(self.width * self.height)}
 
     def count_near(self, rgb, x0, x1, y0, y1, tolerance=40):
         """Pixels in [x0, x1) x [y0, y1) within tolerance of rgb."""
         r, g, b = rgb
         count = 0
-        for row in self.rows[y0:y1]:
-            for pixel in row[x0:x1]:
-                if (abs(pixel[0] - r) <= tolerance
-                        and abs(pixel[1] - g) <= tolerance
-                        and abs(pixel[2] - b) <= tolerance):
-                    count += 1
+        for n, (pr, pg, pb) in self.image.crop((x0, y0, x1, y1)).getcolors(
+                max(1, (x1 - x0) * (y1 - y0))):
+            if abs(pr - r) <= tolerance and abs(pg - g) <= tolerance and abs(pb - b) <= tolerance:
+                count += n
         return count
 
-
-def _unfilter(kind, line, previous, bpp):
-    if kind == 0:
-        return line
-    if kind == 2:
-        return bytearray((a + b) & 0xFF for a, b in zip(line, previous))
-    for i in range(len(line)):
-        left = line[i - bpp] if i >= bpp else 0
-        up = previous[i]
-        if kind == 1:
-            line[i] = (line[i] + left) & 0xFF
-        elif kind == 3:
-            line[i] = (line[i] + ((left + up) >> 1)) & 0xFF
-        elif kind == 4:
-            corner = previous[i - bpp] if i >= bpp else 0
-            p = left + up - corner
-            pa, pb, pc = abs(p - left), abs(p - up), abs(p - corner)
-            if pa <= pb and pa <= pc:
-                guess = left
-            elif pb <= pc:
-                guess = up
-            else:
-                guess = corner
-            line[i] = (line[i] + guess) & 0xFF
-        else:
-            raise AssertionError("unknown PNG filter type %d" % kind)
-    return line
+    def inked(self, x0, x1, y0, y1, level=160):
+        """Pixels in [x0, x1) x [y0, y1) darker than level in every channel
+        (text, axes and curves; not the light grid)."""
+        return sum(n for n, (r, g, b) in self.image.crop((x0, y0, x1, y1)).getcolors(
+            max(1, (x1 - x0) * (y1 - y0))) if max(r, g, b) < level)
 
 
 def hex_rgb(text):
@@ -481,6 +408,147 @@ class PictureTests(CommandTestCase):
                 self.assertIn(name.replace(".svg", ".csv"), text)
 
 
+# ------------------------------------------------------------ labels
+
+RECORD_TEXT = ('"Test quake 2001, station X"\n"components: N-S, E-W, UD"\n'
+               '"units: cm/s^2"\n"from the tests"\n0.00 1 2 3\n0.01 1 2 3\n')
+
+SVG_NS = "{http://www.w3.org/2000/svg}"
+
+
+def svg_texts(path):
+    """Every text of an SVG picture, one string per text element."""
+    root = ElementTree.parse(path).getroot()
+    return ["".join(t.itertext()).strip() for t in root.iter(SVG_NS + "text")]
+
+
+def big_values(text, value):
+    """The fixture with every value field replaced by +-value."""
+    lines = text.split("\n")
+    for number in range(2, len(lines) + 1):
+        if lines[number - 1]:
+            fields = lines[number - 1].split(",")
+            for k in range(1, len(fields)):
+                sign = -1 if (number + k) % 2 and "period" not in lines[0] else 1
+                fields[k] = "%8.2f" % (sign * value * (0.5 + 0.5 * ((number * 7 + k) % 10) / 9))
+            lines[number - 1] = ",".join(fields)
+    return "\n".join(lines)
+
+
+class LabelTests(CommandTestCase):
+    """Titles, component names and axis units; y labels inside the picture."""
+
+    def test_unit_names(self):
+        module = load_script_module(self.script)
+        cases = [
+            ("cm/s2", ("cm/s²", "cm/s", "cm")),
+            ("cm/s^2", ("cm/s²", "cm/s", "cm")),
+            ("CM/S²", ("cm/s²", "cm/s", "cm")),
+            ("cm/sec/sec", ("cm/s²", "cm/s", "cm")),
+            ("gal", ("cm/s²", "cm/s", "cm")),
+            ("m/s**2", ("m/s²", "m/s", "m")),
+            (" mm / s2 ", ("mm/s²", "mm/s", "mm")),
+            ("in/s2", ("in/s²", "in/s", "in")),
+            ("g", ("g", "g·s", "g·s²")),
+            ("cm/s", None), ("cm", None), ("", None), ("kg", None),
+        ]
+        for text, expected in cases:
+            with self.subTest(unit=text):
+                self.assertEqual(module.unit_labels(text), expected)
+
+    def test_labels_from_the_record_header(self):
+        module = load_script_module(self.script)
+        cases = [
+            ("quoted header", RECORD_TEXT, None,
+             "Test quake 2001, station X (r.txt)", ["N-S", "E-W", "UD"], "cm/s²"),
+            ("--unit wins over the header", RECORD_TEXT, "g",
+             "Test quake 2001, station X (r.txt)", ["N-S", "E-W", "UD"], "g"),
+            ("blank-separated components, unit in g",
+             "'EQ'\n'Components: 90 360 UP'\n'units: g'\n'x'\n", None,
+             "EQ (r.txt)", ["90", "360", "UP"], "g"),
+            ("two components only, unknown unit",
+             '"A"\n"components: N, E"\n"units: counts"\n"x"\n', None,
+             "A (r.txt)", None, "record unit"),
+            ("unquoted words", "station\ncomponents\nunits\nsource\n", None,
+             "station (r.txt)", None, "record unit"),
+        ]
+        for name, text, unit, title, components, acceleration in cases:
+            with self.subTest(case=name):
+                self.put("r.txt", text=text)
+                labels = module.record_labels(self.path("r.txt"), unit)
+                self.assertEqual(labels.subject.replace(self.folder + os.sep, ""), title)
+                self.assertEqual(labels.components, components)
+                self.assertEqual(labels.units[0], acceleration)
+
+    def draw_svg(self, args):
+        self.put("Ground-Vel.csv", fixture="Ground-Vel.csv")
+        self.put("response.csv", fixture="response.csv")
+        done = self.run_command(["--svg"] + args + ["response.csv"])
+        self.assertEqual(done.returncode, 0, done.stderr)
+        return svg_texts(self.path("Ground-Vel.svg")), svg_texts(self.path("response.svg"))
+
+    def test_record_names_components_units_and_title(self):
+        self.put("rec.txt", text=RECORD_TEXT)
+        velocity, response = self.draw_svg(["--record", "rec.txt"])
+        self.assertIn("Ground velocity: Test quake 2001, station X (rec.txt)", velocity)
+        self.assertIn("Response spectra: Test quake 2001, station X (rec.txt)", response)
+        for text in ("N-S (cm/s)", "E-W (cm/s)", "UD (cm/s)"):
+            self.assertIn(text, velocity)
+        for text in ("acceleration (cm/s²)", "velocity (cm/s)", "displacement (cm)"):
+            self.assertIn(text, response)
+        self.assertEqual(response.count("N-S"), 4)  # one legend entry per panel
+        for text in response + velocity:
+            self.assertNotIn(".csv", text)
+            self.assertNotIn("acc1", text)
+
+    def test_unit_given_without_a_record(self):
+        velocity, response = self.draw_svg(["--unit", "m/s2"])
+        self.assertIn("vel1 (m/s)", velocity)
+        for text in ("acceleration (m/s²)", "velocity (m/s)", "displacement (m)",
+                     "acc1", "dis3"):
+            self.assertIn(text, response)
+
+    def test_without_unit_the_axes_say_record_unit(self):
+        velocity, response = self.draw_svg([])
+        self.assertIn("vel2 (record unit·s)", velocity)
+        for text in ("acceleration (record unit)", "velocity (record unit·s)",
+                     "displacement (record unit·s²)", "Response spectra: response.csv"):
+            self.assertIn(text, response)
+
+    def test_bad_unit_is_a_command_line_error(self):
+        self.put("Ground-Vel.csv", fixture="Ground-Vel.csv")
+        self.put("response.csv", fixture="response.csv")
+        done = self.run_command(["--unit", "cm/s", "response.csv"])
+        self.assertEqual(done.returncode, 2)
+        self.assertIn("not an acceleration unit", done.stderr)
+        self.assertEqual(self.pictures_left(), [])
+
+    def test_y_labels_stay_inside_the_picture(self):
+        # Tick labels of five digits and a sign, or of one character.
+        cases = [("six-character ticks", 99999.99), ("five-digit ticks", 12345.67),
+                 ("small values", 0.05)]
+        for name, value in cases:
+            for terminal in ("pngcairo", "png"):
+                with self.subTest(case=name, terminal=terminal):
+                    self.setUp()
+                    self.put("Ground-Vel.csv", text=big_values(fixture_text("Ground-Vel.csv"), value))
+                    self.put("response.csv", text=big_values(fixture_text("response.csv"), value))
+                    done = self.run_command(["--unit", "cm/s2", "response.csv"],
+                                            {"PLOT_RESULTS_PNG_TERMINAL": terminal})
+                    self.assertEqual(done.returncode, 0, done.stderr)
+                    velocity = PngImage(self.path("Ground-Vel.png"))
+                    response = PngImage(self.path("response.png"))
+                    for image in (velocity, response):
+                        # Nothing on the left edge, but the y labels near it.
+                        self.assertEqual(image.inked(0, 4, 0, image.height), 0)
+                        self.assertGreater(image.inked(4, 40, 60, image.height - 60), 100)
+                    # The right column's y labels keep clear of the left
+                    # panels (whose right border is at x = 485).
+                    for top, bottom in ((100, 560), (575, 905)):
+                        self.assertEqual(response.inked(488, 500, top, bottom), 0)
+                        self.assertGreater(response.inked(500, 560, top, bottom), 100)
+
+
 # ------------------------------------------------------------ errors
 
 FAKE_GNUPLOT = r'''#!/usr/bin/env python3
@@ -606,7 +674,7 @@ class ErrorTests(CommandTestCase):
     def test_help(self):
         done = self.run_command(["--help"])
         self.assertEqual(done.returncode, 0)
-        for word in ("usage:", "--velocity", "--outdir", "--svg",
+        for word in ("usage:", "--velocity", "--outdir", "--svg", "--record", "--unit",
                      "SPECTRA_FILE", "1000x900", "1000x1000"):
             self.assertIn(word, done.stdout)
 
