@@ -17,7 +17,6 @@ import shutil
 import subprocess
 import sys
 import tempfile
-import time
 import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -84,7 +83,7 @@ class BatchTests(BatchTestCase):
             self.assertEqual(self.read(folder, "record.txt"), self.read(name))
             self.assertIn(" nn and DT= 200  0.00999999978\n", self.read(folder, "run.log"))
             self.assertEqual(sorted(os.listdir(os.path.join(self.dir, folder))),
-                             ["Ground-Vel.csv", "record.txt", "run.log", "spectra.csv"])
+                             ["Ground-Vel.csv", "record.txt", "run.log", "spectra.csv", "status"])
 
         # The bad record stops at its second sample; its diagnostic is kept.
         diagnostic = ("invalid number: incomprehensible list input\n"
@@ -121,7 +120,7 @@ class BatchTests(BatchTestCase):
         for k in range(2):
             self.assertEqual(sorted(os.listdir(os.path.join(self.dir, "out", "r%d" % k))),
                              ["Ground-Vel.csv", "Ground-Vel.png", "record.txt", "run.log",
-                              "spectra.csv", "spectra.png"])
+                              "spectra.csv", "spectra.png", "status"])
 
     def test_bad_damping_fails_every_record(self):
         names = [self.put("r%d.txt" % k, record(1.0, n=20)) for k in range(2)]
@@ -145,19 +144,48 @@ class BatchTests(BatchTestCase):
         run = self.batch("-d", "0.05", name)
         self.assertEqual(run.returncode, 1)
         self.assertEqual(sorted(os.listdir(os.path.join(self.dir, "results", "r"))),
-                         ["record.txt", "run.log"])
+                         ["record.txt", "run.log", "status"])
 
     def test_records_run_in_parallel(self):
-        # A stand-in program that sleeps: two at a time take half as long.
-        fake = self.put("slow-program", "#!/bin/sh\nsleep 1\ncat >/dev/null\n"
-                        "printf ' nn and DT= 1  0.5\\n'\nprintf ' period(s)\\n' > spectra.csv\n")
+        # A stand-in program that succeeds only once it has seen all four
+        # runs started, and gives up after 20 s: run one after another, the
+        # first would fail.
+        started = os.path.join(self.dir, "started")
+        os.mkdir(started)
+        fake = self.put("meeting-program", (
+            "#!/bin/sh\n"
+            "touch '%s'/$$\n"
+            "i=0\n"
+            "while [ $(ls '%s' | wc -l) -lt 4 ]; do\n"
+            "  i=$((i + 1)); [ $i -gt 200 ] && exit 1; sleep 0.1\n"
+            "done\n"
+            "cat >/dev/null\n"
+            "printf ' nn and DT= 1  0.5\\n'\n"
+            "printf ' period(s)\\n' > spectra.csv\n") % (started, started))
         os.chmod(os.path.join(self.dir, fake), 0o755)
         names = [self.put("r%d.txt" % k, "x\n") for k in range(4)]
-        start = time.monotonic()
         run = self.batch("-d", "0.05", "-j", "4", *names, program=os.path.join(self.dir, fake))
-        elapsed = time.monotonic() - start
         self.assertEqual(run.returncode, 0, run.stdout + run.stderr)
-        self.assertLess(elapsed, 3.0)  # one after another would take 4 s
+
+    def test_summary_of_earlier_runs(self):
+        good = self.put("good.txt", record(3.0, n=30))
+        bad = self.put("bad.txt", HEADER + "0.00 1 2 3\n0.00 1 2 3\n")
+        first = self.batch("-d", "0.05", good)
+        self.batch("-d", "0.05", bad)
+        run = subprocess.run([sys.executable, SCRIPT, "--summary", "results"], cwd=self.dir,
+                             capture_output=True, text=True)
+        self.assertEqual(run.returncode, 1, run.stderr)
+        lines = run.stdout.splitlines()
+        self.assertEqual([l.split()[:2] for l in lines[1:3]],
+                         [[os.path.join(self.dir, bad), "FAILED"],
+                          [os.path.join(self.dir, good), "ok"]])
+        # The good record's line is the one of its own run, but for the time.
+        self.assertEqual(lines[2].split()[1:7], first.stdout.splitlines()[1].split()[1:7])
+        self.assertIn("\n  record: time step is zero or not finite\n", run.stdout)
+        for args in (["--summary", "nowhere"], ["--summary", "results", "-d", "0.05"]):
+            run = subprocess.run([sys.executable, SCRIPT] + args, cwd=self.dir,
+                                 capture_output=True, text=True)
+            self.assertEqual(run.returncode, 2, args)
 
     def test_command_line_errors(self):
         for args in (["r.txt"], ["-d", "0.05"], ["-d", "0.05", "-j", "0", "r.txt"]):
