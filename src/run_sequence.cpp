@@ -20,14 +20,14 @@ void blank_line() { console_write(ListLine()); }
 // The damping factor as a fraction of critical damping. A negative one makes
 // the oscillator gain energy at every step, and the step has no real
 // solution at a magnitude of 1 or more, so such answers are refused before
-// anything is written. A negative answer is named as such even beyond -1:
-// its sign is the first thing to correct. Zero, also typed as -0, is allowed.
+// anything is written. An answer of magnitude 1 or more keeps the message it
+// always had, whatever its sign. Zero, also typed as -0, is allowed.
 float read_damping(LineSource& console) {
   float h = std::numeric_limits<float>::quiet_NaN();  // no number reads as NaN
   console_read_number(console, h);
   if (std::isnan(h)) run_stop("damping factor", "no value given");
-  if (h < 0.0f) run_stop("damping factor", "must not be negative");
   if (!(std::fabs(h) < 1.0f)) run_stop("damping factor", "magnitude must be less than 1");
+  if (h < 0.0f) run_stop("damping factor", "must not be negative");
   return h;
 }
 
