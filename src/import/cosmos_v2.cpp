@@ -51,6 +51,11 @@ class Reader {
         return false;
       }
       std::string_view line = take();
+      if (line.rfind("End-of-data", 0) == 0) {
+        error = {line_number(), "the channel's data end after " + std::to_string(out.size()) + " of " +
+                                    std::to_string(count) + " values"};
+        return false;
+      }
       for (int k = 0; k < layout.per_line && static_cast<long>(out.size()) < count; ++k) {
         std::size_t from = static_cast<std::size_t>(k) * layout.width;
         if (from >= line.size()) break;

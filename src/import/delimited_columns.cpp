@@ -34,6 +34,12 @@ bool split_fields(std::string_view line, bool decimal_comma, std::vector<std::st
   }
 }
 
+std::string short_number(double x) {
+  char text[40];
+  std::snprintf(text, sizeof text, "%.6g", x);
+  return text;
+}
+
 double round_to_12_digits(double x) {
   char text[40];
   std::snprintf(text, sizeof text, "%.12g", x);
@@ -102,7 +108,7 @@ ParseResult parse_delimited_columns(std::string_view content, const ColumnOption
     if (!(step > 0)) return parse_failure(row_line[1], "the times do not increase");
     for (std::size_t k = 0; k < rows.size(); ++k)
       if (std::fabs(rows[k][0] - (t0 + static_cast<double>(k) * step)) > step * 1e-3)
-        return parse_failure(row_line[k], "the time strays from the regular step " + shown(std::to_string(step)) +
+        return parse_failure(row_line[k], "the time strays from the regular step " + short_number(step) +
                                               " s; the program needs equally spaced samples");
     f.dt = step;
   } else {
