@@ -196,6 +196,7 @@ ParseResult parse_cosmos_v2(std::string_view content) {
     while (!in.at_end() && in.peek().rfind("End-of-data", 0) != 0) in.take();
     if (!in.at_end()) in.take();  // a missing last End-of-data line is forgiven
   }
+  if (f.components.empty()) return parse_failure(0, "the file holds no channel header, only blank lines");
   r.ok = true;
   return r;
 }

@@ -207,6 +207,7 @@ TEST(CosmosV2, MalformedFiles) {
   };
   const Case cases[] = {
       {"", 0, "the file is empty"},
+      {"\r\n", 0, "the file holds no channel header, only blank lines"},  // found by fuzzing
       {"Corrected acceleration\n", 1,
        "expected a channel header such as \"Corrected acceleration (Format v01.20 with 13 text lines)\""},
       {"Corrected acceleration    (Format v01.20 with many text lines)\n", 1,
