@@ -1,5 +1,8 @@
 #include "import/arias_window.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace rura::import {
 
 std::vector<double> sample_energy(const std::vector<std::vector<double>>& components, std::size_t count) {
@@ -37,12 +40,19 @@ std::size_t strongest_window(const std::vector<double>& energy, std::size_t leng
   // two of them, so no window sum drifts from adding and taking away.
   std::vector<double> prefix(energy.size() + 1, 0.0);
   for (std::size_t i = 0; i < energy.size(); ++i) prefix[i + 1] = prefix[i] + energy[i];
+  double greatest = 0;
+  for (std::size_t s = 0; s + length <= energy.size(); ++s)
+    greatest = std::max(greatest, prefix[s + length] - prefix[s]);
+  const AriasInterval a = arias_5_95(energy);
+  // Twice the middles, to stay in whole numbers.
+  const double middle2 = static_cast<double>(a.first + a.last);
   std::size_t best = 0;
-  double best_sum = prefix[length];
-  for (std::size_t s = 1; s + length <= energy.size(); ++s) {
-    double sum = prefix[s + length] - prefix[s];
-    if (sum > best_sum) {
-      best_sum = sum;
+  double best_distance = -1;
+  for (std::size_t s = 0; s + length <= energy.size(); ++s) {
+    if (prefix[s + length] - prefix[s] < greatest * (1 - 1e-9)) continue;
+    const double distance = std::fabs(static_cast<double>(2 * s + length - 1) - middle2);
+    if (best_distance < 0 || distance < best_distance) {
+      best_distance = distance;
       best = s;
     }
   }

@@ -22,9 +22,12 @@ struct AriasInterval {
 // The 5-95 % interval. Energies {0, 1, 1, 0} -> first 1, last 2.
 AriasInterval arias_5_95(const std::vector<double>& energy);
 
-// Start of the `length`-sample window with the greatest energy; the
-// earliest of equal windows. length >= energy.size() -> 0.
-// Energies {0, 1, 5, 0}, length 2 -> 1.
+// Start of the `length`-sample window with the greatest energy. Windows
+// within a billionth of the greatest count as equal (a record's quiet ends
+// add only rounding noise), and of those the one whose middle lies nearest
+// the middle of the 5-95 % interval is taken; then the earliest.
+// length >= energy.size() -> 0.
+// Energies {0, 1, 5, 0}, length 2 -> 1; {1, 1, 1, 1}, length 2 -> 1.
 std::size_t strongest_window(const std::vector<double>& energy, std::size_t length);
 
 }  // namespace rura::import

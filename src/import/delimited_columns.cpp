@@ -79,7 +79,10 @@ ParseResult parse_delimited_columns(std::string_view content, const ColumnOption
     if (width < 0) width = static_cast<int>(values.size());
     if (static_cast<int>(values.size()) != width)
       return parse_failure(line_no, "holds " + std::to_string(values.size()) + " columns, the first line of numbers " +
-                                        std::to_string(width));
+                                        std::to_string(width) +
+                                        (!options.decimal_comma && lines[i].find(',') != std::string_view::npos
+                                             ? " (decimal commas need --decimal-comma)"
+                                             : ""));
     rows.push_back(std::move(values));
     row_line.push_back(line_no);
   }

@@ -234,7 +234,7 @@ int run_import(const std::vector<std::string>& args, std::ostream& out, std::ost
         ColumnOptions c = o.columns;
         c.unit = o.input_unit.value_or(o.unit);
         r = parse_delimited_columns(*content, c);
-        if (!r.ok && o.format == Format::automatic)
+        if (!r.ok && o.format == Format::automatic && r.error.line == 0)
           r.error.message += "; if this is a PEER, K-NET or COSMOS file, name its format with --format";
       }
     }

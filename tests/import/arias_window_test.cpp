@@ -37,7 +37,13 @@ TEST(AriasWindow, FiveToNinetyFivePercent) {
 TEST(AriasWindow, StrongestWindow) {
   EXPECT_EQ(strongest_window({0, 1, 5, 0}, 2), 1u);
   EXPECT_EQ(strongest_window({0, 0, 5, 1}, 2), 2u);
-  EXPECT_EQ(strongest_window({1, 1, 1, 1}, 2), 0u);  // the earliest of equals
+  // Equal windows: the one centred on the 5-95 % interval (samples 0-3),
+  // then the earliest.
+  EXPECT_EQ(strongest_window({1, 1, 1, 1}, 2), 1u);
+  EXPECT_EQ(strongest_window({1, 1, 1, 1}, 3), 0u);
+  EXPECT_EQ(strongest_window({0, 0, 1, 0, 0, 0}, 3), 1u);
+  // A quiet tail that adds only rounding noise does not pull the window.
+  EXPECT_EQ(strongest_window({1e-30, 0, 0, 1, 1, 0, 0, 1e-30}, 4), 2u);
   EXPECT_EQ(strongest_window({1, 2}, 2), 0u);
   EXPECT_EQ(strongest_window({1, 2}, 5), 0u);
   EXPECT_EQ(strongest_window({2, 0, 0, 0, 0, 1, 1, 1}, 3), 5u);

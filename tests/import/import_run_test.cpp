@@ -74,7 +74,7 @@ TEST_F(ImportRun, MalformedInputsWriteNothing) {
       {"truncated.AT2", kPeerHead + "NPTS= 4, DT= 0.01 SEC\n1 2 3\n", {}, ": NPTS says 4 samples but the file holds 3 values"},
       {"no-npts.AT2", kPeerHead + "DT= 0.01 SEC\n1 2 3\n", {"--format", "peer"},
        ":4: expected \"NPTS= n, DT= step SEC\" (or \"n step NPTS, DT\")"},
-      {"word.csv", "0 1\n0.01 one\n", {}, ":2: \"one\" is not a number; if this is a PEER, K-NET or COSMOS file, name its format with --format"},
+      {"word.csv", "0 1\n0.01 one\n", {}, ":2: \"one\" is not a number"},
       {"knet.NS", "Origin Time       2000/01/01 00:00:00\nLat.              1\n", {},
        ":2: the header ends before its line 3 (\"Lon\")"},
       {"huge.csv", "0 1e39\n0.01 0\n", {}, ""},

@@ -267,7 +267,7 @@ TEST(DelimitedColumns, MalformedFiles) {
       {"", plain, 0, "the file is empty"},
       {"time acc\n", plain, 0, "the file holds no line of numbers"},
       {"0 1\n0.01 x\n", plain, 2, "\"x\" is not a number"},
-      {"0 1\n0.01 1,5\n", plain, 2, "holds 3 columns, the first line of numbers 2"},
+      {"0 1\n0.01 1,5\n", plain, 2, "holds 3 columns, the first line of numbers 2 (decimal commas need --decimal-comma)"},
       {"0 1\n0.01 1 2\n", plain, 2, "holds 3 columns, the first line of numbers 2"},
       {"0;1\n0,01;1.5\n", comma, 2, "\"1.5\" is not a number"},
       {"0,,1\n", plain, 1, "an empty field between two separators"},
