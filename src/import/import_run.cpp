@@ -321,6 +321,11 @@ int run_import(const std::vector<std::string>& args, std::ostream& out, std::ost
     }
   }
 
+  if (count < 2) {
+    err << "rura-import: the record holds " << count << " sample; the program finds its step from the first two\n";
+    return kBadInput;
+  }
+
   // Single precision, as the program stores them; a value beyond its range
   // would reach the program as infinity.
   OutputRecord rec;

@@ -39,6 +39,11 @@ std::string record_text(const OutputRecord& record) {
 
 bool write_replacing(const std::filesystem::path& target, const std::string& text, std::string& error) {
   namespace fs = std::filesystem;
+  std::error_code probe;
+  if (fs::is_directory(target, probe)) {
+    error = target.string() + " is a folder; name a file with -o";
+    return false;
+  }
   fs::path temporary = target;
   temporary += ".partial";
   {

@@ -151,6 +151,18 @@ TEST_F(ImportRun, WritesTheRecordLayout) {
   EXPECT_EQ(files().size(), 3u);  // no temporary file left
 }
 
+TEST_F(ImportRun, RefusedOutputs) {
+  write("a.csv", "0 1\n0.01 2\n0.02 3\n");
+  fs::create_directories(dir_ / "folder");
+  EXPECT_EQ(run({path("a.csv"), "-o", path("folder")}), kBadInput);
+  EXPECT_EQ(err_, "rura-import: " + path("folder") + " is a folder; name a file with -o\n");
+  EXPECT_TRUE(fs::is_directory(dir_ / "folder"));
+  // A window of one sample gives the program no step.
+  EXPECT_EQ(run({path("a.csv"), "--start", "0.01", "--end", "0.015", "-o", path("out.txt")}), kBadInput);
+  EXPECT_EQ(err_, "rura-import: the record holds 1 sample; the program finds its step from the first two\n");
+  EXPECT_EQ(files().size(), 2u);
+}
+
 TEST_F(ImportRun, ComponentsMustShareOneStep) {
   write("H1.AT2", kPeerHead + "NPTS= 2, DT= 0.02 SEC\n 1 2\n");
   write("H2.AT2", kPeerHead + "NPTS= 2, DT= 0.01 SEC\n 1 2\n");
