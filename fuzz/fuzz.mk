@@ -1,5 +1,6 @@
-# Sanitizer test runs, and fuzzing of the record and console readers and of
-# the number scanner; included from the Makefile.
+# Sanitizer test runs, and fuzzing of the record and console readers, of
+# the number scanner and of rura-import's format parsers; included from the
+# Makefile.
 #   make sanitize                  every test, built with AddressSanitizer and UBSan
 #   make fuzz FUZZ_SECONDS=60      each fuzz target for FUZZ_SECONDS seconds
 #   make fuzz-smoke                each fuzz target for FUZZ_SMOKE_SECONDS (CI)
@@ -35,7 +36,7 @@ fuzz-build: setup
 # and fails the target; the full output is in $(FUZZ_BUILD)/logs/<name>.log.
 define fuzz_run
 	@set -e; \
-	for name in record console number plain_line; do \
+	for name in record console number plain_line import_peer import_knet import_cosmos import_columns; do \
 	  corpus=$(FUZZ_BUILD)/corpus/$$name; \
 	  mkdir -p $$corpus $(FUZZ_BUILD)/artifacts/$$name $(FUZZ_BUILD)/logs; \
 	  cp -n fuzz/corpus/$$name/* $$corpus/; \

@@ -1,0 +1,35 @@
+// The command line of rura-import: its options, read into one structure.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "import/delimited_columns.h"
+#include "import/units.h"
+
+namespace rura::import {
+
+extern const char* const kUsage;
+
+enum class Format { automatic, peer, knet, cosmos, columns };
+
+struct Options {
+  std::vector<std::string> files;
+  std::string output;
+  Format format = Format::automatic;
+  Unit unit = Unit::cm_s2;
+  std::optional<Unit> input_unit;
+  ColumnOptions columns;
+  std::optional<double> start, end;
+  bool strong = false;
+};
+
+// Reads the arguments (without the program name) into `o`; "" on success,
+// else what is wrong, for a usage message. "--name=value" and
+// "--name value" are the same.
+// {"a.AT2", "-o", "r.txt"} -> "" with files {"a.AT2"}, output "r.txt";
+// {"--unit", "furlong"} -> "unknown unit \"furlong\" (cm/s2, m/s2, mm/s2 or g)".
+std::string parse_options(const std::vector<std::string>& args, Options& o, bool& help, bool& version);
+
+}  // namespace rura::import

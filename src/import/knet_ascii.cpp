@@ -1,0 +1,97 @@
+#include "import/knet_ascii.h"
+
+#include <string>
+
+#include "import/text_scan.h"
+
+namespace rura::import {
+namespace {
+
+constexpr int kHeaderLines = 17;
+constexpr std::size_t kLabelWidth = 18;
+
+// The labels as they begin; NIED's own files spell some of them in two ways
+// ("Long." and "Lon.", "Max. Acc." and "Max Acc."), so only the stem is checked.
+const char* const kLabels[kHeaderLines] = {
+    "Origin Time", "Lat.", "Lon", "Depth", "Mag", "Station Code", "Station Lat", "Station Lon",
+    "Station Height", "Record Time", "Sampling Freq", "Duration Time", "Dir", "Scale Factor",
+    "Max", "Last Correction", "Memo"};
+
+std::string_view value_of(std::string_view line) {
+  return line.size() > kLabelWidth ? trim(line.substr(kLabelWidth)) : std::string_view();
+}
+
+// "N-S" -> "NS"; KiK-net "1" -> "NS1" ... "6" -> "UD2".
+std::optional<std::string> channel_name(std::string_view dir) {
+  if (dir == "N-S" || dir == "NS") return "NS";
+  if (dir == "E-W" || dir == "EW") return "EW";
+  if (dir == "U-D" || dir == "UD") return "UD";
+  static const char* const kik[6] = {"NS1", "EW1", "UD1", "NS2", "EW2", "UD2"};
+  if (dir.size() == 1 && dir[0] >= '1' && dir[0] <= '6') return kik[dir[0] - '1'];
+  return std::nullopt;
+}
+
+}  // namespace
+
+bool looks_like_knet_ascii(std::string_view content) {
+  auto lines = split_lines(content.substr(0, 2048));
+  return !lines.empty() && lines[0].substr(0, 11) == "Origin Time";
+}
+
+ParseResult parse_knet_ascii(std::string_view content) {
+  auto lines = split_lines(content);
+  if (lines.empty()) return parse_failure(0, "the file is empty");
+  for (int i = 0; i < kHeaderLines; ++i) {
+    if (i >= static_cast<int>(lines.size()))
+      return parse_failure(i, "the header ends before its line " + std::to_string(i + 1) + " (\"" +
+                                  kLabels[i] + "\")");
+    if (lines[i].substr(0, std::string_view(kLabels[i]).size()) != kLabels[i])
+      return parse_failure(i + 1, std::string("expected the header line \"") + kLabels[i] + "\"");
+  }
+  ParseResult r;
+  ParsedFile& f = r.file;
+  f.format = "K-NET ASCII";
+  f.unit = Unit::cm_s2;
+  f.event = "origin " + std::string(value_of(lines[0])) + " M" + std::string(value_of(lines[4]));
+  f.station = std::string(value_of(lines[5]));
+
+  std::string_view freq = value_of(lines[10]);  // "100Hz"
+  if (freq.size() > 2 && (freq.substr(freq.size() - 2) == "Hz" || freq.substr(freq.size() - 2) == "HZ"))
+    freq.remove_suffix(2);
+  auto hz = parse_number(trim(freq));
+  if (!hz || !(*hz > 0)) return parse_failure(11, "the sampling frequency must be a positive number of Hz, as \"100Hz\"");
+  f.dt = 1.0 / *hz;
+
+  auto name = channel_name(value_of(lines[12]));
+  if (!name) return parse_failure(13, "unknown direction \"" + shown(value_of(lines[12])) + "\" (N-S, E-W, U-D or 1-6)");
+
+  std::string_view scale = value_of(lines[13]);  // "3920(gal)/6182761"
+  std::size_t open = scale.find("(gal)/");
+  std::optional<double> num, den;
+  if (open != std::string_view::npos) {
+    num = parse_number(trim(scale.substr(0, open)));
+    den = parse_number(trim(scale.substr(open + 6)));
+  }
+  if (!num || !den || *den == 0) return parse_failure(14, "expected the scale factor as \"3920(gal)/6182761\"");
+  const double factor = *num / *den;
+
+  Component c;
+  c.name = *name;
+  for (std::size_t i = kHeaderLines; i < lines.size(); ++i) {
+    for (std::string_view field : blank_fields(lines[i])) {
+      auto count = parse_integer(field);
+      if (!count) return parse_failure(static_cast<int>(i + 1), "\"" + shown(field) + "\" is not a whole count");
+      c.acc.push_back(static_cast<double>(*count) * factor);
+    }
+  }
+  if (c.acc.empty()) return parse_failure(0, "the file holds no samples after its header");
+  double sum = 0;
+  for (double v : c.acc) sum += v;
+  const double mean = sum / static_cast<double>(c.acc.size());
+  for (double& v : c.acc) v -= mean;
+  f.components.push_back(std::move(c));
+  r.ok = true;
+  return r;
+}
+
+}  // namespace rura::import

@@ -1,0 +1,96 @@
+#include "import/text_scan.h"
+
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+
+namespace rura::import {
+
+std::vector<std::string_view> split_lines(std::string_view content) {
+  if (content.substr(0, 3) == "\xEF\xBB\xBF") content.remove_prefix(3);
+  std::vector<std::string_view> lines;
+  while (!content.empty()) {
+    std::size_t end = content.find('\n');
+    std::string_view line = content.substr(0, end);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    lines.push_back(line);
+    if (end == std::string_view::npos) break;
+    content.remove_prefix(end + 1);
+  }
+  return lines;
+}
+
+std::string_view trim(std::string_view text) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r'))
+    text.remove_suffix(1);
+  return text;
+}
+
+std::vector<std::string_view> blank_fields(std::string_view line) {
+  std::vector<std::string_view> fields;
+  std::size_t i = 0;
+  while (i < line.size()) {
+    while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == '\r')) ++i;
+    std::size_t start = i;
+    while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r') ++i;
+    if (i > start) fields.push_back(line.substr(start, i - start));
+  }
+  return fields;
+}
+
+std::optional<double> parse_number(std::string_view field, bool decimal_comma) {
+  // Checked here by hand, then converted by strtod on a clean copy in the
+  // C form: strtod alone would accept hexadecimal, "inf" and leading blanks.
+  std::string text;
+  std::size_t i = 0;
+  const char mark = decimal_comma ? ',' : '.';
+  if (i < field.size() && (field[i] == '+' || field[i] == '-')) text += field[i++];
+  int digits = 0;
+  bool point = false;
+  for (; i < field.size(); ++i) {
+    char c = field[i];
+    if (c >= '0' && c <= '9') {
+      text += c;
+      ++digits;
+    } else if (c == mark && !point) {
+      text += '.';
+      point = true;
+    } else {
+      break;
+    }
+  }
+  if (digits == 0) return std::nullopt;
+  if (i < field.size()) {
+    char c = field[i];
+    if (c != 'E' && c != 'e' && c != 'D' && c != 'd') return std::nullopt;
+    text += 'e';
+    ++i;
+    if (i < field.size() && (field[i] == '+' || field[i] == '-')) text += field[i++];
+    int exponent_digits = 0;
+    for (; i < field.size() && field[i] >= '0' && field[i] <= '9'; ++i, ++exponent_digits)
+      text += field[i];
+    if (exponent_digits == 0 || i != field.size()) return std::nullopt;
+  }
+  errno = 0;
+  char* end = nullptr;
+  double value = std::strtod(text.c_str(), &end);
+  if (end != text.c_str() + text.size() || !std::isfinite(value)) return std::nullopt;
+  return value;
+}
+
+std::optional<std::int64_t> parse_integer(std::string_view field) {
+  if (!field.empty() && field.front() == '+') field.remove_prefix(1);
+  std::int64_t value = 0;
+  auto [end, ec] = std::from_chars(field.data(), field.data() + field.size(), value);
+  if (ec != std::errc() || end != field.data() + field.size() || field.empty()) return std::nullopt;
+  return value;
+}
+
+std::string shown(std::string_view field) {
+  if (field.size() > 20) return std::string(field.substr(0, 20)) + "...";
+  return std::string(field);
+}
+
+}  // namespace rura::import

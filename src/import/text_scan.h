@@ -1,0 +1,37 @@
+// Small text helpers shared by the format parsers: the file split into
+// lines, blanks trimmed, and numbers read from whole fields.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace rura::import {
+
+// The content split at LF; a CR before the LF and a UTF-8 byte-order mark
+// at the start are dropped. "a\r\nb" -> {"a", "b"}; "a\n" -> {"a"}.
+std::vector<std::string_view> split_lines(std::string_view content);
+
+// "  a b \t" -> "a b"
+std::string_view trim(std::string_view text);
+
+// Fields separated by runs of blanks and tabs. " 1  2\t3 " -> {"1","2","3"}
+std::vector<std::string_view> blank_fields(std::string_view line);
+
+// A decimal number filling the whole field: optional sign, digits with at
+// most one point, optional exponent introduced by E, e, D or d (the
+// Fortran forms). No hexadecimal, infinity or NaN; the nearest double.
+// "1.5E3" -> 1500; "-.5d-1" -> -0.05; "1e400" -> nullopt (not finite);
+// "12a" -> nullopt. decimal_comma: the comma is the decimal mark.
+std::optional<double> parse_number(std::string_view field, bool decimal_comma = false);
+
+// A decimal integer filling the whole field, in the range of int64.
+// "-71742" -> -71742; "+3" -> 3; "3.0" -> nullopt.
+std::optional<std::int64_t> parse_integer(std::string_view field);
+
+// The file's shown form of a field in a message: cut to 20 characters.
+std::string shown(std::string_view field);
+
+}  // namespace rura::import

@@ -1,0 +1,221 @@
+// The rura-import command as a whole: options, messages, exit statuses and
+// the files it leaves, each case in a fresh folder.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "import/import_run.h"
+
+namespace rura::import {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kPeerHead =
+    "PEER NGA STRONG MOTION DATABASE RECORD\n"
+    "Test, 01/02/2003, STA, H1\n"
+    "ACCELERATION TIME HISTORY IN UNITS OF G\n";
+
+class ImportRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("rura-import-test-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  std::string path(const std::string& name) const { return (dir_ / name).string(); }
+
+  void write(const std::string& name, const std::string& text) const {
+    std::ofstream(dir_ / name, std::ios::binary) << text;
+  }
+
+  // Runs with the arguments, file names taken as names in the folder.
+  int run(std::vector<std::string> args) {
+    std::ostringstream out, err;
+    int status = run_import(args, out, err);
+    out_ = out.str();
+    err_ = err.str();
+    return status;
+  }
+
+  // Every file in the folder: name -> contents.
+  std::map<std::string, std::string> files() const {
+    std::map<std::string, std::string> m;
+    for (const auto& e : fs::directory_iterator(dir_)) {
+      std::ifstream in(e.path(), std::ios::binary);
+      std::stringstream s;
+      s << in.rdbuf();
+      m[e.path().filename().string()] = s.str();
+    }
+    return m;
+  }
+
+  fs::path dir_;
+  std::string out_, err_;
+};
+
+TEST_F(ImportRun, MalformedInputsWriteNothing) {
+  struct Case {
+    const char* name;
+    std::string content;
+    std::vector<std::string> options;
+    std::string message;  // after "rura-import: <path>"
+  };
+  const Case cases[] = {
+      {"empty.csv", "", {}, ": the file is empty; if this is a PEER, K-NET or COSMOS file, name its format with --format"},
+      {"truncated.AT2", kPeerHead + "NPTS= 4, DT= 0.01 SEC\n1 2 3\n", {}, ": NPTS says 4 samples but the file holds 3 values"},
+      {"no-npts.AT2", kPeerHead + "DT= 0.01 SEC\n1 2 3\n", {"--format", "peer"},
+       ":4: expected \"NPTS= n, DT= step SEC\" (or \"n step NPTS, DT\")"},
+      {"word.csv", "0 1\n0.01 one\n", {}, ":2: \"one\" is not a number"},
+      {"knet.NS", "Origin Time       2000/01/01 00:00:00\nLat.              1\n", {},
+       ":2: the header ends before its line 3 (\"Lon\")"},
+      {"huge.csv", "0 1e39\n0.01 0\n", {}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    write(c.name, c.content);
+    std::vector<std::string> args = c.options;
+    args.push_back(path(c.name));
+    args.push_back("-o");
+    args.push_back(path("out.txt"));
+    EXPECT_EQ(run(args), kBadInput);
+    if (std::string(c.name) == "huge.csv") {
+      EXPECT_EQ(err_, "rura-import: component column 2, sample 1: the value is too large for single precision\n");
+    } else {
+      EXPECT_EQ(err_, "rura-import: " + path(c.name) + c.message + "\n");
+    }
+    EXPECT_EQ(out_, "");
+    EXPECT_EQ(files().count("out.txt"), 0u);
+    EXPECT_EQ(files().count("out.txt.partial"), 0u);
+  }
+}
+
+TEST_F(ImportRun, BadUsage) {
+  write("a.csv", "0 1\n0.01 2\n");
+  const std::string a = path("a.csv");
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+  };
+  const Case cases[] = {
+      {{}, "no input file named"},
+      {{a, "--bogus"}, "unknown option --bogus"},
+      {{a, "-o"}, "option -o needs a file name"},
+      {{a, "--unit", "furlong"}, "unknown unit \"furlong\" (cm/s2, m/s2, mm/s2 or g)"},
+      {{a, "--format", "sac"}, "unknown format \"sac\" (peer, knet, cosmos or columns)"},
+      {{a, "--dt", "0"}, "--dt must be a positive number of seconds, not \"0\""},
+      {{a, "--columns", "2,x"}, "--columns takes column numbers from 1, as 2,3,4; not \"2,x\""},
+      {{a, "--columns", "2,3,4,5"}, "--columns takes one to three column numbers"},
+      {{a, "--start", "5", "--end", "2"}, "--end must come after --start"},
+      {{a, "--window", "weak"}, "--window takes only \"strong\""},
+      {{a, "-o", a}, "the output " + a + " is an input file; name another with -o"},
+      {{a, a, a, a}, "4 files named; the program takes three components: name one to three files"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    EXPECT_EQ(run(c.args), kBadUsage);
+    const bool short_form = c.message.find("is an input file") != std::string::npos ||
+                            c.message.find("files named") != std::string::npos;
+    EXPECT_EQ(err_, "rura-import: " + c.message + (short_form ? "\n" : "\nTry 'rura-import --help'.\n"));
+    EXPECT_EQ(files().size(), 1u);
+  }
+  EXPECT_EQ(run({"--help"}), kDone);
+  EXPECT_NE(out_.find("Usage: rura-import [options] FILE..."), std::string::npos);
+  EXPECT_EQ(run({"--version"}), kDone);
+  EXPECT_EQ(out_.rfind("rura-import ", 0), 0u);
+}
+
+TEST_F(ImportRun, WritesTheRecordLayout) {
+  write("H1.AT2", kPeerHead + "NPTS= 3, DT= 0.02 SEC\n 1.0E-03 -2.0E-03  5.0E-01\n");
+  write("H2.AT2", kPeerHead + "NPTS= 4, DT= 0.02 SEC\n 1.0E-03 -2.0E-03  5.0E-01 1\n");
+  write("out.txt", "an older record, replaced\n");
+  ASSERT_EQ(run({path("H1.AT2"), path("H2.AT2"), "-o", path("out.txt"), "--unit", "g"}), kDone);
+  EXPECT_EQ(err_, "rura-import: note: the components have 3, 4 samples; all are cut to the shortest, 3\n");
+  EXPECT_EQ(out_, "rura-import: wrote " + path("out.txt") + ": 3 samples at dt = 0.02 s, 2 components, in g\n");
+  EXPECT_EQ(files().at("out.txt"),
+            "\"PEER NGA AT2: H1.AT2, H2.AT2\"\n"
+            "\"event: Test, 01/02/2003; station: STA\"\n"
+            "\"components: H1, H1, none (zeros)\"\n"
+            "\"unit: g\"\n"
+            "0 0.001 0.001 0\n"
+            "0.02 -0.002 -0.002 0\n"
+            "0.04 0.5 0.5 0\n");
+  EXPECT_EQ(files().size(), 3u);  // no temporary file left
+}
+
+TEST_F(ImportRun, RefusedOutputs) {
+  write("a.csv", "0 1\n0.01 2\n0.02 3\n");
+  fs::create_directories(dir_ / "folder");
+  EXPECT_EQ(run({path("a.csv"), "-o", path("folder")}), kBadInput);
+  EXPECT_EQ(err_, "rura-import: " + path("folder") + " is a folder; name a file with -o\n");
+  EXPECT_TRUE(fs::is_directory(dir_ / "folder"));
+  // A window of one sample gives the program no step.
+  EXPECT_EQ(run({path("a.csv"), "--start", "0.01", "--end", "0.015", "-o", path("out.txt")}), kBadInput);
+  EXPECT_EQ(err_, "rura-import: the record holds 1 sample; the program finds its step from the first two\n");
+  EXPECT_EQ(files().size(), 2u);
+}
+
+TEST_F(ImportRun, ComponentsMustShareOneStep) {
+  write("H1.AT2", kPeerHead + "NPTS= 2, DT= 0.02 SEC\n 1 2\n");
+  write("H2.AT2", kPeerHead + "NPTS= 2, DT= 0.01 SEC\n 1 2\n");
+  EXPECT_EQ(run({path("H1.AT2"), path("H2.AT2"), "-o", path("out.txt")}), kBadInput);
+  EXPECT_EQ(err_, "rura-import: " + path("H2.AT2") + " has a step of 0.01 s but " + path("H1.AT2") +
+                      " 0.02 s; the components must share one step (never resampled)\n");
+  EXPECT_EQ(files().count("out.txt"), 0u);
+}
+
+TEST_F(ImportRun, DefaultOutputNameBesideTheWorkingFolder) {
+  write("quake.csv", "t a\n0 1\n0.01 2\n");
+  const fs::path before = fs::current_path();
+  fs::current_path(dir_);
+  int status = run({"quake.csv"});
+  fs::current_path(before);
+  ASSERT_EQ(status, kDone) << err_;
+  EXPECT_EQ(files().at("quake-record.txt"),
+            "\"columns: quake.csv\"\n\"event and station not given\"\n\"components: a, none (zeros), none (zeros)\"\n"
+            "\"unit: cm/s2\"\n0 1 0 0\n0.01 2 0 0\n");
+}
+
+// 33001 samples at 0.01 s; sample energy 1 at samples 1000-1999 (from 0)
+// or 32001-33000, 0 elsewhere.
+std::string long_record(std::size_t from, std::size_t to) {
+  std::string s;
+  for (std::size_t i = 0; i <= 33000; ++i) s += (i >= from && i <= to) ? "1\n" : "0\n";
+  return s;
+}
+
+TEST_F(ImportRun, LongRecordsAreRefusedWithTheirAriasInterval) {
+  write("long.txt", long_record(1000, 1999));
+  EXPECT_EQ(run({path("long.txt"), "--dt", "0.01", "-o", path("out.txt")}), kBadInput);
+  // 5 % of 1000 units is reached at sample 1049, 95 % at 1949.
+  EXPECT_EQ(err_,
+            "rura-import: the record holds 33001 samples, more than the 33000 the program reads (329.99 s at this step).\n"
+            "The 5-95 % Arias intensity interval runs from 10.49 s to 19.49 s.\n"
+            "Cut a window with --start and --end (seconds), or keep the strongest part with --window strong.\n");
+  EXPECT_EQ(files().count("out.txt"), 0u);
+  // A window of 10 s to 20 s: samples 1000 to 2000.
+  ASSERT_EQ(run({path("long.txt"), "--dt", "0.01", "--start", "10", "--end", "20", "-o", path("out.txt")}), kDone);
+  EXPECT_NE(out_.find(": 1001 samples at dt = 0.01 s"), std::string::npos) << out_;
+  EXPECT_EQ(files().at("out.txt").substr(0, 40), "\"columns: long.txt from 10 s\"\n\"event and");
+}
+
+TEST_F(ImportRun, StrongestWindowOfALongRecord) {
+  write("late.txt", long_record(32001, 33000));
+  ASSERT_EQ(run({path("late.txt"), "--dt", "0.01", "--window", "strong", "-o", path("out.txt")}), kDone) << err_;
+  EXPECT_NE(out_.find(": 33000 samples"), std::string::npos);
+  const std::string rec = files().at("out.txt");
+  EXPECT_EQ(rec.substr(0, 32), "\"columns: late.txt from 0.01 s\"\n");
+  // The last sample of the window is the last of the record, time 32999 * 0.01.
+  EXPECT_EQ(rec.substr(rec.size() - 14), "\n329.99 1 0 0\n");
+}
+
+}  // namespace
+}  // namespace rura::import
