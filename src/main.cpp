@@ -11,15 +11,14 @@
 
 namespace {
 
-// The sample arrays and the file unit's buffer in a block of the size and
-// alignment of one huge page (2 MiB), so that the system can map them with
-// a single page.
-constexpr std::size_t kHugePage = std::size_t{1} << 21;
-struct alignas(kHugePage) HugePageBlock {
+// The sample arrays and the file unit's buffer in a block that fits one huge
+// page (2 MiB) and has its alignment where the system offers huge pages, so
+// that the system can map them with a single page.
+struct alignas(rura::os::kHugePageAlignment) HugePageBlock {
   rura::SampleArrays samples;
   char file_buffer[std::size_t{1} << 19];  // 512 KiB: a record in a few reads
 };
-static_assert(sizeof(HugePageBlock) == kHugePage);
+static_assert(sizeof(HugePageBlock) <= std::size_t{1} << 21);
 
 }  // namespace
 

@@ -103,6 +103,15 @@ class StopGuard {
   StopGuard& operator=(const StopGuard&) = delete;
 };
 
+// The alignment of static memory that the system may map with huge pages:
+// one huge page (2 MiB). Windows object files cannot align static data
+// beyond 8 KiB, and large pages there need a privilege: a page is enough.
+#ifdef _WIN32
+inline constexpr std::size_t kHugePageAlignment = std::size_t{1} << 12;
+#else
+inline constexpr std::size_t kHugePageAlignment = std::size_t{1} << 21;
+#endif
+
 // Asks for [begin, begin + size), aligned to 2 MiB, to be mapped with huge
 // pages. A hint only: where huge pages are off or none is free, nothing
 // changes.

@@ -35,7 +35,8 @@ TEST(FileUnit, LentBufferIsTakenOnlyWhenLargeEnoughAndNoFileIsOpen) {
   EXPECT_EQ(unit->storage().data(), lent);
   EXPECT_EQ(unit->storage().size(), sizeof lent);
 
-  const std::string path = ::testing::TempDir() + "rura-file-unit-lent-buffer";
+  // In the working folder: a name of 40 characters at most.
+  const std::string path = "rura-file-unit-lent-buffer.tmp";
   unit->open_output(Text40::from(path));
   unit->use_storage(later);  // a file is open: not now
   EXPECT_EQ(unit->storage().data(), lent);
@@ -72,7 +73,7 @@ std::string rows(int count) {
 }
 
 TEST(FileUnit, InterruptCutsAnOlderLongerFileAtWhatWasHandedOver) {
-  const std::string path = ::testing::TempDir() + "rura-file-unit-interrupt";
+  const std::string path = "rura-file-unit-interrupt.tmp";
   static char lent[FileUnit::kMinimumStorage];
   // The buffer holds this many whole rows; the row after them flushes it.
   const int per_buffer = static_cast<int>(sizeof lent / kRowBLength);
