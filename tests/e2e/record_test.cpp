@@ -1,6 +1,7 @@
 // Reading the acceleration record and writing Ground-Vel.csv.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdio>
 
 #include "e2e/expectations.h"
@@ -176,6 +177,29 @@ TEST(Record, FailedWriteKeepsWhatWasWritten) {
   const std::string& got = o.files.at("Ground-Vel.csv");
   EXPECT_EQ(got.size(), static_cast<std::size_t>(limit));
   EXPECT_TRUE(got == long_velocity(33000).substr(0, limit)) << "not the rows written";
+}
+
+// An interrupt about the time the velocity file is written leaves the
+// older file untouched (not yet opened) or a file that is the start of the
+// right one, cut at the end of a row: the unit hands over whole rows only,
+// and nothing of the older, longer file remains.
+TEST(Record, InterruptWhileWritingKeepsWholeRows) {
+  const std::string rec = long_record(33000, "");
+  const std::string velocity = long_velocity(33000);
+  const std::string old(2000000, 'x');
+  Outcome o = run_and_signal({{{"rec.txt", rec}, {"Ground-Vel.csv", old}}, "rec.txt\n0.05\n"},
+                             "Check the ground velocity waveforms!\n", SIGINT);
+  const std::string upto = kRecordPrompt + count_line(33000, "0.03125") + kDampingPrompt;
+  EXPECT_TRUE(o.out == upto + kVelocityLines || o.out == upto + kVelocityLines + kSpectraPrompt)
+      << o.out;
+  EXPECT_EQ(o.err, "Interrupt\n");
+  EXPECT_EQ(o.status, 1);
+  EXPECT_EQ(o.files.size(), 2u);
+  ASSERT_TRUE(o.files.count("Ground-Vel.csv"));
+  const std::string& got = o.files.at("Ground-Vel.csv");
+  if (got == old) return;
+  EXPECT_TRUE(got.empty() || got.back() == '\n') << "cut inside a row, at " << got.size();
+  EXPECT_TRUE(got == velocity.substr(0, got.size())) << "not the rows written";
 }
 
 struct BadRecord {
