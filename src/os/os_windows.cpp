@@ -68,14 +68,23 @@ File standard_output() { return file_of(::GetStdHandle(STD_OUTPUT_HANDLE)); }
 File standard_error() { return file_of(::GetStdHandle(STD_ERROR_HANDLE)); }
 
 // A folder is refused here with "Permission denied", as the system refuses
-// to open one as a file.
+// to open one as a file. A name typed at the console is in the console's
+// code page, which is not the one the system's "A" functions assume (an
+// accented letter would name another file); a name from a file of answers
+// is taken in the system's code page.
 Opened open_file(const char* path, OpenMode mode) {
   DWORD access = GENERIC_READ | GENERIC_WRITE;
   DWORD disposition = OPEN_EXISTING;
   if (mode == OpenMode::read_only) access = GENERIC_READ;
   if (mode == OpenMode::create) disposition = OPEN_ALWAYS;
+  DWORD console_mode = 0;
+  const UINT code_page =
+      ::GetConsoleMode(::GetStdHandle(STD_INPUT_HANDLE), &console_mode) ? ::GetConsoleCP() : CP_ACP;
+  wchar_t wide[MAX_PATH];  // the program's names have 40 characters at most
+  if (::MultiByteToWideChar(code_page, 0, path, -1, wide, MAX_PATH) == 0)
+    return {kNoFile, last_error()};
   SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, FALSE};  // not inherited
-  HANDLE h = ::CreateFileA(path, access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+  HANDLE h = ::CreateFileW(wide, access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                            &sa, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) return {kNoFile, last_error()};
   return {file_of(h), 0};
