@@ -93,6 +93,12 @@ std::string error_text(int error);
 using StopHandler = void (*)();
 void install_stop_handlers(StopHandler on_interrupt, StopHandler on_terminate);
 
+// Called by a run that is ending on its own (after a failure): from then on
+// a stop handler no longer runs, so that a run ends with one message, the
+// diagnostic or "Interrupt", never both. If a handler has already started
+// (on Windows, on its thread), this waits for it to end the process.
+void shut_out_stop_handlers();
+
 // Held around a write to the output file and the update of its cut-off
 // length, so that a stop handler sees both or neither.
 class StopGuard {

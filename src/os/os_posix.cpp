@@ -114,6 +114,15 @@ void install_stop_handlers(StopHandler on_interrupt, StopHandler on_terminate) {
   install(SIGTERM, on_sigterm);
 }
 
+// Blocked signals stay pending, and a process that exits drops them.
+void shut_out_stop_handlers() {
+  sigset_t stops;
+  sigemptyset(&stops);
+  sigaddset(&stops, SIGINT);
+  sigaddset(&stops, SIGTERM);
+  sigprocmask(SIG_BLOCK, &stops, nullptr);
+}
+
 StopGuard::StopGuard() = default;
 StopGuard::~StopGuard() = default;
 

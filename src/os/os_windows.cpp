@@ -56,6 +56,9 @@ int last_error() { return errno_of(::GetLastError()); }
 // Set once a console control event has started to end the process: from
 // then on the main thread reports nothing, it only waits to be ended.
 std::atomic<bool> g_stopping{false};
+// Who ends the run: 0 nobody yet, 1 the run itself (after a failure), 2 a
+// console control event.
+std::atomic<int> g_ending{0};
 
 [[noreturn]] void wait_for_the_end() {
   for (;;) ::Sleep(INFINITE);
@@ -182,6 +185,8 @@ SRWLOCK g_write_lock = SRWLOCK_INIT;
 // let finish first (so none lands after the cut-off); a write that hangs
 // (a pipe nobody reads) is not waited for beyond two seconds.
 BOOL WINAPI on_console_event(DWORD event) {
+  int nobody = 0;  // a second event, or a run ending on its own, waits
+  if (!g_ending.compare_exchange_strong(nobody, 2)) wait_for_the_end();
   g_stopping.store(true);
   for (int waited = 0; waited < 2000 && !::TryAcquireSRWLockExclusive(&g_write_lock); ++waited)
     ::Sleep(1);
@@ -195,6 +200,11 @@ void install_stop_handlers(StopHandler on_interrupt, StopHandler on_terminate) {
   g_on_interrupt = on_interrupt;
   g_on_terminate = on_terminate;
   ::SetConsoleCtrlHandler(on_console_event, TRUE);
+}
+
+void shut_out_stop_handlers() {
+  int nobody = 0;
+  if (!g_ending.compare_exchange_strong(nobody, 1) && nobody == 2) wait_for_the_end();
 }
 
 StopGuard::StopGuard() { ::AcquireSRWLockExclusive(&g_write_lock); }

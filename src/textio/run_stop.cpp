@@ -62,6 +62,7 @@ void set_stop_handler(StopHandler handler) {
 }
 
 void default_stop_handler(const std::string& diagnostic) {
+  os::shut_out_stop_handlers();  // one ending message, not two
   (void)os::write_text(os::standard_error(), diagnostic);  // nowhere left to report a failure
   file_unit().close_after_failure();
   std::exit(2);
