@@ -1,9 +1,15 @@
 # A thin front over CMake. `make demo` runs the program on the example record,
 # `make test` builds and runs every test.
+#   make windows        build-windows/rura-vUv.exe, cross-compiled with MinGW-w64
+#   make test-windows   its unit tests and the end-to-end tests, under Wine
+#   make dist           the release archives for Windows and Linux, in dist/
 BUILD ?= build
+WINDOWS_BUILD ?= build-windows
+WINDOWS_E2E_BUILD ?= build-windows-e2e
 JOBS ?= 2
+VERSION := $(shell cat VERSION)
 
-.PHONY: all setup build test demo bench clean
+.PHONY: all setup build test demo bench clean windows test-windows dist
 
 all: build
 
@@ -28,8 +34,50 @@ demo: build
 	@echo "Results in $(BUILD)/demo: Ground-Vel.csv and synthetic-spectra.csv,"
 	@echo "drawn as Ground-Vel.png and synthetic-spectra.png."
 
+# The Windows program and its unit tests; they run under Wine through CTest.
+windows: setup
+	@cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
+	  -DCMAKE_BUILD_TYPE=Release >/dev/null
+	@cmake --build $(WINDOWS_BUILD) -j$(JOBS)
+
+# The end-to-end harness stays a Linux program, in a build of its own, and
+# starts the .exe under Wine, expecting Windows line ends and error texts.
+WINE_RUN = $(CURDIR)/tests/windows/wine-run
+WINE_PREFIX = $(CURDIR)/$(WINDOWS_BUILD)/wine-prefix
+test-windows: windows
+	@start=$$(date +%s); \
+	status=0; \
+	ctest --test-dir $(WINDOWS_BUILD) --output-on-failure -j$(JOBS) || status=1; \
+	cmake -S . -B $(WINDOWS_E2E_BUILD) -DCMAKE_BUILD_TYPE=Release \
+	  -DRURA_E2E_PROGRAM=$(CURDIR)/$(WINDOWS_BUILD)/rura-vUv.exe \
+	  "-DRURA_E2E_LAUNCHER=$(WINE_RUN);$(WINE_PREFIX)" \
+	  -DRURA_E2E_CRLF=ON -DRURA_E2E_WINDOWS=ON >/dev/null && \
+	cmake --build $(WINDOWS_E2E_BUILD) -j$(JOBS) --target e2e_tests && \
+	ctest --test-dir $(WINDOWS_E2E_BUILD) -L e2e --output-on-failure -j$(JOBS) || status=1; \
+	WINEPREFIX=$(WINE_PREFIX) wineserver -k 2>/dev/null || true; \
+	echo "test-windows: $$(( $$(date +%s) - start )) s"; \
+	exit $$status
+
+# Release archives, named after VERSION.
+DIST_WINDOWS = dist/rura-vUv-$(VERSION)-windows-x86_64
+DIST_LINUX = dist/rura-vUv-$(VERSION)-linux-x86_64
+dist: build windows
+	@rm -rf $(DIST_WINDOWS) $(DIST_LINUX) $(DIST_WINDOWS).zip $(DIST_LINUX).tar.gz
+	@mkdir -p $(DIST_WINDOWS) $(DIST_LINUX)
+	@cp $(WINDOWS_BUILD)/rura-vUv.exe examples/synthetic-record.txt $(DIST_WINDOWS)/
+	@sed 's/$$/\r/' docs/windows.md > $(DIST_WINDOWS)/README.txt
+	@printf '%s\r\n' synthetic-record.txt 0.05 synthetic-spectra.csv > $(DIST_WINDOWS)/answers.txt
+	@cp $(BUILD)/rura-vUv README.md examples/synthetic-record.txt $(DIST_LINUX)/
+	@x86_64-w64-mingw32-strip $(DIST_WINDOWS)/rura-vUv.exe
+	@strip $(DIST_LINUX)/rura-vUv
+	@printf '%s\n' synthetic-record.txt 0.05 synthetic-spectra.csv > $(DIST_LINUX)/answers.txt
+	@cd dist && zip -qr -X $(notdir $(DIST_WINDOWS)).zip $(notdir $(DIST_WINDOWS))
+	@tar -C dist -czf $(DIST_LINUX).tar.gz --owner=0 --group=0 $(notdir $(DIST_LINUX))
+	@rm -rf $(DIST_WINDOWS) $(DIST_LINUX)
+	@ls -l dist
+
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(WINDOWS_BUILD) $(WINDOWS_E2E_BUILD) dist
 
 # Sanitizer and fuzzing targets.
 -include fuzz/fuzz.mk

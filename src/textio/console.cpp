@@ -1,7 +1,6 @@
 #include "textio/console.h"
 
-#include <unistd.h>
-
+#include "os/os.h"
 #include "textio/run_stop.h"
 
 namespace rura {
@@ -10,7 +9,7 @@ void console_write(const ListLine& line) {
   note_transfer(kConsoleOut, Direction::writing, Layout::list_io);
   std::string text = line.text();
   text += '\n';
-  if (int err = write_fully(STDOUT_FILENO, text); err != 0) run_stop_errno("write", err);
+  if (int err = os::write_text(os::standard_output(), text); err != 0) run_stop_errno("write", err);
 }
 
 Text40 console_read_name(LineSource& console) {

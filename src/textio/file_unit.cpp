@@ -3,10 +3,8 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
+#include "os/os.h"
 #include "textio/fixed_field.h"
 #include "textio/run_stop.h"
 
@@ -17,16 +15,8 @@ FileUnit g_unit;
 
 // What the signal handler needs, kept in lock-free atomics so that reading
 // them from a handler is safe.
-std::atomic<int> g_signal_fd{-1};
+std::atomic<os::File> g_signal_fd{os::kNoFile};
 std::atomic<long long> g_signal_cut{-1};  // -1: leave the file's length alone
-
-int open_retrying(const char* path, int flags) {
-  int fd;
-  do {
-    fd = ::open(path, flags | O_CLOEXEC, 0666);
-  } while (fd < 0 && errno == EINTR);
-  return fd;
-}
 
 }  // namespace
 
@@ -40,13 +30,13 @@ void FileUnit::open_named(const Text40& name, bool output) {
   // A NUL byte would silently shorten the name the system sees.
   if (name_.find('\0') != std::string::npos) run_stop_errno("open", EINVAL);
 
-  int fd = open_retrying(name_.c_str(), O_RDWR);
-  if (fd < 0 && !output) fd = open_retrying(name_.c_str(), O_RDONLY);
-  if (fd < 0) fd = open_retrying(name_.c_str(), O_RDWR | O_CREAT);
-  if (fd < 0) run_stop_errno("open", errno);
+  os::Opened f = os::open_file(name_.c_str(), os::OpenMode::read_write);
+  if (f.error != 0 && !output) f = os::open_file(name_.c_str(), os::OpenMode::read_only);
+  if (f.error != 0) f = os::open_file(name_.c_str(), os::OpenMode::create);
+  if (f.error != 0) run_stop_errno("open", f.error);
 
-  struct stat st{};
-  regular_ = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  const os::File fd = f.file;
+  regular_ = os::is_regular_file(fd);
   fd_ = fd;
   wrote_ = false;
   flushed_ = 0;
@@ -59,7 +49,7 @@ void FileUnit::open_named(const Text40& name, bool output) {
 }
 
 void FileUnit::use_storage(std::span<char> storage) {
-  if (fd_ >= 0 || storage.size() < kMinimumStorage) return;
+  if (fd_ != os::kNoFile || storage.size() < kMinimumStorage) return;
   buffer_ = storage.data();
   capacity_ = storage.size();
 }
@@ -72,17 +62,20 @@ LineSource& FileUnit::lines() { return *lines_; }
 void FileUnit::flush() {
   std::size_t done = 0;
   while (done < used_) {
-    ssize_t n = ::write(fd_, buffer_ + done, used_ - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      int err = n < 0 ? errno : EIO;
+    os::Transferred t;
+    {
+      // A stop sees the write and the new cut-off length together.
+      os::StopGuard guard;
+      t = os::write_some(fd_, buffer_ + done, used_ - done);
+      flushed_ += static_cast<long long>(t.bytes);
+      if (regular_) g_signal_cut.store(flushed_);
+    }
+    if (t.error != 0) {
       std::memmove(buffer_, buffer_ + done, used_ - done);
       used_ -= done;
-      run_stop_errno("write", err);
+      run_stop_errno("write", t.error);
     }
-    done += static_cast<std::size_t>(n);
-    flushed_ += n;
-    if (regular_) g_signal_cut.store(flushed_);
+    done += t.bytes;
   }
   used_ = 0;
 }
@@ -103,8 +96,9 @@ void FileUnit::write_list_line(const ListLine& line) {
     used_ += n;
     done += n;
   }
-  reserve(1);
-  buffer_[used_++] = '\n';
+  reserve(os::kLineEnd.size());
+  std::memcpy(buffer_ + used_, os::kLineEnd.data(), os::kLineEnd.size());
+  used_ += os::kLineEnd.size();
 }
 
 void FileUnit::write_row(const float* values, std::size_t count) {
@@ -116,40 +110,43 @@ void FileUnit::write_row(const float* values, std::size_t count) {
 }
 
 void FileUnit::close() {
-  if (fd_ < 0) return;
+  if (fd_ == os::kNoFile) return;
   if (wrote_) {
     flush();
-    if (regular_ && ::ftruncate(fd_, flushed_) != 0) run_stop_errno("write", errno);
+    if (regular_) {
+      if (int err = os::cut_file(fd_, flushed_); err != 0) run_stop_errno("write", err);
+    }
   }
-  int fd = fd_;
-  fd_ = -1;
+  const os::File fd = fd_;
+  fd_ = os::kNoFile;
   lines_.reset();
-  g_signal_fd.store(-1);
-  if (::close(fd) != 0 && wrote_ && errno != EINTR) run_stop_errno("write", errno);
+  g_signal_fd.store(os::kNoFile);
+  if (int err = os::close_file(fd); err != 0 && wrote_) run_stop_errno("write", err);
 }
 
 void FileUnit::close_after_failure() {
-  if (fd_ < 0) return;
+  if (fd_ == os::kNoFile) return;
   if (wrote_ && used_ > 0) {
     // Hand over whatever complete text is still buffered; a second failure
     // here changes nothing of what is reported.
-    ssize_t n = ::write(fd_, buffer_, used_);
-    if (n > 0) flushed_ += n;
+    os::StopGuard guard;
+    flushed_ += static_cast<long long>(os::write_some(fd_, buffer_, used_).bytes);
+    if (regular_) g_signal_cut.store(flushed_);
   }
-  if (wrote_ && regular_) (void)::ftruncate(fd_, flushed_);
-  g_signal_fd.store(-1);
-  ::close(fd_);
-  fd_ = -1;
+  if (wrote_ && regular_) (void)os::cut_file(fd_, flushed_);
+  g_signal_fd.store(os::kNoFile);
+  (void)os::close_file(fd_);
+  fd_ = os::kNoFile;
   lines_.reset();
   used_ = 0;
 }
 
 void close_file_unit_from_signal() {
-  int fd = g_signal_fd.load();
-  if (fd < 0) return;
-  long long cut = g_signal_cut.load();
-  if (cut >= 0) (void)::ftruncate(fd, cut);
-  ::close(fd);
+  const os::File fd = g_signal_fd.load();
+  if (fd == os::kNoFile) return;
+  const long long cut = g_signal_cut.load();
+  if (cut >= 0) (void)os::cut_file(fd, cut);
+  (void)os::close_file(fd);
 }
 
 }  // namespace rura

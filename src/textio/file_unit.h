@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "os/os.h"
 #include "textio/line_source.h"
 #include "textio/list_line.h"
 #include "textio/text40.h"
@@ -40,7 +41,7 @@ class FileUnit {
   // The same without reporting failures: used on the way out of a failed run.
   void close_after_failure();
 
-  bool is_open() const { return fd_ >= 0; }
+  bool is_open() const { return fd_ != os::kNoFile; }
   // The unit's one buffer: lines of an input file are read through it, and
   // an output file is written through it.
   std::span<char> storage() { return {buffer_, capacity_}; }
@@ -57,7 +58,7 @@ class FileUnit {
   void flush();
   void reserve(std::size_t bytes);
 
-  int fd_ = -1;
+  os::File fd_ = os::kNoFile;
   std::string name_;
   std::optional<DescriptorLines> lines_;
   bool regular_ = false;
@@ -73,7 +74,8 @@ class FileUnit {
 FileUnit& file_unit();
 
 // For the interrupt handler: cuts the open output file at what has been
-// handed to the system and closes it, using only async-signal-safe calls.
+// handed to the system and closes it, using only async-signal-safe calls
+// (on Windows, from the console control thread: see os::StopGuard).
 void close_file_unit_from_signal();
 
 }  // namespace rura

@@ -178,7 +178,7 @@ char* put_fixed_row(char* out, const float* values, std::size_t count) {
     end = put_field8<2>(out, values[i]);
     out = end != nullptr ? end : put_fixed_field(out, values[i], 8, 2);
   }
-  *out++ = '\n';
+  for (char c : os::kLineEnd) *out++ = c;
   return out;
 }
 

@@ -1,36 +1,33 @@
 #include "textio/interrupts.h"
 
-#include <csignal>
-#include <unistd.h>
+#include <string>
 
+#include "os/os.h"
 #include "textio/file_unit.h"
 
 namespace rura {
 namespace {
 
-// Only async-signal-safe calls: write, ftruncate, close, _exit.
-template <std::size_t N>
-[[noreturn]] void end_on_signal(const char (&word)[N]) {
-  (void)!::write(STDERR_FILENO, word, N - 1);
+// "Interrupt" or "Killed" and the line end, made before any handler runs:
+// a handler may only write, cut off, close and end the process.
+std::string g_interrupt_text;
+std::string g_killed_text;
+
+[[noreturn]] void end_on_signal(const std::string& text) {
+  (void)os::write_all(os::standard_error(), text);
   close_file_unit_from_signal();
-  ::_exit(1);
+  os::end_process(1);
 }
 
-extern "C" void on_interrupt(int) { end_on_signal("Interrupt\n"); }
-extern "C" void on_terminate(int) { end_on_signal("Killed\n"); }
-
-void install(int sig, void (*handler)(int)) {
-  struct sigaction sa{};
-  sa.sa_handler = handler;
-  sigfillset(&sa.sa_mask);  // one handler at a time
-  sigaction(sig, &sa, nullptr);
-}
+void on_interrupt() { end_on_signal(g_interrupt_text); }
+void on_terminate() { end_on_signal(g_killed_text); }
 
 }  // namespace
 
 void install_interrupt_handlers() {
-  install(SIGINT, on_interrupt);
-  install(SIGTERM, on_terminate);
+  g_interrupt_text = std::string("Interrupt").append(os::kLineEnd);
+  g_killed_text = std::string("Killed").append(os::kLineEnd);
+  os::install_stop_handlers(on_interrupt, on_terminate);
 }
 
 }  // namespace rura

@@ -1,9 +1,7 @@
 #include "textio/line_source.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
-#include <unistd.h>
 
 namespace rura {
 
@@ -35,15 +33,14 @@ bool DescriptorLines::next_line(std::string_view& line) {
     if (ended_) return false;
     scanned_ = end_;
     make_room();
-    ssize_t n = ::read(fd_, buf_ + end_, capacity_ - end_);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) error_ = errno;
-    if (n <= 0) {
+    const os::Transferred got = os::read_some(fd_, buf_ + end_, capacity_ - end_);
+    error_ = got.error;
+    if (got.bytes == 0) {
       ended_ = true;
       if (error_ != 0) return false;
       continue;
     }
-    end_ += static_cast<std::size_t>(n);
+    end_ += got.bytes;
   }
 }
 

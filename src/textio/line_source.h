@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "os/os.h"
+
 namespace rura {
 
 class LineSource {
@@ -38,8 +40,9 @@ class MemoryLines final : public LineSource {
   std::size_t pos_ = 0;
 };
 
-// Lines read from a file descriptor as they arrive, so that a console answer
-// is taken as soon as its line is complete; a file is read in large chunks.
+// Lines read from an open file or the console as they arrive, so that a
+// console answer is taken as soon as its line is complete; a file is read in
+// large chunks.
 // Reads nothing more once the end of the input has been met.
 //
 // It reads into `storage` when given one (memory the caller lends for as
@@ -48,7 +51,7 @@ class MemoryLines final : public LineSource {
 // that only the pages a read fills are ever touched.
 class DescriptorLines final : public LineSource {
  public:
-  explicit DescriptorLines(int fd, std::span<char> storage = {})
+  explicit DescriptorLines(os::File fd, std::span<char> storage = {})
       : fd_(fd), buf_(storage.data()), capacity_(storage.size()) {}
   bool next_line(std::string_view& line) override;
 
@@ -56,7 +59,7 @@ class DescriptorLines final : public LineSource {
   static constexpr std::size_t kChunk = std::size_t{1} << 16;
   void make_room();
 
-  int fd_;
+  os::File fd_;
   bool ended_ = false;
   char* buf_;
   std::size_t capacity_;

@@ -1,10 +1,8 @@
 #include "textio/run_stop.h"
 
-#include <cerrno>
 #include <cstdlib>
-#include <cstring>
-#include <unistd.h>
 
+#include "os/os.h"
 #include "textio/file_unit.h"
 
 namespace rura {
@@ -43,7 +41,7 @@ void run_stop(std::string_view context, std::string_view reason) {
 }
 
 void run_stop_errno(std::string_view context, int err) {
-  run_stop(context, std::strerror(err));
+  run_stop(context, os::error_text(err));
 }
 
 void stop_for_list_status(ListStatus status, const LineSource& src) {
@@ -59,23 +57,13 @@ void stop_for_list_status(ListStatus status, const LineSource& src) {
   run_stop("list in", "end of file");
 }
 
-int write_fully(int fd, std::string_view text) {
-  while (!text.empty()) {
-    ssize_t n = ::write(fd, text.data(), text.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return errno;
-    if (n == 0) return EIO;
-    text.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return 0;
-}
-
 void set_stop_handler(StopHandler handler) {
   g_handler = handler ? handler : default_stop_handler;
 }
 
 void default_stop_handler(const std::string& diagnostic) {
-  (void)write_fully(STDERR_FILENO, diagnostic);  // nowhere left to report a failure
+  os::shut_out_stop_handlers();  // one ending message, not two
+  (void)os::write_text(os::standard_error(), diagnostic);  // nowhere left to report a failure
   file_unit().close_after_failure();
   std::exit(2);
 }

@@ -38,12 +38,13 @@ TransferNote& transfer_note();
 void note_transfer(int unit, Direction direction, Layout layout);
 
 // The four (or three) lines of the diagnostic for the current note, each
-// ending in LF. `file_name` is the name unit 11 was last opened with.
+// ending in LF (written out as the platform's line end). The file name is the
+// one unit 11 was last opened with.
 std::string format_diagnostic(std::string_view context, std::string_view reason);
 
 // Ends the run: formats the diagnostic and hands it to the stop handler.
 [[noreturn]] void run_stop(std::string_view context, std::string_view reason);
-// The same with the text of an errno value as the reason.
+// The same with the system's text for an error of the os layer as the reason.
 [[noreturn]] void run_stop_errno(std::string_view context, int err);
 
 // Stops the run for a failed free-format read of `src` (any status but ok):
@@ -51,10 +52,6 @@ std::string format_diagnostic(std::string_view context, std::string_view reason)
 //   end_of_file    -> "list in: end of file"
 //   read_error     -> "list in: " and the system's error text
 [[noreturn]] void stop_for_list_status(ListStatus status, const LineSource& src);
-
-// Writes all of `text` to `fd`, retrying after interruptions and short
-// writes. Returns 0, or the errno of the write that failed.
-int write_fully(int fd, std::string_view text);
 
 // The stop handler receives the formatted diagnostic and must not return.
 // The program's handler writes it to standard error, closes the open file

@@ -4,6 +4,7 @@
 #include <csignal>
 
 #include "e2e/expectations.h"
+#include "e2e_config.h"
 #include "e2e/program_run.h"
 
 namespace rura::e2e {
@@ -147,6 +148,7 @@ TEST(Dialogue, SpectraNameMayReplaceEarlierFiles) {
 }
 
 TEST(Dialogue, SpectraToStandardOutput) {
+  if (config::kWindows) GTEST_SKIP() << "/dev/stdout names no device on Windows";
   Outcome o = run({{{"rec.txt", kRecord}}, "rec.txt\n0.05\n/dev/stdout\n"});
   expect_outcome(o, kTranscript + spectra_for("0.05"), "", 0,
                  {{"rec.txt", kRecord}, {"Ground-Vel.csv", kVelocity}});
@@ -235,19 +237,23 @@ TEST(Dialogue, FailuresEndWithTheRunDiagnostic) {
 }
 
 TEST(Dialogue, FoldersInPlaceOfFiles) {
-  // A record that is a folder opens (for reading) but cannot be read.
+  // A record that is a folder opens (for reading) but cannot be read; on
+  // Windows a folder cannot be opened as a file at all.
   Outcome o = run({{{"dir", kFolder}}, "dir\n"});
   expect_outcome(o, kRecordPrompt,
-                 diagnostic("list in: Is a directory", 11, "dir", Last::list_io, true), 2,
-                 {{"dir", kFolder}});
+                 config::kWindows
+                     ? diagnostic("open: Permission denied", 11, "dir", Last::none, true)
+                     : diagnostic("list in: Is a directory", 11, "dir", Last::list_io, true),
+                 2, {{"dir", kFolder}});
   // An output file is never opened read-only, so a folder fails at once.
+  const std::string refused = config::kWindows ? "open: Permission denied" : "open: Is a directory";
   o = run({{{"rec.txt", kRecord}, {"dir", kFolder}}, "rec.txt\n0.05\ndir\n"});
-  expect_outcome(o, kTranscript, diagnostic("open: Is a directory", 11, "dir", Last::none, true),
+  expect_outcome(o, kTranscript, diagnostic(refused, 11, "dir", Last::none, true),
                  2, {{"rec.txt", kRecord}, {"Ground-Vel.csv", kVelocity}, {"dir", kFolder}});
   // The velocity file's open follows a list line on the console.
   o = run({{{"rec.txt", kRecord}, {"Ground-Vel.csv", kFolder}}, "rec.txt\n0.05\nout.csv\n"});
   expect_outcome(o, kRecordPrompt + count_line(4, "0.5") + kDampingPrompt + kVelocityLines,
-                 diagnostic("open: Is a directory", 11, "Ground-Vel.csv", Last::list_io, false), 2,
+                 diagnostic(refused, 11, "Ground-Vel.csv", Last::list_io, false), 2,
                  {{"rec.txt", kRecord}, {"Ground-Vel.csv", kFolder}});
 }
 
@@ -275,6 +281,8 @@ TEST(Dialogue, InterruptAndTerminationAtAPrompt) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
+    // Wine ends a program on SIGTERM without a console control event.
+    if (config::kWindows && c.signal == SIGTERM) continue;
     Outcome o = run_and_signal({{{"rec.txt", kRecord}}, c.input}, c.wait_for, c.signal);
     expect_outcome(o, c.out, c.err, 1, c.files);
   }

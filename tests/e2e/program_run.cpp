@@ -10,9 +10,15 @@
 #include <poll.h>
 #include <sstream>
 #include <stdexcept>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "e2e_config.h"
 
 namespace rura::e2e {
 namespace fs = std::filesystem;
@@ -48,18 +54,59 @@ int decode(int wstatus) {
   return -1;
 }
 
-// Starts the program in `dir` with the given descriptors as its standard streams.
-pid_t start(const std::string& dir, int in, int out, int err) {
+// The launcher's arguments, then the program.
+std::vector<char*> command() {
+  std::vector<char*> argv;
+  for (const char* const* a = config::kLauncher; *a; ++a) argv.push_back(const_cast<char*>(*a));
+  argv.push_back(const_cast<char*>(config::kProgram));
+  argv.push_back(nullptr);
+  return argv;
+}
+
+// Starts the program in `dir` with the given descriptors as its standard
+// streams; a file size limit (bytes, 0 for none) makes writes past it fail.
+pid_t start(const std::string& dir, int in, int out, int err, long long size_limit) {
+  std::vector<char*> argv = command();
   pid_t pid = ::fork();
   if (pid == 0) {
     ::dup2(in, 0);
     ::dup2(out, 1);
     ::dup2(err, 2);
     if (::chdir(dir.c_str()) != 0) ::_exit(127);
-    ::execl(RURA_PROGRAM, "rura-vUv", static_cast<char*>(nullptr));
+    if (size_limit > 0) {
+      ::signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails instead
+      struct rlimit limit{static_cast<rlim_t>(size_limit), static_cast<rlim_t>(size_limit)};
+      if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(127);
+    }
+    ::execvp(argv[0], argv.data());
     ::_exit(127);
   }
   return pid;
+}
+
+// A pipe whose ends are not inherited by the program.
+void make_pipe(int fds[2]) {
+  if (::pipe(fds) != 0) throw std::runtime_error("pipe");
+  ::fcntl(fds[0], F_SETFD, FD_CLOEXEC);
+  ::fcntl(fds[1], F_SETFD, FD_CLOEXEC);
+}
+
+// A Windows build ends its lines in CR LF: checks that every line end of
+// `text` is one (unless `what` is empty) and gives the text with LF line ends.
+std::string from_crlf(const std::string& text, const std::string& what) {
+  if (!config::kCrLf) return text;
+  std::string lf;
+  lf.reserve(text.size());
+  int bare = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\n') {
+      if (lf.empty() || lf.back() != '\r' || i == 0 || text[i - 1] != '\r') ++bare;
+      else lf.pop_back();  // the CR of this CR LF
+    }
+    lf += text[i];
+  }
+  if (bare > 0 && !what.empty()) ADD_FAILURE() << what << ": " << bare << " line ends without CR";
+  return lf;
 }
 
 const char* kErr = ".console-err";
@@ -78,7 +125,8 @@ namespace {
 // Runs the program with its console on pipes. Without `wait_for` the
 // console input ends after `setup.input`; with it, the input stays open and
 // `signal` is sent once standard output holds `wait_for`.
-Outcome run_program(const Setup& setup, const std::string* wait_for, int signal) {
+Outcome run_program(const Setup& setup, const std::string* wait_for, int signal,
+                    long long size_limit = 0) {
   fs::path dir = make_folder();
   for (const auto& [name, text] : setup.files) write_file(dir / name, text);
   // Standard error goes to a file in a sibling folder, so it is not "left
@@ -87,10 +135,10 @@ Outcome run_program(const Setup& setup, const std::string* wait_for, int signal)
   fs::path io = make_folder();
   int to_child[2], from_child[2];
   // Close-on-exec: the program must hold no copy of the write end of its input.
-  if (::pipe2(to_child, O_CLOEXEC) != 0 || ::pipe2(from_child, O_CLOEXEC) != 0)
-    throw std::runtime_error("pipe");
+  make_pipe(to_child);
+  make_pipe(from_child);
   int err = ::open((io / kErr).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  pid_t pid = start(dir.string(), to_child[0], from_child[1], err);
+  pid_t pid = start(dir.string(), to_child[0], from_child[1], err, size_limit);
   ::close(to_child[0]);
   ::close(from_child[1]);
   ::close(err);
@@ -110,7 +158,7 @@ Outcome run_program(const Setup& setup, const std::string* wait_for, int signal)
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
     o.out.append(buf, static_cast<std::size_t>(n));
-    if (wait_for && !sent && o.out.find(*wait_for) != std::string::npos) {
+    if (wait_for && !sent && from_crlf(o.out, "").find(*wait_for) != std::string::npos) {
       ::kill(pid, signal);
       sent = true;
     }
@@ -121,8 +169,15 @@ Outcome run_program(const Setup& setup, const std::string* wait_for, int signal)
   int wstatus = 0;
   ::waitpid(pid, &wstatus, 0);
   o.status = decode(wstatus);
-  o.err = read_file((io / kErr).string());
+  o.out = from_crlf(o.out, "standard output");
+  o.err = from_crlf(read_file((io / kErr).string()), "standard error");
   o.files = collect(dir);
+  // Files the run wrote (not those it left as they were) in their LF form.
+  for (auto& [name, text] : o.files) {
+    auto given = setup.files.find(name);
+    if (text != kFolder && (given == setup.files.end() || given->second != text))
+      text = from_crlf(text, name);
+  }
   fs::remove_all(dir);
   fs::remove_all(io);
   return o;
@@ -131,6 +186,10 @@ Outcome run_program(const Setup& setup, const std::string* wait_for, int signal)
 }  // namespace
 
 Outcome run(const Setup& setup) { return run_program(setup, nullptr, 0); }
+
+Outcome run_with_size_limit(const Setup& setup, long long bytes) {
+  return run_program(setup, nullptr, 0, bytes);
+}
 
 Outcome run_and_signal(const Setup& setup, const std::string& wait_for, int signal) {
   return run_program(setup, &wait_for, signal);

@@ -1,5 +1,10 @@
-// Runs the built program in a fresh temporary folder with console answers on
-// standard input, and collects everything it leaves behind.
+// Runs the program in a fresh temporary folder with console answers on
+// standard input, and collects everything it leaves behind. The program and
+// the launcher put before it come from the build (RURA_E2E_PROGRAM,
+// RURA_E2E_LAUNCHER). For a program that writes CR LF line ends
+// (RURA_E2E_CRLF) every line end of its output is checked to be one and the
+// outcome holds the text with LF line ends, so that one set of expectations
+// serves both.
 #pragma once
 
 #include <map>
@@ -22,6 +27,10 @@ struct Outcome {
 
 // Runs to the end with `setup.input` as standard input.
 Outcome run(const Setup& setup);
+
+// Runs to the end with writes to files limited to `bytes` bytes each: a
+// write beyond them fails ("File too large" on Linux).
+Outcome run_with_size_limit(const Setup& setup, long long bytes);
 
 // Runs with a console that stays open, sends `signal` once standard output
 // holds `wait_for`, and collects the outcome.

@@ -1,9 +1,11 @@
 // Reading the acceleration record and writing Ground-Vel.csv.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdio>
 
 #include "e2e/expectations.h"
+#include "e2e_config.h"
 #include "e2e/program_run.h"
 
 namespace rura::e2e {
@@ -130,9 +132,10 @@ std::string long_record(int samples, const std::string& tail) {
   return rec + tail;
 }
 
-TEST(Record, CapacityOf33000Samples) {
+// Its velocity file: zero velocities, and asterisks for times from 1000 s.
+std::string long_velocity(int samples) {
   std::string velocity = kVelocityHeader;
-  for (int i = 0; i < 33000; ++i) {
+  for (int i = 0; i < samples; ++i) {
     char line[64];
     double t = i / 32.0;
     if (t < 1000) {
@@ -142,6 +145,11 @@ TEST(Record, CapacityOf33000Samples) {
     }
     velocity += line;
   }
+  return velocity;
+}
+
+TEST(Record, CapacityOf33000Samples) {
+  const std::string velocity = long_velocity(33000);
   for (const std::string tail : {"", "1031.25 0\n"}) {  // a fragment after the last is no sample
     SCOPED_TRACE("tail: " + tail);
     std::string rec = long_record(33000, tail);
@@ -150,6 +158,48 @@ TEST(Record, CapacityOf33000Samples) {
     EXPECT_EQ(o.err, "");
     expect_files(o, rec, velocity, zero_spectra());
   }
+}
+
+// A write that fails part way through a regular file (here: past a file
+// size limit) ends the run with the system's text and leaves the file cut
+// at exactly what was written, even where an older, longer file stood.
+TEST(Record, FailedWriteKeepsWhatWasWritten) {
+  if (config::kWindows) GTEST_SKIP() << "a file size limit binds the Wine server too";
+  const std::string rec = long_record(33000, "");
+  const long long limit = 700000;  // past the first flush of the file unit, inside the second
+  Outcome o = run_with_size_limit(
+      {{{"rec.txt", rec}, {"Ground-Vel.csv", std::string(2000000, 'x')}}, kAnswers}, limit);
+  EXPECT_EQ(o.out, kRecordPrompt + count_line(33000, "0.03125") + kDampingPrompt + kVelocityLines);
+  EXPECT_EQ(o.err, diagnostic("write: File too large", 11, "Ground-Vel.csv", Last::none, false));
+  EXPECT_EQ(o.status, 2);
+  EXPECT_EQ(o.files.size(), 2u);
+  ASSERT_TRUE(o.files.count("Ground-Vel.csv"));
+  const std::string& got = o.files.at("Ground-Vel.csv");
+  EXPECT_EQ(got.size(), static_cast<std::size_t>(limit));
+  EXPECT_TRUE(got == long_velocity(33000).substr(0, limit)) << "not the rows written";
+}
+
+// An interrupt about the time the velocity file is written leaves the
+// older file untouched (not yet opened) or a file that is the start of the
+// right one, cut at the end of a row: the unit hands over whole rows only,
+// and nothing of the older, longer file remains.
+TEST(Record, InterruptWhileWritingKeepsWholeRows) {
+  const std::string rec = long_record(33000, "");
+  const std::string velocity = long_velocity(33000);
+  const std::string old(2000000, 'x');
+  Outcome o = run_and_signal({{{"rec.txt", rec}, {"Ground-Vel.csv", old}}, "rec.txt\n0.05\n"},
+                             "Check the ground velocity waveforms!\n", SIGINT);
+  const std::string upto = kRecordPrompt + count_line(33000, "0.03125") + kDampingPrompt;
+  EXPECT_TRUE(o.out == upto + kVelocityLines || o.out == upto + kVelocityLines + kSpectraPrompt)
+      << o.out;
+  EXPECT_EQ(o.err, "Interrupt\n");
+  EXPECT_EQ(o.status, 1);
+  EXPECT_EQ(o.files.size(), 2u);
+  ASSERT_TRUE(o.files.count("Ground-Vel.csv"));
+  const std::string& got = o.files.at("Ground-Vel.csv");
+  if (got == old) return;
+  EXPECT_TRUE(got.empty() || got.back() == '\n') << "cut inside a row, at " << got.size();
+  EXPECT_TRUE(got == velocity.substr(0, got.size())) << "not the rows written";
 }
 
 struct BadRecord {

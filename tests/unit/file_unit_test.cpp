@@ -1,11 +1,10 @@
 // The file unit's buffer: a lent one is taken only when it is large enough
 // and no file is open, and a file written through it comes out whole
-// however many times the buffer fills.
+// however many times the buffer fills. An interrupt cuts the file off at
+// what had been handed to the system.
 #include "textio/file_unit.h"
 
 #include <gtest/gtest.h>
-
-#include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
@@ -36,14 +35,16 @@ TEST(FileUnit, LentBufferIsTakenOnlyWhenLargeEnoughAndNoFileIsOpen) {
   EXPECT_EQ(unit->storage().data(), lent);
   EXPECT_EQ(unit->storage().size(), sizeof lent);
 
-  const std::string path = ::testing::TempDir() + "rura-file-unit-" + std::to_string(::getpid());
+  // In the working folder: a name of 40 characters at most.
+  const std::string path = "rura-file-unit-lent-buffer.tmp";
   unit->open_output(Text40::from(path));
   unit->use_storage(later);  // a file is open: not now
   EXPECT_EQ(unit->storage().data(), lent);
 
   // Rows enough to fill the lent buffer several times over.
   const ListLine header = ListLine().text("header");
-  std::string want = header.text() + "\n";
+  std::string want = header.text();
+  want.append(os::kLineEnd);
   unit->write_list_line(header);
   char row[kRowBLength + 8];
   for (int i = 0; i < 5000; ++i) {
@@ -56,6 +57,54 @@ TEST(FileUnit, LentBufferIsTakenOnlyWhenLargeEnoughAndNoFileIsOpen) {
   const std::string got = read_whole(path);
   EXPECT_EQ(got.size(), want.size());
   EXPECT_TRUE(got == want) << "the file differs from the rows written";
+  std::remove(path.c_str());
+}
+
+// The rows a file holds after `count` rows of 13 values were written.
+std::string rows(int count) {
+  std::string text;
+  char row[kRowBLength + 8];
+  for (int i = 0; i < count; ++i) {
+    float values[13];
+    for (int k = 0; k < 13; ++k) values[k] = static_cast<float>(i) - 0.5f * static_cast<float>(k);
+    text.append(row, put_fixed_row(row, values, 13));
+  }
+  return text;
+}
+
+TEST(FileUnit, InterruptCutsAnOlderLongerFileAtWhatWasHandedOver) {
+  const std::string path = "rura-file-unit-interrupt.tmp";
+  static char lent[FileUnit::kMinimumStorage];
+  // The buffer holds this many whole rows; the row after them flushes it.
+  const int per_buffer = static_cast<int>(sizeof lent / kRowBLength);
+  const std::string all = rows(2 * per_buffer + 80);
+  struct Case {
+    const char* name;
+    int rows;
+    std::size_t kept;  // bytes handed to the system before the interrupt
+  };
+  const Case cases[] = {
+      {"nothing written", 0, 0},
+      {"rows still in the buffer", 80, 0},
+      {"one full buffer handed over", per_buffer + 1, per_buffer * kRowBLength},
+      {"two full buffers and more", 2 * per_buffer + 80, 2 * per_buffer * kRowBLength},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    { std::ofstream(path, std::ios::binary) << std::string(1 << 20, 'x'); }
+    auto unit = std::make_unique<FileUnit>();
+    unit->use_storage(lent);
+    unit->open_output(Text40::from(path));
+    for (int i = 0; i < c.rows; ++i) {
+      float values[13];
+      for (int k = 0; k < 13; ++k) values[k] = static_cast<float>(i) - 0.5f * static_cast<float>(k);
+      unit->write_row(values, 13);
+    }
+    close_file_unit_from_signal();  // what the interrupt handler does
+    const std::string got = read_whole(path);
+    EXPECT_EQ(got.size(), c.kept);
+    EXPECT_TRUE(got == all.substr(0, c.kept)) << "the file is not the rows handed over";
+  }
   std::remove(path.c_str());
 }
 

@@ -125,7 +125,7 @@ TEST(FixedRow, LayoutsHaveTheirLengths) {
   const float a[4] = {0.01f, -1.5f, 2.25f, 1e6f};
   char buf[kRowBLength + 8];
   char* end = put_fixed_row(buf, a, 4);
-  EXPECT_EQ(std::string(buf, end), "  0.0100,   -1.50,    2.25,********\n");
+  EXPECT_EQ(std::string(buf, end), std::string("  0.0100,   -1.50,    2.25,********").append(os::kLineEnd));
   EXPECT_EQ(static_cast<std::size_t>(end - buf), kRowALength);
 
   float b[13] = {15.0f};

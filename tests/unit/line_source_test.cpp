@@ -4,12 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <span>
 #include <string>
 #include <thread>
-#include <unistd.h>
 #include <vector>
+
+#include "os/os.h"
 
 namespace rura {
 namespace {
@@ -43,19 +45,19 @@ TEST(MemoryLines, LineEnds) {
 // and reads them through `storage` when given.
 std::vector<std::string> read_pieces(const std::vector<std::string>& pieces,
                                      std::span<char> storage = {}) {
-  int fds[2];
-  EXPECT_EQ(::pipe(fds), 0);
+  const os::Pipe pipe = os::open_pipe();
+  EXPECT_EQ(pipe.error, 0);
   std::thread writer([&] {
     for (const std::string& p : pieces) {
-      EXPECT_EQ(::write(fds[1], p.data(), p.size()), static_cast<ssize_t>(p.size()));
+      EXPECT_EQ(os::write_all(pipe.write_end, p), 0);
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    ::close(fds[1]);
+    os::close_file(pipe.write_end);
   });
-  DescriptorLines src(fds[0], storage);
+  DescriptorLines src(pipe.read_end, storage);
   std::vector<std::string> lines = all_lines(src);
   writer.join();
-  ::close(fds[0]);
+  os::close_file(pipe.read_end);
   EXPECT_EQ(src.error(), 0);
   return lines;
 }
@@ -74,16 +76,16 @@ TEST(DescriptorLines, LinesLongerThanOneRead) {
 
 TEST(DescriptorLines, LentStorageIsUsedUntilALineOutgrowsIt) {
   static char storage[1 << 16];
-  int fds[2];
-  ASSERT_EQ(::pipe(fds), 0);
-  ASSERT_EQ(::write(fds[1], "a b\nc\n", 6), 6);
-  ::close(fds[1]);
-  DescriptorLines src(fds[0], storage);
+  const os::Pipe pipe = os::open_pipe();
+  ASSERT_EQ(pipe.error, 0);
+  ASSERT_EQ(os::write_all(pipe.write_end, "a b\nc\n"), 0);
+  os::close_file(pipe.write_end);
+  DescriptorLines src(pipe.read_end, storage);
   std::string_view line;
   ASSERT_TRUE(src.next_line(line));
   EXPECT_EQ(line, "a b");
   EXPECT_TRUE(line.data() >= storage && line.data() < storage + sizeof storage);
-  ::close(fds[0]);
+  os::close_file(pipe.read_end);
 
   // A line longer than the storage moves on to a buffer of its own; the
   // lines around it are whole.
@@ -93,15 +95,19 @@ TEST(DescriptorLines, LentStorageIsUsedUntilALineOutgrowsIt) {
 }
 
 TEST(DescriptorLines, ReadErrorIsKept) {
-  int fds[2];
-  ASSERT_EQ(::pipe(fds), 0);
-  DescriptorLines src(fds[1]);  // the write end cannot be read
+  const os::Pipe pipe = os::open_pipe();
+  ASSERT_EQ(pipe.error, 0);
+  DescriptorLines src(pipe.write_end);  // the write end cannot be read
   std::string_view line;
   EXPECT_FALSE(src.next_line(line));
+#ifdef _WIN32
+  EXPECT_EQ(src.error(), EACCES);
+#else
   EXPECT_EQ(src.error(), EBADF);
+#endif
   EXPECT_FALSE(src.next_line(line));
-  ::close(fds[0]);
-  ::close(fds[1]);
+  os::close_file(pipe.read_end);
+  os::close_file(pipe.write_end);
 }
 
 }  // namespace

@@ -1,0 +1,129 @@
+// The operating-system layer: every system call of the program goes through
+// here, so that the rest of the code includes no system header and runs the
+// same on every platform. One implementation per platform (os_posix.cpp,
+// os_windows.cpp), chosen by the build.
+//
+// Failures are returned as values, never thrown: an error is an errno number
+// (0 for none), whose text `error_text` gives. The Windows implementation
+// maps the system's error codes onto the same numbers, so that a diagnostic
+// reads the same wherever the cause is the same.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace rura::os {
+
+// An open file: a descriptor on POSIX systems, a handle on Windows.
+using File = std::intptr_t;
+inline constexpr File kNoFile = -1;
+
+// The line end the program writes: CR LF on Windows, LF elsewhere. Files
+// are read and written byte for byte (binary), so a line end is whatever
+// the program puts there, and the byte counts are those on disk.
+#ifdef _WIN32
+inline constexpr std::string_view kLineEnd = "\r\n";
+#else
+inline constexpr std::string_view kLineEnd = "\n";
+#endif
+
+File standard_input();
+File standard_output();
+File standard_error();
+
+enum class OpenMode {
+  read_write,  // an existing file, for reading and writing
+  read_only,   // an existing file, for reading
+  create,      // an existing file for reading and writing, or a new empty one
+};
+
+struct Opened {
+  File file = kNoFile;
+  int error = 0;
+};
+// Opens `path` (no NUL inside) positioned at its start. Not inherited by
+// child processes.
+Opened open_file(const char* path, OpenMode mode);
+
+// True for a regular file (one that can be cut off), false for a device,
+// a pipe or a console.
+bool is_regular_file(File file);
+
+struct Transferred {
+  std::size_t bytes = 0;
+  int error = 0;
+};
+// Reads up to `size` bytes; { 0, 0 } is the end of the input (a closed pipe
+// counts as one). Retries reads interrupted by a signal.
+Transferred read_some(File file, char* data, std::size_t size);
+// Writes part or all of `data`; a write that moves nothing is an error (EIO).
+// Retries writes interrupted by a signal.
+Transferred write_some(File file, const char* data, std::size_t size);
+// Writes all of `data`: 0, or the error of the write that failed.
+int write_all(File file, std::string_view data);
+// Writes text whose lines end in LF, each LF as `kLineEnd`.
+int write_text(File file, std::string_view text);
+
+// Sets the length of a regular file to `length` bytes.
+int cut_file(File file, long long length);
+int close_file(File file);
+
+// Both ends of an anonymous pipe (for tests of the readers).
+struct Pipe {
+  File read_end = kNoFile;
+  File write_end = kNoFile;
+  int error = 0;
+};
+Pipe open_pipe();
+
+// The system's text for an error returned by this layer.
+std::string error_text(int error);
+
+// Ends the process at once with `status`: no exit handlers, no flushing.
+[[noreturn]] void end_process(int status);
+
+// The console interrupt (Ctrl-C, SIGINT) and the termination request
+// (SIGTERM; on Windows also Ctrl-Break, closing the console window, logoff
+// and shutdown). A handler must end the process and may use only this
+// layer's write_all, cut_file, close_file and end_process. On Windows it
+// runs on a thread of its own, after any write made under a StopGuard has
+// completed; no such write starts after it.
+using StopHandler = void (*)();
+void install_stop_handlers(StopHandler on_interrupt, StopHandler on_terminate);
+
+// Called by a run that is ending on its own (after a failure): from then on
+// a stop handler no longer runs, so that a run ends with one message, the
+// diagnostic or "Interrupt", never both. If a handler has already started
+// (on Windows, on its thread), this waits for it to end the process.
+void shut_out_stop_handlers();
+
+// Held around a write to the output file and the update of its cut-off
+// length, so that a stop handler sees both or neither.
+class StopGuard {
+ public:
+  StopGuard();
+  ~StopGuard();
+  StopGuard(const StopGuard&) = delete;
+  StopGuard& operator=(const StopGuard&) = delete;
+};
+
+// The alignment of static memory that the system may map with huge pages:
+// one huge page (2 MiB). Windows object files cannot align static data
+// beyond 8 KiB, and large pages there need a privilege: a page is enough.
+#ifdef _WIN32
+inline constexpr std::size_t kHugePageAlignment = std::size_t{1} << 12;
+#else
+inline constexpr std::size_t kHugePageAlignment = std::size_t{1} << 21;
+#endif
+
+// Asks for [begin, begin + size), aligned to 2 MiB, to be mapped with huge
+// pages. A hint only: where huge pages are off or none is free, nothing
+// changes.
+void advise_huge_pages(void* begin, std::size_t size);
+// Maps the pages of [begin, begin + size) now, in one system call, rather
+// than one page fault per page as they are first written. A hint only.
+void prefault(void* begin, std::size_t size);
+
+}  // namespace rura::os

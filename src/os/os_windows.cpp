@@ -1,0 +1,218 @@
+// The operating-system layer on Windows (built with MinGW-w64). Files are
+// handles used in binary mode: the program writes its own CR LF line ends,
+// reads CR LF or LF as one line end, and a Ctrl-Z byte is an ordinary byte.
+#include "os/os.h"
+
+#include <windows.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+
+namespace rura::os {
+namespace {
+
+HANDLE handle_of(File file) { return reinterpret_cast<HANDLE>(file); }
+File file_of(HANDLE handle) { return reinterpret_cast<File>(handle); }
+
+// The system's error codes as the errno numbers whose texts the C runtime
+// gives, as its own file functions map them.
+int errno_of(DWORD code) {
+  switch (code) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_DRIVE:
+    case ERROR_NO_MORE_FILES:
+    case ERROR_BAD_NETPATH:
+    case ERROR_BAD_NET_NAME:
+    case ERROR_BAD_PATHNAME: return ENOENT;
+    case ERROR_TOO_MANY_OPEN_FILES: return EMFILE;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+    case ERROR_WRITE_PROTECT:
+    case ERROR_CURRENT_DIRECTORY:
+    case ERROR_NETWORK_ACCESS_DENIED: return EACCES;
+    case ERROR_INVALID_HANDLE: return EBADF;
+    case ERROR_NOT_ENOUGH_MEMORY:
+    case ERROR_OUTOFMEMORY: return ENOMEM;
+    case ERROR_HANDLE_DISK_FULL:
+    case ERROR_DISK_FULL: return ENOSPC;
+    case ERROR_FILE_EXISTS:
+    case ERROR_ALREADY_EXISTS: return EEXIST;
+    case ERROR_BROKEN_PIPE:
+    case ERROR_NO_DATA: return EPIPE;
+    case ERROR_FILENAME_EXCED_RANGE: return ENAMETOOLONG;
+    case ERROR_INVALID_PARAMETER:
+    case ERROR_INVALID_NAME:
+    case ERROR_DIRECTORY: return EINVAL;
+    case ERROR_FILE_TOO_LARGE: return EFBIG;
+    default: return EIO;
+  }
+}
+
+int last_error() { return errno_of(::GetLastError()); }
+
+// Set once a console control event has started to end the process: from
+// then on the main thread reports nothing, it only waits to be ended.
+std::atomic<bool> g_stopping{false};
+// Who ends the run: 0 nobody yet, 1 the run itself (after a failure), 2 a
+// console control event.
+std::atomic<int> g_ending{0};
+
+[[noreturn]] void wait_for_the_end() {
+  for (;;) ::Sleep(INFINITE);
+}
+
+}  // namespace
+
+File standard_input() { return file_of(::GetStdHandle(STD_INPUT_HANDLE)); }
+File standard_output() { return file_of(::GetStdHandle(STD_OUTPUT_HANDLE)); }
+File standard_error() { return file_of(::GetStdHandle(STD_ERROR_HANDLE)); }
+
+// A folder is refused here with "Permission denied", as the system refuses
+// to open one as a file. A name typed at the console is in the console's
+// code page, which is not the one the system's "A" functions assume (an
+// accented letter would name another file); a name from a file of answers
+// is taken in the system's code page.
+Opened open_file(const char* path, OpenMode mode) {
+  DWORD access = GENERIC_READ | GENERIC_WRITE;
+  DWORD disposition = OPEN_EXISTING;
+  if (mode == OpenMode::read_only) access = GENERIC_READ;
+  if (mode == OpenMode::create) disposition = OPEN_ALWAYS;
+  DWORD console_mode = 0;
+  const UINT code_page =
+      ::GetConsoleMode(::GetStdHandle(STD_INPUT_HANDLE), &console_mode) ? ::GetConsoleCP() : CP_ACP;
+  wchar_t wide[MAX_PATH];  // the program's names have 40 characters at most
+  if (::MultiByteToWideChar(code_page, 0, path, -1, wide, MAX_PATH) == 0)
+    return {kNoFile, last_error()};
+  SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, FALSE};  // not inherited
+  HANDLE h = ::CreateFileW(wide, access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                           &sa, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return {kNoFile, last_error()};
+  return {file_of(h), 0};
+}
+
+bool is_regular_file(File file) { return ::GetFileType(handle_of(file)) == FILE_TYPE_DISK; }
+
+Transferred read_some(File file, char* data, std::size_t size) {
+  const DWORD want = size > 0x40000000 ? 0x40000000 : static_cast<DWORD>(size);
+  for (;;) {
+    DWORD got = 0;
+    ::SetLastError(ERROR_SUCCESS);
+    const BOOL ok = ::ReadFile(handle_of(file), data, want, &got, nullptr);
+    const DWORD code = ::GetLastError();
+    // Ctrl-C at a console read ends that read early, empty; the control
+    // handler, on its own thread, then ends the process.
+    if (g_stopping.load()) wait_for_the_end();
+    if (code == ERROR_OPERATION_ABORTED && got == 0) {
+      ::Sleep(100);
+      if (g_stopping.load()) wait_for_the_end();
+      continue;
+    }
+    if (ok) return {got, 0};
+    if (code == ERROR_BROKEN_PIPE || code == ERROR_HANDLE_EOF) return {0, 0};
+    return {0, errno_of(code)};
+  }
+}
+
+Transferred write_some(File file, const char* data, std::size_t size) {
+  const DWORD want = size > 0x40000000 ? 0x40000000 : static_cast<DWORD>(size);
+  DWORD put = 0;
+  if (!::WriteFile(handle_of(file), data, want, &put, nullptr)) return {0, last_error()};
+  if (put == 0 && want > 0) return {0, EIO};
+  return {put, 0};
+}
+
+int write_all(File file, std::string_view data) {
+  while (!data.empty()) {
+    Transferred t = write_some(file, data.data(), data.size());
+    if (t.error != 0) return t.error;
+    data.remove_prefix(t.bytes);
+  }
+  return 0;
+}
+
+// Console text is short: it is copied with its line ends widened and
+// handed over in one piece.
+int write_text(File file, std::string_view text) {
+  std::string wide;
+  wide.reserve(text.size() + 16);
+  for (char c : text) {
+    if (c == '\n') wide += '\r';
+    wide += c;
+  }
+  return write_all(file, wide);
+}
+
+int cut_file(File file, long long length) {
+  LARGE_INTEGER at;
+  at.QuadPart = length;
+  LARGE_INTEGER was;
+  LARGE_INTEGER zero{};
+  HANDLE h = handle_of(file);
+  if (!::SetFilePointerEx(h, zero, &was, FILE_CURRENT)) return last_error();
+  if (!::SetFilePointerEx(h, at, nullptr, FILE_BEGIN) || !::SetEndOfFile(h)) return last_error();
+  // The write position stays where it was, as with ftruncate.
+  if (!::SetFilePointerEx(h, was, nullptr, FILE_BEGIN)) return last_error();
+  return 0;
+}
+
+int close_file(File file) { return ::CloseHandle(handle_of(file)) ? 0 : last_error(); }
+
+Pipe open_pipe() {
+  HANDLE r = nullptr, w = nullptr;
+  if (!::CreatePipe(&r, &w, nullptr, 0)) return {kNoFile, kNoFile, last_error()};
+  return {file_of(r), file_of(w), 0};
+}
+
+std::string error_text(int error) { return std::strerror(error); }
+
+// No exit handlers and no library clean-up: the process may be ended from
+// the control handler's thread while the main thread holds library locks.
+void end_process(int status) {
+  ::TerminateProcess(::GetCurrentProcess(), static_cast<UINT>(status));
+  wait_for_the_end();
+}
+
+namespace {
+
+StopHandler g_on_interrupt = nullptr;
+StopHandler g_on_terminate = nullptr;
+SRWLOCK g_write_lock = SRWLOCK_INIT;
+
+// Runs on a thread of its own. A write to the output file in progress is
+// let finish first (so none lands after the cut-off); a write that hangs
+// (a pipe nobody reads) is not waited for beyond two seconds.
+BOOL WINAPI on_console_event(DWORD event) {
+  int nobody = 0;  // a second event, or a run ending on its own, waits
+  if (!g_ending.compare_exchange_strong(nobody, 2)) wait_for_the_end();
+  g_stopping.store(true);
+  for (int waited = 0; waited < 2000 && !::TryAcquireSRWLockExclusive(&g_write_lock); ++waited)
+    ::Sleep(1);
+  (event == CTRL_C_EVENT ? g_on_interrupt : g_on_terminate)();
+  return TRUE;
+}
+
+}  // namespace
+
+void install_stop_handlers(StopHandler on_interrupt, StopHandler on_terminate) {
+  g_on_interrupt = on_interrupt;
+  g_on_terminate = on_terminate;
+  ::SetConsoleCtrlHandler(on_console_event, TRUE);
+}
+
+void shut_out_stop_handlers() {
+  int nobody = 0;
+  if (!g_ending.compare_exchange_strong(nobody, 1) && nobody == 2) wait_for_the_end();
+}
+
+StopGuard::StopGuard() { ::AcquireSRWLockExclusive(&g_write_lock); }
+StopGuard::~StopGuard() { ::ReleaseSRWLockExclusive(&g_write_lock); }
+
+// Large pages need a privilege that ordinary accounts lack; the system's
+// own fault-around serves instead.
+void advise_huge_pages(void*, std::size_t) {}
+void prefault(void*, std::size_t) {}
+
+}  // namespace rura::os
