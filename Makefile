@@ -64,12 +64,16 @@ DIST_LINUX = dist/rura-vUv-$(VERSION)-linux-x86_64
 dist: build windows
 	@rm -rf $(DIST_WINDOWS) $(DIST_LINUX) $(DIST_WINDOWS).zip $(DIST_LINUX).tar.gz
 	@mkdir -p $(DIST_WINDOWS) $(DIST_LINUX)
-	@cp $(WINDOWS_BUILD)/rura-vUv.exe examples/synthetic-record.txt $(DIST_WINDOWS)/
+	@cp $(WINDOWS_BUILD)/rura-vUv.exe $(WINDOWS_BUILD)/rura-import.exe examples/synthetic-record.txt $(DIST_WINDOWS)/
 	@sed 's/$$/\r/' docs/windows.md > $(DIST_WINDOWS)/README.txt
+	@sed 's/$$/\r/' docs/import.md > $(DIST_WINDOWS)/IMPORT.txt
+	@cp -r examples/import $(DIST_WINDOWS)/import-examples
 	@printf '%s\r\n' synthetic-record.txt 0.05 synthetic-spectra.csv > $(DIST_WINDOWS)/answers.txt
-	@cp $(BUILD)/rura-vUv README.md examples/synthetic-record.txt $(DIST_LINUX)/
-	@x86_64-w64-mingw32-strip $(DIST_WINDOWS)/rura-vUv.exe
-	@strip $(DIST_LINUX)/rura-vUv
+	@cp $(BUILD)/rura-vUv $(BUILD)/rura-import README.md examples/synthetic-record.txt $(DIST_LINUX)/
+	@cp docs/import.md $(DIST_LINUX)/IMPORT.md
+	@cp -r examples/import $(DIST_LINUX)/import-examples
+	@x86_64-w64-mingw32-strip $(DIST_WINDOWS)/rura-vUv.exe $(DIST_WINDOWS)/rura-import.exe
+	@strip $(DIST_LINUX)/rura-vUv $(DIST_LINUX)/rura-import
 	@printf '%s\n' synthetic-record.txt 0.05 synthetic-spectra.csv > $(DIST_LINUX)/answers.txt
 	@cd dist && zip -qr -X $(notdir $(DIST_WINDOWS)).zip $(notdir $(DIST_WINDOWS))
 	@tar -C dist -czf $(DIST_LINUX).tar.gz --owner=0 --group=0 $(notdir $(DIST_LINUX))
