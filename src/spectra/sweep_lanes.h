@@ -20,14 +20,33 @@
 #include <concepts>
 #include <cstdint>
 
+#include "compiler_support.h"
 #include "spectra/oscillator_step.h"
 #include "spectra/step_coefficients.h"
 #include "spectra/sweep_kernel.h"
 
 namespace rura::step {
 
-// Lane additionally supplies kWidth, set1(double), load(const double*),
-// store(double*, D), and for F: fset1(float), fadd, fabs, fpeak, fstore(float*, F).
+// What a sweep needs of a lane beyond the step: its width in oscillators,
+// broadcasts, loads and stores of aligned doubles, the magnitude and the
+// peak rule (p > v ? p : v, so that a NaN on either side gives v) on both
+// sides, and the float addition of the absolute velocity.
+template <class L>
+concept SweepLane =
+    StepLane<L> && requires(typename L::D d, typename L::F f, double* dp, float* fp) {
+      { L::kWidth } -> std::convertible_to<int>;
+      { L::set1(0.0) } -> std::same_as<typename L::D>;
+      { L::load(dp) } -> std::same_as<typename L::D>;
+      L::store(dp, d);
+      { L::abs(d) } -> std::same_as<typename L::D>;
+      { L::peak(d, d) } -> std::same_as<typename L::D>;
+      { L::fset1(0.0f) } -> std::same_as<typename L::F>;
+      { L::fadd(f, f) } -> std::same_as<typename L::F>;
+      { L::fabs(f) } -> std::same_as<typename L::F>;
+      { L::fpeak(f, f) } -> std::same_as<typename L::F>;
+      L::fstore(fp, f);
+    };
+
 // A lane whose F register holds twice its width in floats may also supply
 //   pair(low, high) -> F   the lanes of `low`, then those of `high`
 //   fstore_pair(float* low, float* high, F)
@@ -39,7 +58,7 @@ concept PairsPeaks = requires(typename Lane::F f, float* p) {
   Lane::fstore_pair(p, p, f);
 };
 
-template <class Lane, int Groups>
+template <SweepLane Lane, int Groups>
 void sweep_block(const SweepInput& in, const float* w, std::int32_t count, Peaks* out) {
   using L = Lane;
   using D = typename L::D;
@@ -76,7 +95,7 @@ void sweep_block(const SweepInput& in, const float* w, std::int32_t count, Peaks
       const D ddyf = L::set1(in.ddy[m - 1]);
       const D ddym = L::set1(in.ddy[m]);
       const F dym = L::fset1(in.dy[m]);
-#pragma GCC unroll 16
+      RURA_UNROLL(16)
       for (int g = 0; g < Groups; ++g) {
         advance(co[g], st[g], ddyf, ddym);
         sa[g] = L::peak(sa[g], absolute_acceleration_magnitude(co[g], st[g]));
@@ -117,7 +136,7 @@ void sweep_block(const SweepInput& in, const float* w, std::int32_t count, Peaks
 //   300 periods, 4 lanes a vector: 75 vectors = 18 blocks of 4 + 1 of 3
 // Too few vectors for that (fewer than (Groups - 1)^2 or so): whole blocks,
 // then one block just wide enough for the rest.
-template <class Lane, int Groups>
+template <SweepLane Lane, int Groups>
 void sweep_lanes(const SweepInput& in, const float* w, std::int32_t count, Peaks* out) {
   constexpr std::int32_t kWidth = Lane::kWidth;
   if constexpr (Groups > 1) {
