@@ -4,7 +4,9 @@
 
 // GCC 12 reports the deliberately undefined pass-through operand inside the
 // AVX-512 conversion and max intrinsics as "maybe uninitialized".
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 
 #include "spectra/sweep_lanes.h"
 

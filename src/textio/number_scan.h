@@ -5,6 +5,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <string>
 
 #include "compiler_support.h"
 #include "textio/list_read.h"
@@ -13,6 +14,17 @@ namespace rura::scan {
 
 inline constexpr int kEndOfLine = -1;
 inline constexpr std::int64_t kMaxExponent = 99999999;
+
+// The correctly rounded double of the decimal `text`, written
+// [-]digits[.digits][e[-]digits] (either side of the point may be empty,
+// not both); out of range, the infinity or the (sub)normal it rounds to.
+//   "12.5e-3" -> 0.0125    "1e400" -> inf    "-1e-400" -> -0.0
+// decimal_double() takes std::from_chars where the standard library has it
+// for double; decimal_double_strtod() is the fallback elsewhere (strtod in
+// the C locale, which the program never leaves), kept in every build so
+// that tests compare the two.
+double decimal_double(const std::string& text);
+double decimal_double_strtod(const std::string& text);
 
 // The float of a decimal that the quick way cannot take (more than 19
 // digits, or a power of ten beyond 10^22), through its correctly rounded
