@@ -28,17 +28,25 @@ struct NeonLane {
   static F fabs(F a) { return vabs_f32(a); }
   static F fpeak(F p, F v) { return vbsl_f32(vcgt_f32(p, v), p, v); }
   static void fstore(float* p, F v) { vst1_f32(p, v); }
+  // Two groups' floats fill one 128-bit register.
+  using P = float32x4_t;
+  static P pair(F low, F high) { return vcombine_f32(low, high); }
+  static P pset1(float v) { return vdupq_n_f32(v); }
+  static P padd(P a, P b) { return vaddq_f32(a, b); }
+  static P pabs(P a) { return vabsq_f32(a); }
+  static P ppeak(P p, P v) { return vbslq_f32(vcgtq_f32(p, v), p, v); }
+  static void pstore(float* p, P v) { vst1q_f32(p, v); }
 };
 
 // Two vectors at a time. The step's recurrence is six dependent operations
 // deep (a multiply, three multiply-adds, narrowing, widening), some 20
 // cycles on current cores; one vector's 37 instructions leave much of that
-// idle. Two fill
-// it with 76 instructions and 12 reloads of coefficients from the stack
-// (32 registers hold two vectors' ten coefficients, state and four peaks
-// but not the broadcasts too); three need 143, with 31 reloads and spills
-// of state, and four 190 with 56. Counted in GCC 12's code at -O2; a timing
-// under an emulator says nothing about a real core.
+// idle. Two, their float peaks paired, take 63 instructions and 6 reloads
+// of coefficients from the stack (32 registers hold two vectors'
+// coefficients, state and peaks but not the broadcasts too): 16 an
+// oscillator. Three take 110 with 24 reloads, four 143 with 40: 18 an
+// oscillator. Counted in GCC 12's code at -O2; a timing under an emulator
+// says nothing about a real core.
 constexpr int kNeonGroups = 2;
 
 }  // namespace
