@@ -58,13 +58,14 @@ concept PairsPeaks = requires(typename Lane::F f, float* p) {
   Lane::fstore_pair(p, p, f);
 };
 
-// A lane may instead supply a register P of twice F's floats:
+// A lane may also supply a register P of twice its width in floats:
 //   pair(low, high) -> P   the lanes of group g's F, then those of g + 1
 //   pset1(float), padd, pabs, ppeak, pstore(float*, P)   as for F
 // and then keeps the float peaks of two groups in one register: one
 // instruction does the work of two, for the price of the pairing. Where the
 // float side otherwise fills half registers (AVX-512: eight doubles, eight
 // floats), a step of a block of four vectors takes 93 instructions, not 110.
+// Groups left over from the pairs keep their peaks as above.
 template <class Lane>
 concept PairsGroups = requires(typename Lane::F f, typename Lane::P p, float* fp) {
   { Lane::pair(f, f) } -> std::same_as<typename Lane::P>;
