@@ -145,8 +145,8 @@ int main(int argc, char** argv) {
     std::ofstream("record.txt") << make_record(32000);
     std::ofstream("answers.txt") << "record.txt\n0.05\nspectra.csv\n";
     // Side by side, alternating, so that both see the same machine: first
-    // wherever the system runs them, then on each processor alone (the
-    // programs inherit this process's affinity). On a virtual machine the
+    // wherever the system runs them, then, on Linux, on each processor alone
+    // (the programs inherit this process's affinity). On a virtual machine the
     // processors need not be alike: a hardware thread whose sibling is busy
     // slows the vector sweep far more than the latency-bound resp() calls.
     const std::string fast_name(kernel_name(chosen_kernel()));
