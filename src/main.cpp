@@ -1,10 +1,13 @@
 // rura-vUv: response spectra of a damped single-degree-of-freedom oscillator
 // for a three-component ground-acceleration record.
 #include <cstddef>
+#include <cstdlib>
+#include <string>
 
 #include "os/os.h"
 #include "record/sample_arrays.h"
 #include "run_sequence.h"
+#include "spectra/sweep_kernel.h"
 #include "textio/file_unit.h"
 #include "textio/interrupts.h"
 #include "textio/line_source.h"
@@ -26,6 +29,12 @@ int main() {
   static HugePageBlock block;  // zero at the start of the run
   rura::SampleArrays& samples = block.samples;
   rura::install_interrupt_handlers();
+  // Benchmarks and tests may force a sweep kernel; one this build or CPU
+  // lacks is reported and left out. The results are the same either way.
+  if (const char* kernel = std::getenv("RURA_SWEEP_KERNEL"))
+    if (const std::string problem = rura::force_kernel(kernel); !problem.empty())
+      (void)rura::os::write_text(rura::os::standard_error(),
+                                 "RURA_SWEEP_KERNEL: " + problem + "\n");
   // On this kind of virtual machine the first touch of every small page
   // costs microseconds, even once mapped; one huge page costs that once.
   rura::os::advise_huge_pages(&block, sizeof block);

@@ -26,6 +26,14 @@ struct Avx2Lane {
   static F fabs(F a) { return _mm_andnot_ps(_mm_set1_ps(-0.0f), a); }
   static F fpeak(F p, F v) { return _mm_max_ps(p, v); }
   static void fstore(float* p, F v) { _mm_storeu_ps(p, v); }
+  // Two groups' floats fill one 256-bit register.
+  using P = __m256;
+  static P pair(F low, F high) { return _mm256_insertf128_ps(_mm256_castps128_ps256(low), high, 1); }
+  static P pset1(float v) { return _mm256_set1_ps(v); }
+  static P padd(P a, P b) { return _mm256_add_ps(a, b); }
+  static P pabs(P a) { return _mm256_andnot_ps(_mm256_set1_ps(-0.0f), a); }
+  static P ppeak(P p, P v) { return _mm256_max_ps(p, v); }  // p > v ? p : v
+  static void pstore(float* p, P v) { _mm256_storeu_ps(p, v); }
 };
 
 }  // namespace

@@ -31,6 +31,14 @@ struct Sse2Lane {
     _mm_storel_pi(reinterpret_cast<__m64*>(low), v);
     _mm_storeh_pi(reinterpret_cast<__m64*>(high), v);
   }
+  // The same register holds two groups' floats, the lanes of one group
+  // then those of the next: pair() serves both ways of sharing.
+  using P = F;
+  static P pset1(float v) { return fset1(v); }
+  static P padd(P a, P b) { return fadd(a, b); }
+  static P pabs(P a) { return fabs(a); }
+  static P ppeak(P p, P v) { return fpeak(p, v); }
+  static void pstore(float* p, P v) { _mm_storeu_ps(p, v); }
 };
 
 }  // namespace
