@@ -3,7 +3,7 @@
 BUILD ?= build
 JOBS ?= 2
 
-.PHONY: all setup build test demo bench clean
+.PHONY: all setup build test demo bench clean test-aarch64 test-libcxx
 
 all: build
 
@@ -28,8 +28,39 @@ demo: build
 	@echo "Results in $(BUILD)/demo: Ground-Vel.csv and synthetic-spectra.csv,"
 	@echo "drawn as Ground-Vel.png and synthetic-spectra.png."
 
+# The AArch64 build (NEON kernel) under qemu-user: its unit tests, then the
+# end-to-end tests, built natively, running the AArch64 program through the
+# emulator with the kernel it chooses and again with resp.
+AARCH64_BUILD ?= build-aarch64
+AARCH64_E2E_BUILD ?= build-aarch64-e2e
+GTEST_SOURCE ?= /usr/src/googletest
+
+test-aarch64: setup
+	@cmake -S . -B $(AARCH64_BUILD) -DCMAKE_BUILD_TYPE=Release \
+	  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/aarch64-linux-gnu.cmake \
+	  -DRURA_GTEST_SOURCE=$(GTEST_SOURCE) >/dev/null
+	@cmake --build $(AARCH64_BUILD) -j$(JOBS)
+	ctest --test-dir $(AARCH64_BUILD) --output-on-failure -j$(JOBS)
+	@cmake -S . -B $(AARCH64_E2E_BUILD) -DCMAKE_BUILD_TYPE=Release \
+	  -DRURA_E2E_PROGRAM=$(abspath $(AARCH64_BUILD))/rura-vUv -DRURA_E2E_LAUNCHER=qemu-aarch64 >/dev/null
+	@cmake --build $(AARCH64_E2E_BUILD) -j$(JOBS) --target e2e_tests
+	ctest --test-dir $(AARCH64_E2E_BUILD) -L e2e --output-on-failure -j$(JOBS)
+	RURA_SWEEP_KERNEL=resp ctest --test-dir $(AARCH64_E2E_BUILD) -L e2e --output-on-failure -j$(JOBS)
+
+# Clang with libc++, the nearest this machine comes to the macOS toolchain:
+# the whole project and every test. GoogleTest is built from its sources,
+# as the installed one is built against libstdc++.
+LIBCXX_BUILD ?= build-libcxx
+
+test-libcxx: setup
+	@cmake -S . -B $(LIBCXX_BUILD) -DCMAKE_BUILD_TYPE=Release \
+	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_CXX_FLAGS=-stdlib=libc++ \
+	  -DCMAKE_EXE_LINKER_FLAGS=-stdlib=libc++ -DRURA_GTEST_SOURCE=$(GTEST_SOURCE) >/dev/null
+	@cmake --build $(LIBCXX_BUILD) -j$(JOBS)
+	ctest --test-dir $(LIBCXX_BUILD) --output-on-failure -j$(JOBS)
+
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(AARCH64_BUILD) $(AARCH64_E2E_BUILD) $(LIBCXX_BUILD)
 
 # Sanitizer and fuzzing targets.
 -include fuzz/fuzz.mk

@@ -13,7 +13,9 @@
 #include <functional>
 #include <string>
 #include <fcntl.h>
+#if defined(__linux__)
 #include <sched.h>
+#endif
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -66,15 +68,16 @@ std::string make_record(int samples) {
 // One run of the program in `dir`, in milliseconds, from just before it is
 // started to just after it has exited. posix_spawn starts it without
 // copying this process's page tables, as a shell would.
+// With `kernel` null the program chooses its own.
 double run_program_once(const fs::path& dir, const std::string& program, const char* kernel) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
   posix_spawn_file_actions_addopen(&actions, 0, "answers.txt", O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  const std::string kernel_setting = std::string("RURA_SWEEP_KERNEL=") + kernel;
+  const std::string kernel_setting = std::string("RURA_SWEEP_KERNEL=") + (kernel ? kernel : "");
   char* const argv[] = {const_cast<char*>("rura-vUv"), nullptr};
-  char* const envp[] = {const_cast<char*>(kernel_setting.c_str()), nullptr};
+  char* const envp[] = {kernel ? const_cast<char*>(kernel_setting.c_str()) : nullptr, nullptr};
 
   auto a = std::chrono::steady_clock::now();
   pid_t pid = 0;
@@ -106,7 +109,7 @@ int main(int argc, char** argv) {
   const double read_ms = median_ms(reps, [&] { read_record(Text40::from("record.txt"), g_samples, nn, dt); });
   const double velocity_ms = median_ms(reps, [&] { write_ground_velocity(nn, dt, g_samples); });
   std::printf("CPU kernels supported:");
-  for (SweepKernel k : kKernels)
+  for (const SweepKernel& k : kKernels)
     if (kernel_supported(k)) std::printf(" %s", std::string(kernel_name(k)).c_str());
   std::printf("\nrecord: %d samples at %g s\n\n", nn, dt);
 
@@ -115,16 +118,16 @@ int main(int argc, char** argv) {
   const float* ddy[3] = {g_samples.ddy1, g_samples.ddy2, g_samples.ddy3};
   const float* dy[3] = {g_samples.dy1, g_samples.dy2, g_samples.dy3};
   static Peaks peaks[3][kPeriodCount];
-  auto sweep = [&](SweepKernel k) {
+  auto sweep = [&](const SweepKernel& k) {
     for (int c = 0; c < 3; ++c)
       run_sweep_kernel(k, SweepInput{0.05f, dt, nn, ddy[c], dy[c]}, omega, kPeriodCount, peaks[c],
                        g_samples.acc, g_samples.vel, g_samples.dis);
   };
   const int slow_reps = std::max(3, reps / 2);
-  const double resp_ms = median_ms(slow_reps, [&] { sweep(SweepKernel::resp); });
+  const double resp_ms = median_ms(slow_reps, [&] { sweep(resp_kernel()); });
   std::printf("%-34s %9.2f ms\n", "900 resp() calls", resp_ms);
-  for (SweepKernel k : kKernels) {
-    if (k == SweepKernel::resp || !kernel_supported(k)) continue;
+  for (const SweepKernel& k : kKernels) {
+    if (k == resp_kernel() || !kernel_supported(k)) continue;
     const double ms = median_ms(reps, [&] { sweep(k); });
     std::printf("%-34s %9.2f ms   %5.1fx\n", ("sweep, " + std::string(kernel_name(k))).c_str(), ms,
                 resp_ms / ms);
@@ -132,7 +135,7 @@ int main(int argc, char** argv) {
   std::printf("%-34s %9.2f ms\n", "reading the record", read_ms);
   std::printf("%-34s %9.2f ms\n", "integrating + writing Ground-Vel.csv", velocity_ms);
   const double spectra_ms = median_ms(reps, [&] {
-    write_spectra(Text40::from("spectra.csv"), 0.05f, dt, 0, g_samples, SweepKernel::resp);
+    write_spectra(Text40::from("spectra.csv"), 0.05f, dt, 0, g_samples, resp_kernel());
   });
   std::printf("%-34s %9.2f ms\n", "writing a spectra file (no sweep)", spectra_ms);
 
@@ -151,18 +154,18 @@ int main(int argc, char** argv) {
       std::vector<double> scalar, fast;
       for (int i = 0; i < reps; ++i) {
         scalar.push_back(run_program_once(dir, program, "resp"));
-        fast.push_back(run_program_once(dir, program, "auto"));
+        fast.push_back(run_program_once(dir, program, nullptr));
       }
       std::printf("whole program, 32000 samples, %-16s median of %d: %6.1f ms with resp(), %5.1f ms with %s (%.1fx)\n",
                   (where + ",").c_str(), reps, median(scalar), median(fast), fast_name.c_str(),
                   median(scalar) / median(fast));
     };
     std::printf("\n");
+    compare("any processor");
+#if defined(__linux__)
     cpu_set_t allowed;
     CPU_ZERO(&allowed);
-    const bool known = sched_getaffinity(0, sizeof allowed, &allowed) == 0;
-    compare("any processor");
-    if (known) {
+    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) {
       for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
         if (!CPU_ISSET(cpu, &allowed)) continue;
         cpu_set_t one;
@@ -173,9 +176,10 @@ int main(int argc, char** argv) {
       }
       sched_setaffinity(0, sizeof allowed, &allowed);
     }
+#endif
     // What any process costs here, for scale: /bin/true started the same way.
     std::vector<double> empty;
-    for (int i = 0; i < reps; ++i) empty.push_back(run_program_once(dir, "/bin/true", "auto"));
+    for (int i = 0; i < reps; ++i) empty.push_back(run_program_once(dir, "/bin/true", nullptr));
     std::printf("starting and ending a process that does nothing (/bin/true): %.1f ms\n", median(empty));
   }
   fs::current_path("/");

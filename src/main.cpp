@@ -5,10 +5,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <iterator>
 
 #include "record/sample_arrays.h"
 #include "run_sequence.h"
+#include "spectra/sweep_kernel.h"
 #include "textio/file_unit.h"
 #include "textio/interrupts.h"
 #include "textio/line_source.h"
@@ -48,6 +51,11 @@ int main() {
   static HugePageBlock block;  // zero at the start of the run
   rura::SampleArrays& samples = block.samples;
   rura::install_interrupt_handlers();
+  // Benchmarks and tests may force a sweep kernel; one this build or CPU
+  // lacks is reported and left out. The results are the same either way.
+  if (const char* kernel = std::getenv("RURA_SWEEP_KERNEL"))
+    if (const std::string problem = rura::force_kernel(kernel); !problem.empty())
+      std::fprintf(stderr, "RURA_SWEEP_KERNEL: %s\n", problem.c_str());
   // On this kind of virtual machine the first touch of every small page
   // costs microseconds, even once mapped; one huge page costs that once.
   // Where huge pages are off or none is free, small pages are mapped.

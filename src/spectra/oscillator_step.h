@@ -12,9 +12,21 @@
 // instruction set compiles its own copy.
 #pragma once
 
+#include <concepts>
+
 namespace rura::step {
 
-template <class Lane>
+// What advance() needs of a lane; a type that lacks one of these fails here,
+// naming the missing operation.
+template <class L>
+concept StepLane = requires(typename L::D d, typename L::F f) {
+  { L::mul(d, d) } -> std::same_as<typename L::D>;
+  { L::mul_add(d, d, d) } -> std::same_as<typename L::D>;
+  { L::narrow(d) } -> std::same_as<typename L::F>;
+  { L::widen(f) } -> std::same_as<typename L::D>;
+};
+
+template <StepLane Lane>
 struct Coefficients {
   using D = typename Lane::D;
   D a11, a12, a21, a22, b11, b12, b21, b22;
@@ -23,7 +35,7 @@ struct Coefficients {
 };
 
 // Relative displacement and velocity, as floats and widened to double.
-template <class Lane>
+template <StepLane Lane>
 struct State {
   typename Lane::D x, dx;
   typename Lane::F x32, dx32;
@@ -34,7 +46,7 @@ struct State {
 // state, each in the order
 //   ((a12*dxf + a11*xf) + b12*ddym) + b11*ddyf
 // and are rounded to float.
-template <class Lane>
+template <StepLane Lane>
 inline void advance(const Coefficients<Lane>& c, State<Lane>& s, typename Lane::D ddyf,
                     typename Lane::D ddym) {
   using L = Lane;
@@ -54,14 +66,20 @@ inline void advance(const Coefficients<Lane>& c, State<Lane>& s, typename Lane::
 //   ddx = -((hw + hw) * dx) - w2 * x
 // written as -(w2 * x) - (hw2 * dx): addition commutes exactly, signed
 // zeros included.
-template <class Lane>
+template <StepLane Lane>
+  requires requires(typename Lane::D d) {
+    { Lane::neg_mul_sub(d, d, d) } -> std::same_as<typename Lane::D>;
+  }
 inline typename Lane::D absolute_acceleration(const Coefficients<Lane>& c, const State<Lane>& s) {
   return Lane::neg_mul_sub(c.w2, s.x, Lane::mul(c.hw2, s.dx));
 }
 
 // Its magnitude, for the peak: |-(a) - b| = |a + b|, since rounding to
 // nearest is symmetric; one operation fewer where no fused form exists.
-template <class Lane>
+template <StepLane Lane>
+  requires requires(typename Lane::D d) {
+    { Lane::abs(d) } -> std::same_as<typename Lane::D>;
+  }
 inline typename Lane::D absolute_acceleration_magnitude(const Coefficients<Lane>& c,
                                                         const State<Lane>& s) {
   return Lane::abs(Lane::mul_add(c.w2, s.x, Lane::mul(c.hw2, s.dx)));

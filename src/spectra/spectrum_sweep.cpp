@@ -7,7 +7,7 @@
 namespace rura {
 
 void write_spectra(const Text40& otfile, float h, float dt, std::int32_t nn, SampleArrays& s,
-                   SweepKernel kernel) {
+                   const SweepKernel& kernel) {
   FileUnit& unit = file_unit();
   unit.open_output(otfile);
 

@@ -14,6 +14,6 @@ namespace rura {
 // absolute acceleration, relative velocity, absolute velocity and relative
 // displacement of components 1, 2, 3 (in that order of quantities).
 void write_spectra(const Text40& otfile, float h, float dt, std::int32_t nn, SampleArrays& s,
-                   SweepKernel kernel = chosen_kernel());
+                   const SweepKernel& kernel = chosen_kernel());
 
 }  // namespace rura

@@ -4,7 +4,9 @@
 
 // GCC 12 reports the deliberately undefined pass-through operand inside the
 // AVX-512 conversion and max intrinsics as "maybe uninitialized".
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 
 #include "spectra/sweep_lanes.h"
 
@@ -31,6 +33,17 @@ struct Avx512Lane {
   static F fabs(F a) { return _mm256_andnot_ps(_mm256_set1_ps(-0.0f), a); }
   static F fpeak(F p, F v) { return _mm256_max_ps(p, v); }
   static void fstore(float* p, F v) { _mm256_storeu_ps(p, v); }
+  // Two groups' floats fill one 512-bit register.
+  using P = __m512;
+  static P pair(F low, F high) {
+    return _mm512_castpd_ps(_mm512_insertf64x4(_mm512_castpd256_pd512(_mm256_castps_pd(low)),
+                                               _mm256_castps_pd(high), 1));
+  }
+  static P pset1(float v) { return _mm512_set1_ps(v); }
+  static P padd(P a, P b) { return _mm512_add_ps(a, b); }
+  static P pabs(P a) { return _mm512_abs_ps(a); }
+  static P ppeak(P p, P v) { return _mm512_max_ps(p, v); }  // p > v ? p : v
+  static void pstore(float* p, P v) { _mm512_storeu_ps(p, v); }
 };
 
 }  // namespace

@@ -1,19 +1,24 @@
+// The kernel registry: one table per architecture of name, "runs on this
+// CPU" and entry point. Each vector kernel lives in a file of its own, built
+// for its instruction set and only for its architecture.
 #include "spectra/sweep_kernel.h"
 
-#include <cstdlib>
-#include <string_view>
-
 #include "record/sample_arrays.h"
+#include "spectra/cpu_features.h"
 #include "spectra/resp.h"
 
 namespace rura {
 
-// The vector kernels, each in a file of its own built for its instruction set.
+#if defined(__x86_64__) || defined(_M_X64)
 void sweep_sse2(const SweepInput& in, const float* w, std::int32_t count, Peaks* out);
 void sweep_avx2(const SweepInput& in, const float* w, std::int32_t count, Peaks* out);
 void sweep_avx512(const SweepInput& in, const float* w, std::int32_t count, Peaks* out);
+#elif defined(__aarch64__) || defined(_M_ARM64)
+void sweep_neon(const SweepInput& in, const float* w, std::int32_t count, Peaks* out);
+#endif
 
 namespace {
+
 void sweep_with_resp(const SweepInput& in, const float* w, std::int32_t count, Peaks* out,
                      float* acc, float* vel, float* dis) {
   for (std::int32_t k = 0; k < count; ++k) {
@@ -22,52 +27,61 @@ void sweep_with_resp(const SweepInput& in, const float* w, std::int32_t count, P
          p.sd);
   }
 }
+
+// A vector kernel as a registry entry: it needs no history arrays.
+template <void (*Sweep)(const SweepInput&, const float*, std::int32_t, Peaks*)>
+void without_histories(const SweepInput& in, const float* w, std::int32_t count, Peaks* out,
+                       float*, float*, float*) {
+  Sweep(in, w, count, out);
+}
+
+bool always() { return true; }
+
+constexpr SweepKernel kTable[] = {
+    {"resp", always, sweep_with_resp},
+#if defined(__x86_64__) || defined(_M_X64)
+    {"sse2", always, without_histories<sweep_sse2>},  // part of every x86-64 CPU
+    {"avx2", [] { return cpu_features().avx2 && cpu_features().fma; },
+     without_histories<sweep_avx2>},
+    {"avx512", [] { return cpu_features().avx512f; }, without_histories<sweep_avx512>},
+#elif defined(__aarch64__) || defined(_M_ARM64)
+    {"neon", [] { return cpu_features().neon; }, without_histories<sweep_neon>},
+#endif
+};
+
+const SweepKernel& widest_supported() {
+  const SweepKernel* best = &kTable[0];
+  for (const SweepKernel& k : kTable)
+    if (k.supported()) best = &k;
+  return *best;
+}
+
+const SweepKernel*& chosen() {
+  static const SweepKernel* kernel = &widest_supported();
+  return kernel;
+}
+
 }  // namespace
 
-void run_sweep_kernel(SweepKernel kernel, const SweepInput& in, const float* w,
-                      std::int32_t count, Peaks* out, float* acc, float* vel, float* dis) {
-  switch (kernel) {
-    case SweepKernel::sse2: return sweep_sse2(in, w, count, out);
-    case SweepKernel::avx2: return sweep_avx2(in, w, count, out);
-    case SweepKernel::avx512: return sweep_avx512(in, w, count, out);
-    case SweepKernel::resp: break;
-  }
-  sweep_with_resp(in, w, count, out, acc, vel, dis);
-}
+constinit const std::span<const SweepKernel> kKernels{kTable};
 
-bool kernel_supported(SweepKernel kernel) {
-  switch (kernel) {
-    case SweepKernel::resp:
-    case SweepKernel::sse2: return true;  // part of every x86-64 CPU
-    case SweepKernel::avx2:
-      return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
-    case SweepKernel::avx512: return __builtin_cpu_supports("avx512f");
-  }
-  return false;
-}
+const SweepKernel& resp_kernel() { return kTable[0]; }
 
-std::string_view kernel_name(SweepKernel kernel) {
-  switch (kernel) {
-    case SweepKernel::resp: return "resp";
-    case SweepKernel::sse2: return "sse2";
-    case SweepKernel::avx2: return "avx2";
-    case SweepKernel::avx512: return "avx512";
-  }
-  return "?";
-}
+const SweepKernel& chosen_kernel() { return *chosen(); }
 
-SweepKernel chosen_kernel() {
-  static const SweepKernel chosen = [] {
-    SweepKernel best = SweepKernel::resp;
-    for (SweepKernel k : kKernels)
-      if (kernel_supported(k)) best = k;
-    if (const char* forced = std::getenv("RURA_SWEEP_KERNEL")) {
-      for (SweepKernel k : kKernels)
-        if (kernel_name(k) == forced && kernel_supported(k)) best = k;
-    }
-    return best;
-  }();
-  return chosen;
+std::string force_kernel(std::string_view name) {
+  for (const SweepKernel& k : kTable) {
+    if (k.name != name) continue;
+    if (!k.supported())
+      return "sweep kernel \"" + std::string(name) + "\" is not supported by this CPU; using " +
+             std::string(chosen_kernel().name);
+    chosen() = &k;
+    return "";
+  }
+  std::string known;
+  for (const SweepKernel& k : kTable) known += (known.empty() ? "" : ", ") + std::string(k.name);
+  return "no sweep kernel \"" + std::string(name) + "\" in this build (" + known + "); using " +
+         std::string(chosen_kernel().name);
 }
 
 }  // namespace rura

@@ -1,9 +1,18 @@
 // Kernels that run many oscillators of one damping over one ground-motion
 // component and return their peaks. All give the peaks of resp() bit for bit;
 // the wider ones only run more oscillators per instruction.
+//
+// Which kernels exist depends on the architecture the program is built for:
+//   x86-64:  resp, sse2, avx2, avx512
+//   AArch64: resp, neon
+//   others:  resp
+// and which of them run, on the CPU. Every loop over kernels goes through
+// kKernels and kernel_supported(); none names one.
 #pragma once
 
 #include <cstdint>
+#include <span>
+#include <string>
 #include <string_view>
 
 namespace rura {
@@ -13,15 +22,8 @@ struct Peaks {
   bool operator==(const Peaks&) const = default;
 };
 
-enum class SweepKernel { resp, sse2, avx2, avx512 };
-// Every kernel, narrowest first.
-inline constexpr SweepKernel kKernels[] = {SweepKernel::resp, SweepKernel::sse2,
-                                           SweepKernel::avx2, SweepKernel::avx512};
-
 // Peaks of `count` oscillators of circular frequencies w[0..count) over the
-// nn samples of ddy and dy (sample i at entry i - 1). `scratch` provides the
-// three history arrays resp() fills, each of kCapacity floats; the vector
-// kernels do not touch them.
+// nn samples of ddy and dy (sample i at entry i - 1).
 struct SweepInput {
   float h;
   float dt;
@@ -29,15 +31,43 @@ struct SweepInput {
   const float* ddy;
   const float* dy;
 };
-void run_sweep_kernel(SweepKernel kernel, const SweepInput& in, const float* w,
-                      std::int32_t count, Peaks* out, float* acc, float* vel, float* dis);
 
-// Whether this CPU can run a kernel.
-bool kernel_supported(SweepKernel kernel);
-// The kernel the program uses: the widest the CPU supports, unless the
-// environment variable RURA_SWEEP_KERNEL names a supported one (resp, sse2,
-// avx2, avx512), which is how benchmarks and tests compare them.
-SweepKernel chosen_kernel();
-std::string_view kernel_name(SweepKernel kernel);
+// One registered kernel. `acc`, `vel` and `dis` are the three history
+// arrays resp() fills, each of kCapacity floats; the vector kernels do not
+// touch them.
+struct SweepKernel {
+  using Entry = void (*)(const SweepInput& in, const float* w, std::int32_t count, Peaks* out,
+                         float* acc, float* vel, float* dis);
+  std::string_view name;
+  bool (*supported)();  // whether this CPU can run it
+  Entry run;
+  bool operator==(const SweepKernel& other) const { return name == other.name; }
+};
+
+// Every kernel of this build, narrowest first; resp is always the first.
+extern const std::span<const SweepKernel> kKernels;
+
+inline bool kernel_supported(const SweepKernel& kernel) { return kernel.supported(); }
+inline std::string_view kernel_name(const SweepKernel& kernel) { return kernel.name; }
+inline void run_sweep_kernel(const SweepKernel& kernel, const SweepInput& in, const float* w,
+                             std::int32_t count, Peaks* out, float* acc, float* vel, float* dis) {
+  kernel.run(in, w, count, out, acc, vel, dis);
+}
+
+// The scalar kernel: resp() once per oscillator.
+const SweepKernel& resp_kernel();
+
+// The kernel the program uses: the widest this CPU supports, unless
+// force_kernel() chose another.
+const SweepKernel& chosen_kernel();
+
+// Makes the kernel called `name` the one chosen_kernel() returns, when this
+// build has it and this CPU runs it, and returns "". Otherwise the choice
+// stays and the reason comes back, to be reported:
+//   "resp"   -> ""
+//   "avx9"   -> "no sweep kernel \"avx9\" in this build (resp, neon); using neon"
+//   "avx512" -> "sweep kernel \"avx512\" is not supported by this CPU; using avx2"
+// Results never depend on the choice: every kernel gives the same peaks.
+std::string force_kernel(std::string_view name);
 
 }  // namespace rura

@@ -20,14 +20,33 @@
 #include <concepts>
 #include <cstdint>
 
+#include "compiler_support.h"
 #include "spectra/oscillator_step.h"
 #include "spectra/step_coefficients.h"
 #include "spectra/sweep_kernel.h"
 
 namespace rura::step {
 
-// Lane additionally supplies kWidth, set1(double), load(const double*),
-// store(double*, D), and for F: fset1(float), fadd, fabs, fpeak, fstore(float*, F).
+// What a sweep needs of a lane beyond the step: its width in oscillators,
+// broadcasts, loads and stores of aligned doubles, the magnitude and the
+// peak rule (p > v ? p : v, so that a NaN on either side gives v) on both
+// sides, and the float addition of the absolute velocity.
+template <class L>
+concept SweepLane =
+    StepLane<L> && requires(typename L::D d, typename L::F f, double* dp, float* fp) {
+      { L::kWidth } -> std::convertible_to<int>;
+      { L::set1(0.0) } -> std::same_as<typename L::D>;
+      { L::load(dp) } -> std::same_as<typename L::D>;
+      L::store(dp, d);
+      { L::abs(d) } -> std::same_as<typename L::D>;
+      { L::peak(d, d) } -> std::same_as<typename L::D>;
+      { L::fset1(0.0f) } -> std::same_as<typename L::F>;
+      { L::fadd(f, f) } -> std::same_as<typename L::F>;
+      { L::fabs(f) } -> std::same_as<typename L::F>;
+      { L::fpeak(f, f) } -> std::same_as<typename L::F>;
+      L::fstore(fp, f);
+    };
+
 // A lane whose F register holds twice its width in floats may also supply
 //   pair(low, high) -> F   the lanes of `low`, then those of `high`
 //   fstore_pair(float* low, float* high, F)
@@ -39,12 +58,42 @@ concept PairsPeaks = requires(typename Lane::F f, float* p) {
   Lane::fstore_pair(p, p, f);
 };
 
-template <class Lane, int Groups>
+// A lane may instead supply a register P of twice F's floats:
+//   pair(low, high) -> P   the lanes of group g's F, then those of g + 1
+//   pset1(float), padd, pabs, ppeak, pstore(float*, P)   as for F
+// and then keeps the float peaks of two groups in one register: one
+// instruction does the work of two, for the price of the pairing. Where
+// the double side fills whole registers and the float side half ones,
+// that is one instruction in four of a step.
+template <class Lane>
+concept PairsGroups = requires(typename Lane::F f, typename Lane::P p, float* fp) {
+  { Lane::pair(f, f) } -> std::same_as<typename Lane::P>;
+  { Lane::pset1(0.0f) } -> std::same_as<typename Lane::P>;
+  { Lane::padd(p, p) } -> std::same_as<typename Lane::P>;
+  { Lane::pabs(p) } -> std::same_as<typename Lane::P>;
+  { Lane::ppeak(p, p) } -> std::same_as<typename Lane::P>;
+  Lane::pstore(fp, p);
+};
+
+template <class Lane>
+struct PairOf {
+  using type = typename Lane::F;
+};
+template <PairsGroups Lane>
+struct PairOf<Lane> {
+  using type = typename Lane::P;
+};
+
+template <SweepLane Lane, int Groups>
 void sweep_block(const SweepInput& in, const float* w, std::int32_t count, Peaks* out) {
   using L = Lane;
   using D = typename L::D;
   using F = typename L::F;
+  using P = typename PairOf<L>::type;
   constexpr int kLanes = L::kWidth * Groups;
+  // Groups [0, kPaired) keep their float peaks two by two; the rest alone.
+  constexpr int kPaired = PairsGroups<L> ? Groups / 2 * 2 : 0;
+  constexpr int kPairs = kPaired / 2 > 0 ? kPaired / 2 : 1;
 
   for (std::int32_t base = 0; base < count; base += kLanes) {
     // Coefficients lane by lane; lanes past the end repeat the last
@@ -60,6 +109,7 @@ void sweep_block(const SweepInput& in, const float* w, std::int32_t count, Peaks
     State<L> st[Groups];
     D sa[Groups];
     F sv[Groups], asv[Groups], sd[Groups];
+    P psv[kPairs], pasv[kPairs], psd[kPairs];
     const float start_velocity = static_cast<float>(-(static_cast<double>(in.ddy[0]) * in.dt));
     for (int g = 0; g < Groups; ++g) {
       const int o = g * L::kWidth;
@@ -71,15 +121,31 @@ void sweep_block(const SweepInput& in, const float* w, std::int32_t count, Peaks
       sa[g] = L::set1(0.0);
       sv[g] = asv[g] = sd[g] = L::fset1(0.0f);
     }
+    if constexpr (kPaired > 0)
+      for (int p = 0; p < kPairs; ++p) psv[p] = pasv[p] = psd[p] = L::pset1(0.0f);
 
     for (std::int32_t m = 1; m < in.nn; ++m) {
       const D ddyf = L::set1(in.ddy[m - 1]);
       const D ddym = L::set1(in.ddy[m]);
       const F dym = L::fset1(in.dy[m]);
-#pragma GCC unroll 16
+      RURA_UNROLL(16)
       for (int g = 0; g < Groups; ++g) {
         advance(co[g], st[g], ddyf, ddym);
         sa[g] = L::peak(sa[g], absolute_acceleration_magnitude(co[g], st[g]));
+      }
+      if constexpr (kPaired > 0) {
+        const P dym2 = L::pset1(in.dy[m]);
+        RURA_UNROLL(8)
+        for (int p = 0; p < kPairs; ++p) {
+          const P dx = L::pair(st[2 * p].dx32, st[2 * p + 1].dx32);
+          const P x = L::pair(st[2 * p].x32, st[2 * p + 1].x32);
+          psv[p] = L::ppeak(psv[p], L::pabs(dx));
+          pasv[p] = L::ppeak(pasv[p], L::pabs(L::padd(dx, dym2)));
+          psd[p] = L::ppeak(psd[p], L::pabs(x));
+        }
+      }
+      RURA_UNROLL(16)
+      for (int g = kPaired; g < Groups; ++g) {
         if constexpr (PairsPeaks<L>) {
           sv[g] = L::fpeak(sv[g], L::fabs(L::pair(st[g].dx32, st[g].x32)));  // |dx| and |x|
         } else {
@@ -92,9 +158,17 @@ void sweep_block(const SweepInput& in, const float* w, std::int32_t count, Peaks
 
     alignas(64) double acc_peaks[kLanes];
     float peaks[3][kLanes];
-    for (int g = 0; g < Groups; ++g) {
+    for (int g = 0; g < Groups; ++g) L::store(&acc_peaks[g * L::kWidth], sa[g]);
+    if constexpr (kPaired > 0) {
+      for (int p = 0; p < kPairs; ++p) {
+        const int o = 2 * p * L::kWidth;
+        L::pstore(&peaks[0][o], psv[p]);
+        L::pstore(&peaks[1][o], pasv[p]);
+        L::pstore(&peaks[2][o], psd[p]);
+      }
+    }
+    for (int g = kPaired; g < Groups; ++g) {
       const int o = g * L::kWidth;
-      L::store(&acc_peaks[o], sa[g]);
       if constexpr (PairsPeaks<L>) {
         L::fstore_pair(&peaks[0][o], &peaks[2][o], sv[g]);
       } else {
@@ -117,7 +191,7 @@ void sweep_block(const SweepInput& in, const float* w, std::int32_t count, Peaks
 //   300 periods, 4 lanes a vector: 75 vectors = 18 blocks of 4 + 1 of 3
 // Too few vectors for that (fewer than (Groups - 1)^2 or so): whole blocks,
 // then one block just wide enough for the rest.
-template <class Lane, int Groups>
+template <SweepLane Lane, int Groups>
 void sweep_lanes(const SweepInput& in, const float* w, std::int32_t count, Peaks* out) {
   constexpr std::int32_t kWidth = Lane::kWidth;
   if constexpr (Groups > 1) {

@@ -6,6 +6,23 @@
 
 namespace rura::scan {
 
+double decimal_double_strtod(const std::string& text) {
+  return std::strtod(text.c_str(), nullptr);
+}
+
+double decimal_double(const std::string& text) {
+#if defined(__cpp_lib_to_chars) && __cpp_lib_to_chars >= 201611L
+  double v = 0;
+  const auto result = std::from_chars(text.data(), text.data() + text.size(), v);
+  // from_chars leaves v alone out of range; strtod gives the infinity or
+  // the (sub)normal value the text rounds to.
+  if (result.ec == std::errc::result_out_of_range) return decimal_double_strtod(text);
+  return v;
+#else
+  return decimal_double_strtod(text);
+#endif
+}
+
 float rebuilt_float(bool negative, const char* mantissa_start, const char* mantissa_end,
                     bool has_exponent, std::int64_t exponent) {
   // Rebuilt in the one form from_chars reads (no plus sign, 'e' before the
@@ -19,14 +36,7 @@ float rebuilt_float(bool negative, const char* mantissa_start, const char* manti
     text += 'e';
     text += std::to_string(exponent);
   }
-  double v = 0;
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-  if (ec == std::errc::result_out_of_range) {
-    // from_chars leaves v alone out of range; strtod gives the infinity or
-    // the (sub)normal value the text rounds to. No locale is ever set.
-    v = std::strtod(text.c_str(), nullptr);
-  }
-  (void)end;
+  const double v = decimal_double(text);
   return static_cast<float>(v);
 }
 

@@ -5,13 +5,26 @@
 
 #include <bit>
 #include <cstdint>
+#include <string>
 
+#include "compiler_support.h"
 #include "textio/list_read.h"
 
 namespace rura::scan {
 
 inline constexpr int kEndOfLine = -1;
 inline constexpr std::int64_t kMaxExponent = 99999999;
+
+// The correctly rounded double of the decimal `text`, written
+// [-]digits[.digits][e[-]digits] (either side of the point may be empty,
+// not both); out of range, the infinity or the (sub)normal it rounds to.
+//   "12.5e-3" -> 0.0125    "1e400" -> inf    "-1e-400" -> -0.0
+// decimal_double() takes std::from_chars where the standard library has it
+// for double; decimal_double_strtod() is the fallback elsewhere (strtod in
+// the C locale, which the program never leaves), kept in every build so
+// that tests compare the two.
+double decimal_double(const std::string& text);
+double decimal_double_strtod(const std::string& text);
 
 // The float of a decimal that the quick way cannot take (more than 19
 // digits, or a power of ten beyond 10^22), through its correctly rounded
@@ -27,7 +40,7 @@ float rebuilt_float(bool negative, const char* mantissa_start, const char* manti
 // computed and one is kept, and the sign goes on last (rounding is
 // symmetric), so that nothing here waits on a branch.
 //   (125, -1, true) -> -12.5f
-[[gnu::always_inline]] inline float exact_float(std::uint64_t significand, std::int64_t scale,
+RURA_ALWAYS_INLINE float exact_float(std::uint64_t significand, std::int64_t scale,
                                                 bool negative) {
   static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                       1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
@@ -50,7 +63,7 @@ float rebuilt_float(bool negative, const char* mantissa_start, const char* manti
 // predicted and the next number's scan starts before this one is done,
 // where a branch-free eight-byte scan would make every position wait for
 // the data.
-[[gnu::always_inline]] inline const char* take_digits(const char* p, const char* end,
+RURA_ALWAYS_INLINE const char* take_digits(const char* p, const char* end,
                                                       std::uint64_t& significand) {
   for (; p != end && static_cast<unsigned char>(*p - '0') < 10; ++p)
     significand = significand * 10 + static_cast<unsigned char>(*p - '0');
@@ -64,7 +77,7 @@ struct NumberAt {
   const char* end;
   float value;
 };
-[[gnu::always_inline]] inline NumberAt number_at(const char* const begin, const char* const end) {
+RURA_ALWAYS_INLINE NumberAt number_at(const char* const begin, const char* const end) {
   auto peek = [end](const char* p) { return p != end ? static_cast<unsigned char>(*p) : kEndOfLine; };
 
   // Signs are data, not branches: in a record they change from one number

@@ -56,7 +56,14 @@ pid_t start(const std::string& dir, int in, int out, int err) {
     ::dup2(out, 1);
     ::dup2(err, 2);
     if (::chdir(dir.c_str()) != 0) ::_exit(127);
-    ::execl(RURA_PROGRAM, "rura-vUv", static_cast<char*>(nullptr));
+    // Through the launcher when there is one (an emulator and its
+    // arguments, then the program); directly otherwise.
+    const char* argv[] = {RURA_LAUNCHER RURA_PROGRAM, nullptr};
+    if (argv[1] == nullptr) {
+      ::execl(RURA_PROGRAM, "rura-vUv", static_cast<char*>(nullptr));
+    } else {
+      ::execvp(argv[0], const_cast<char* const*>(argv));
+    }
     ::_exit(127);
   }
   return pid;

@@ -1,5 +1,5 @@
-// Every sweep kernel the CPU supports must give the peaks of resp() bit for
-// bit: the same cases run on each kernel.
+// Every sweep kernel this build registers and this CPU supports must give
+// the peaks of resp() bit for bit: the same cases run on each kernel.
 #include "spectra/sweep_kernel.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +16,10 @@
 #include "spectra/resp.h"
 
 namespace rura {
+
+// Test names and failures show a kernel by its name.
+void PrintTo(const SweepKernel& kernel, std::ostream* os) { *os << kernel.name; }
+
 namespace {
 
 struct Motion {
@@ -147,12 +151,62 @@ INSTANTIATE_TEST_SUITE_P(Kernels, EveryKernel,
                          ::testing::ValuesIn(kKernels),
                          [](const auto& info) { return std::string(kernel_name(info.param)); });
 
-TEST(KernelChoice, WidestSupportedIsChosenByDefault) {
-  if (std::getenv("RURA_SWEEP_KERNEL")) GTEST_SKIP() << "forced from the environment";
-  SweepKernel widest = SweepKernel::sse2;
-  for (SweepKernel k : {SweepKernel::avx2, SweepKernel::avx512})
-    if (kernel_supported(k)) widest = k;
-  EXPECT_EQ(chosen_kernel(), widest);
+TEST(KernelRegistry, RespComesFirstAndEveryNameOnce) {
+  ASSERT_FALSE(kKernels.empty());
+  EXPECT_EQ(kKernels[0], resp_kernel());
+  EXPECT_EQ(kernel_name(resp_kernel()), "resp");
+  EXPECT_TRUE(kernel_supported(resp_kernel()));
+  for (std::size_t i = 0; i < kKernels.size(); ++i)
+    for (std::size_t j = i + 1; j < kKernels.size(); ++j)
+      EXPECT_NE(kernel_name(kKernels[i]), kernel_name(kKernels[j]));
+}
+
+// Restores the program's choice after a test that forces one.
+class KernelChoice : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    (void)force_kernel(kernel_name(widest));
+  }
+  const SweepKernel& widest = chosen_kernel();
+};
+
+TEST_F(KernelChoice, WidestSupportedIsChosenByDefault) {
+  const SweepKernel* last = nullptr;
+  for (const SweepKernel& k : kKernels)
+    if (kernel_supported(k)) last = &k;
+  ASSERT_NE(last, nullptr);
+  EXPECT_EQ(chosen_kernel(), *last);
+}
+
+TEST_F(KernelChoice, EverySupportedKernelCanBeForced) {
+  for (const SweepKernel& k : kKernels) {
+    if (!kernel_supported(k)) continue;
+    EXPECT_EQ(force_kernel(kernel_name(k)), "");
+    EXPECT_EQ(chosen_kernel(), k);
+  }
+}
+
+TEST_F(KernelChoice, UnknownNameIsReportedAndChangesNothing) {
+  std::string names;
+  for (const SweepKernel& k : kKernels) names += (names.empty() ? "" : ", ") + std::string(k.name);
+  const std::string using_widest = "; using " + std::string(kernel_name(widest));
+  for (const char* name : {"avx9", "", "RESP", "resp ", "neon2"}) {
+    EXPECT_EQ(force_kernel(name),
+              "no sweep kernel \"" + std::string(name) + "\" in this build (" + names + ")" +
+                  using_widest)
+        << name;
+    EXPECT_EQ(chosen_kernel(), widest);
+  }
+}
+
+TEST_F(KernelChoice, UnsupportedKernelIsReportedAndChangesNothing) {
+  for (const SweepKernel& k : kKernels) {
+    if (kernel_supported(k)) continue;
+    EXPECT_EQ(force_kernel(kernel_name(k)), "sweep kernel \"" + std::string(kernel_name(k)) +
+                                                "\" is not supported by this CPU; using " +
+                                                std::string(kernel_name(widest)));
+    EXPECT_EQ(chosen_kernel(), widest);
+  }
 }
 
 }  // namespace

@@ -1,0 +1,188 @@
+// The floor of the AVX-512 sweep: how fast this CPU runs the part of an
+// oscillator step no kernel can leave out, against the kernel itself, on
+// 900 oscillators (the 300 periods of three components) over 32000 samples.
+//
+//   state:        the eight multiplies and multiply-adds of the recurrence
+//                 and both double -> float -> double round trips
+//   + acc. peak:  and the peak of the absolute acceleration (a multiply, a
+//                 multiply-add, the magnitude, the maximum)
+//   kernel:       the registered avx512 kernel: all four peaks
+//   unpaired:     the same kernel with each group's float peaks in a
+//                 256-bit register of its own, as it was before two groups
+//                 came to share a 512-bit one
+//
+// Blocks of four vectors of eight oscillators, cut as the kernel cuts them.
+// Prints the median of each over the repetitions, interleaved so that all
+// see the same machine, in ms and in ns per oscillator step.
+//
+//   build/sweep_floor [repetitions]
+#include <immintrin.h>
+
+// GCC 12 reports the deliberately undefined pass-through operand inside the
+// AVX-512 conversion intrinsics as uninitialized.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "compiler_support.h"
+#include "spectra/cpu_features.h"
+#include "spectra/oscillator_step.h"
+#include "spectra/period_grid.h"
+#include "spectra/step_coefficients.h"
+#include "spectra/sweep_kernel.h"
+#include "spectra/sweep_lanes.h"
+
+namespace {
+
+using namespace rura;
+
+struct Lane {
+  using D = __m512d;
+  using F = __m256;
+  static D mul(D a, D b) { return _mm512_mul_pd(a, b); }
+  static D mul_add(D a, D b, D c) { return _mm512_fmadd_pd(a, b, c); }
+  static D abs(D a) { return _mm512_abs_pd(a); }
+  static F narrow(D a) { return _mm512_cvtpd_ps(a); }
+  static D widen(F a) { return _mm512_cvtps_pd(a); }
+};
+
+// The avx512 kernel's lane without the paired float side.
+struct Unpaired {
+  using D = __m512d;
+  using F = __m256;
+  static constexpr int kWidth = 8;
+  static D set1(double v) { return _mm512_set1_pd(v); }
+  static D load(const double* p) { return _mm512_load_pd(p); }
+  static void store(double* p, D v) { _mm512_store_pd(p, v); }
+  static D mul(D a, D b) { return _mm512_mul_pd(a, b); }
+  static D mul_add(D a, D b, D c) { return _mm512_fmadd_pd(a, b, c); }
+  static D abs(D a) { return _mm512_abs_pd(a); }
+  static D peak(D p, D v) { return _mm512_max_pd(p, v); }
+  static F narrow(D a) { return _mm512_cvtpd_ps(a); }
+  static D widen(F a) { return _mm512_cvtps_pd(a); }
+  static F fset1(float v) { return _mm256_set1_ps(v); }
+  static F fadd(F a, F b) { return _mm256_add_ps(a, b); }
+  static F fabs(F a) { return _mm256_andnot_ps(_mm256_set1_ps(-0.0f), a); }
+  static F fpeak(F p, F v) { return _mm256_max_ps(p, v); }
+  static void fstore(float* p, F v) { _mm256_storeu_ps(p, v); }
+};
+
+constexpr int kSamples = 32000;
+constexpr int kOscillators = 900;
+
+template <int Groups, bool AccelerationPeak>
+void floor_block(const float* w, const float* ddy, float h, float dt, float* sink) {
+  step::Coefficients<Lane> co[Groups];
+  step::State<Lane> st[Groups];
+  __m512d sa[Groups];
+  for (int g = 0; g < Groups; ++g) {
+    alignas(64) double t[10][8];
+    for (int k = 0; k < 8; ++k) {
+      const StepCoefficients c = step_coefficients(h, w[g * 8 + k], dt);
+      const double row[10] = {c.a11, c.a12, c.a21, c.a22, c.b11,
+                              c.b12, c.b21, c.b22, static_cast<double>(c.hw) + c.hw, c.w2};
+      for (int r = 0; r < 10; ++r) t[r][k] = row[r];
+    }
+    co[g] = {_mm512_load_pd(t[0]), _mm512_load_pd(t[1]), _mm512_load_pd(t[2]),
+             _mm512_load_pd(t[3]), _mm512_load_pd(t[4]), _mm512_load_pd(t[5]),
+             _mm512_load_pd(t[6]), _mm512_load_pd(t[7]), _mm512_load_pd(t[8]),
+             _mm512_load_pd(t[9])};
+    st[g] = {_mm512_setzero_pd(), _mm512_set1_pd(0.5), _mm256_setzero_ps(), _mm256_setzero_ps()};
+    sa[g] = _mm512_setzero_pd();
+  }
+  for (int m = 1; m < kSamples; ++m) {
+    const __m512d ddyf = _mm512_set1_pd(ddy[m - 1]);
+    const __m512d ddym = _mm512_set1_pd(ddy[m]);
+    RURA_UNROLL(4)
+    for (int g = 0; g < Groups; ++g) {
+      step::advance(co[g], st[g], ddyf, ddym);
+      if constexpr (AccelerationPeak)
+        sa[g] = _mm512_max_pd(sa[g], step::absolute_acceleration_magnitude(co[g], st[g]));
+    }
+  }
+  for (int g = 0; g < Groups; ++g) {
+    alignas(64) double out[8];
+    _mm512_store_pd(out, _mm512_add_pd(sa[g], st[g].x));
+    *sink += static_cast<float>(out[0] + out[7]);
+  }
+}
+
+// 900 oscillators are 113 vectors: 26 blocks of four and three of three.
+template <bool AccelerationPeak>
+void floor_sweep(const float* w, const float* ddy, float* sink) {
+  int v = 0;
+  for (; v < 104; v += 4) floor_block<4, AccelerationPeak>(w + v * 8, ddy, 0.05f, 0.01f, sink);
+  for (; v < 113; v += 3) floor_block<3, AccelerationPeak>(w + v * 8, ddy, 0.05f, 0.01f, sink);
+}
+
+double ms_since(std::chrono::steady_clock::time_point a) {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - a).count();
+}
+
+double median(std::vector<double> t) {
+  std::sort(t.begin(), t.end());
+  return t[t.size() / 2];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (!cpu_features().avx512f) {
+    std::printf("this CPU has no AVX-512\n");
+    return 0;
+  }
+  const int reps = argc > 1 ? std::atoi(argv[1]) : 15;
+  const SweepKernel* avx512 = nullptr;
+  for (const SweepKernel& k : kKernels)
+    if (kernel_name(k) == "avx512") avx512 = &k;
+
+  // A noisy decaying motion; 8 spare frequencies past the end for the
+  // floor's last half vector.
+  std::vector<float> ddy(kSamples), dy(kSamples, 0.0f);
+  unsigned s = 7;
+  for (int i = 0; i < kSamples; ++i) {
+    s = s * 1664525u + 1013904223u;
+    ddy[i] = static_cast<float>(std::exp(-i * 0.0002) * (static_cast<double>(s >> 8) / (1 << 24) - 0.5) * 400.0);
+    if (i > 0) dy[i] = static_cast<float>((static_cast<double>(ddy[i - 1]) + ddy[i]) * 0.005 + dy[i - 1]);
+  }
+  std::vector<float> w(kOscillators + 8);
+  for (int k = 0; k < kOscillators + 8; ++k) w[k] = omega_of(period_of(k % 300 + 1));
+  std::vector<Peaks> peaks(kOscillators);
+  float sink = 0;
+
+  std::vector<double> state, acc, kernel, unpaired;
+  for (int r = 0; r < reps; ++r) {
+    auto a = std::chrono::steady_clock::now();
+    floor_sweep<false>(w.data(), ddy.data(), &sink);
+    state.push_back(ms_since(a));
+    a = std::chrono::steady_clock::now();
+    floor_sweep<true>(w.data(), ddy.data(), &sink);
+    acc.push_back(ms_since(a));
+    a = std::chrono::steady_clock::now();
+    run_sweep_kernel(*avx512, SweepInput{0.05f, 0.01f, kSamples, ddy.data(), dy.data()}, w.data(),
+                     kOscillators, peaks.data(), nullptr, nullptr, nullptr);
+    kernel.push_back(ms_since(a));
+    a = std::chrono::steady_clock::now();
+    step::sweep_lanes<Unpaired, 4>(SweepInput{0.05f, 0.01f, kSamples, ddy.data(), dy.data()},
+                                   w.data(), kOscillators, peaks.data());
+    unpaired.push_back(ms_since(a));
+  }
+  const double steps = 1e-6 * kOscillators * (kSamples - 1);
+  const double floor_ms = median(acc);
+  std::printf("900 oscillators x 32000 samples, median of %d\n", reps);
+  std::printf("  state only            %7.2f ms  %6.3f ns/step\n", median(state), median(state) / steps);
+  std::printf("  + acceleration peak   %7.2f ms  %6.3f ns/step   (the floor)\n", floor_ms, floor_ms / steps);
+  std::printf("  avx512 kernel         %7.2f ms  %6.3f ns/step   %.2fx the floor\n", median(kernel),
+              median(kernel) / steps, median(kernel) / floor_ms);
+  std::printf("  unpaired float peaks  %7.2f ms  %6.3f ns/step   %.2fx the floor\n", median(unpaired),
+              median(unpaired) / steps, median(unpaired) / floor_ms);
+  return sink == 12345.0f ? 1 : 0;
+}
