@@ -31,6 +31,7 @@ void prefault(const void* begin, const void* end) {
 #ifdef MADV_POPULATE_WRITE
   (void)::madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);
 #else
+  (void)first;
   (void)last;
 #endif
 }

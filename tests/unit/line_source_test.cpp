@@ -43,6 +43,21 @@ TEST(MemoryLines, LineEnds) {
 // and reads them through `storage` when given.
 std::vector<std::string> read_pieces(const std::vector<std::string>& pieces,
                                      std::span<char> storage = {}) {
+#ifdef __EMSCRIPTEN__
+  // No threads in the WebAssembly build, and its pipes report EAGAIN
+  // instead of the end once the writer has gone: the pieces go into a file
+  // and arrive together. The long lines still span several reads.
+  char path[] = "/tmp/rura-pieces-XXXXXX";
+  int fds[2];
+  fds[0] = ::mkstemp(path);
+  EXPECT_GE(fds[0], 0);
+  ::unlink(path);
+  for (const std::string& p : pieces)
+    EXPECT_EQ(::write(fds[0], p.data(), p.size()), static_cast<ssize_t>(p.size()));
+  ::lseek(fds[0], 0, SEEK_SET);
+  DescriptorLines src(fds[0], storage);
+  std::vector<std::string> lines = all_lines(src);
+#else
   int fds[2];
   EXPECT_EQ(::pipe(fds), 0);
   std::thread writer([&] {
@@ -55,6 +70,7 @@ std::vector<std::string> read_pieces(const std::vector<std::string>& pieces,
   DescriptorLines src(fds[0], storage);
   std::vector<std::string> lines = all_lines(src);
   writer.join();
+#endif
   ::close(fds[0]);
   EXPECT_EQ(src.error(), 0);
   return lines;
