@@ -169,6 +169,32 @@ describe("the example record", () => {
   });
 });
 
+describe("the form", () => {
+  test("every control is labelled and reached by keyboard in order", async () => {
+    await page.goto(origin + "/index.html");
+    const unlabelled = await page.evaluate(() =>
+      Array.from(document.querySelectorAll("input, button"))
+        .filter((e) => !(e.labels && e.labels.length) && !e.textContent.trim())
+        .map((e) => e.id));
+    assert.deepEqual(unlabelled, []);
+    assert.equal(await page.$eval("#damping", (e) => e.value), "0.05");
+    const order = [];
+    for (let i = 0; i < 3; i++) {
+      await page.keyboard.press("Tab");
+      order.push(await page.evaluate(() => document.activeElement.id));
+    }
+    assert.deepEqual(order, ["record-files", "damping", "compute"]);
+  });
+
+  test("computing without a record asks for one", async () => {
+    await page.goto(origin + "/index.html");
+    await page.focus("#compute");
+    await page.keyboard.press("Enter");
+    assert.equal(await page.$eval("#error", (e) => e.textContent), "Choose a record file.");
+    assert.equal(await page.evaluate(() => document.activeElement.id), "record-files");
+  });
+});
+
 const HEADER = '"bad records"\n"components: N, E, U"\n"units: gal"\n"x"\n';
 
 describe("a run that stops shows the native program's diagnostic", () => {
