@@ -95,6 +95,8 @@ web-dist: web
 	@rm -rf $(WEB_BUILD)/rura-vUv-$(VERSION_TEXT)-web dist/rura-vUv-$(VERSION_TEXT)-web.zip
 	@cp -r $(WEB_PAGE) $(WEB_BUILD)/rura-vUv-$(VERSION_TEXT)-web
 	@cp docs/web.md $(WEB_BUILD)/rura-vUv-$(VERSION_TEXT)-web/README.md
+	@mkdir -p $(WEB_BUILD)/rura-vUv-$(VERSION_TEXT)-web/images
+	@cp docs/images/web-page.png $(WEB_BUILD)/rura-vUv-$(VERSION_TEXT)-web/images/
 	@cd $(WEB_BUILD) && python3 -m zipfile -c $(CURDIR)/dist/rura-vUv-$(VERSION_TEXT)-web.zip rura-vUv-$(VERSION_TEXT)-web
 	@echo "dist/rura-vUv-$(VERSION_TEXT)-web.zip"
 
