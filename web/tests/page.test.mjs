@@ -195,6 +195,13 @@ describe("the form", () => {
   });
 });
 
+// 33001 samples: one more than the program holds.
+function overCapacity() {
+  const lines = [];
+  for (let i = 0; i <= 33000; i++) lines.push((i / 100).toFixed(2) + " 1 2 3\n");
+  return lines.join("");
+}
+
 const HEADER = '"bad records"\n"components: N, E, U"\n"units: gal"\n"x"\n';
 
 describe("a run that stops shows the native program's diagnostic", () => {
@@ -203,6 +210,7 @@ describe("a run that stops shows the native program's diagnostic", () => {
     ["a sample that is not a number", "broken.txt", HEADER + "0.00 1 2 3\n0.01 1 2x 3\n", "0.05"],
     ["an empty record", "empty.txt", "", "0.05"],
     ["a header cut short", "short.txt", '"one"\n"two"\n', "0.05"],
+    ["a record over the capacity", "long.txt", HEADER + overCapacity(), "0.05"],
     ["a damping factor that is not a number", "synthetic-record.txt", null, "five percent"],
     ["a negative damping factor", "synthetic-record.txt", null, "-0.05"],
   ];
