@@ -2,14 +2,14 @@
 # `make test` builds and runs every test.
 #   make windows        build-windows/rura-vUv.exe, cross-compiled with MinGW-w64
 #   make test-windows   its unit tests and the end-to-end tests, under Wine
-#   make dist           the release archives for Windows and Linux, in dist/
+#   make dist           the release archives for Windows, Linux and the web page, in dist/
 BUILD ?= build
 WINDOWS_BUILD ?= build-windows
 WINDOWS_E2E_BUILD ?= build-windows-e2e
 JOBS ?= 2
 VERSION := $(shell cat VERSION)
 
-.PHONY: all setup build test demo bench clean windows test-windows dist test-aarch64 test-libcxx
+.PHONY: all setup build test demo bench clean windows test-windows dist test-aarch64 test-libcxx web test-web web-dist
 
 all: build
 
@@ -61,7 +61,7 @@ test-windows: windows
 # Release archives, named after VERSION.
 DIST_WINDOWS = dist/rura-vUv-$(VERSION)-windows-x86_64
 DIST_LINUX = dist/rura-vUv-$(VERSION)-linux-x86_64
-dist: build windows
+dist: build windows web-dist
 	@rm -rf $(DIST_WINDOWS) $(DIST_LINUX) $(DIST_WINDOWS).zip $(DIST_LINUX).tar.gz
 	@mkdir -p $(DIST_WINDOWS) $(DIST_LINUX)
 	@cp $(WINDOWS_BUILD)/rura-vUv.exe $(WINDOWS_BUILD)/rura-import.exe examples/synthetic-record.txt $(DIST_WINDOWS)/
@@ -111,8 +111,48 @@ test-libcxx: setup
 	@cmake --build $(LIBCXX_BUILD) -j$(JOBS)
 	ctest --test-dir $(LIBCXX_BUILD) --output-on-failure -j$(JOBS)
 
+# The web page: the program built to WebAssembly with emscripten and the
+# page's static files, in $(WEB_BUILD)/page; serve that folder (browsers
+# load no WebAssembly from file:// pages). Debian's emscripten finds its
+# JavaScript helpers through NODE_PATH.
+WEB_BUILD ?= build-web
+WEB_PAGE = $(WEB_BUILD)/page
+WEB_FILES = web/index.html web/rura-page.js web/rura-worker.js web/style.css
+UPLOT = web/node_modules/uplot
+web test-web: export NODE_PATH := /usr/share/nodejs:$(NODE_PATH)
+
+web: setup
+	@scripts/setup-machine web
+	@emcmake cmake -S . -B $(WEB_BUILD)/wasm -DCMAKE_BUILD_TYPE=Release \
+	  -DRURA_GTEST_SOURCE=$(GTEST_SOURCE) \
+	  "-DCMAKE_CROSSCOMPILING_EMULATOR=$$(command -v node);--no-experimental-fetch" >/dev/null
+	@cmake --build $(WEB_BUILD)/wasm -j$(JOBS)
+	@rm -rf $(WEB_PAGE) && mkdir -p $(WEB_PAGE)
+	@cp $(WEB_FILES) $(WEB_BUILD)/wasm/rura-vUv.js $(WEB_BUILD)/wasm/rura-vUv.wasm $(WEB_PAGE)/
+	@cp $(UPLOT)/dist/uPlot.iife.min.js $(UPLOT)/dist/uPlot.min.css $(WEB_PAGE)/
+	@cp $(UPLOT)/LICENSE $(WEB_PAGE)/uPlot.LICENSE
+	@echo "The page is in $(WEB_PAGE): serve it, for example with"
+	@echo "  python3 -m http.server -d $(WEB_PAGE) 8000   and open http://127.0.0.1:8000/"
+
+# The WebAssembly unit tests under node, then the page in headless Chromium
+# against the native program's files.
+test-web: build web
+	ctest --test-dir $(WEB_BUILD)/wasm --output-on-failure -j$(JOBS)
+	node --test web/tests/
+
+# dist/rura-vUv-<version>-web.zip: the page's folder, ready for any static host.
+web-dist: web
+	@mkdir -p dist
+	@rm -rf $(WEB_BUILD)/rura-vUv-$(VERSION)-web dist/rura-vUv-$(VERSION)-web.zip
+	@cp -r $(WEB_PAGE) $(WEB_BUILD)/rura-vUv-$(VERSION)-web
+	@cp docs/web.md $(WEB_BUILD)/rura-vUv-$(VERSION)-web/README.md
+	@mkdir -p $(WEB_BUILD)/rura-vUv-$(VERSION)-web/images
+	@cp docs/images/web-page.png $(WEB_BUILD)/rura-vUv-$(VERSION)-web/images/
+	@cd $(WEB_BUILD) && python3 -m zipfile -c $(CURDIR)/dist/rura-vUv-$(VERSION)-web.zip rura-vUv-$(VERSION)-web
+	@echo "dist/rura-vUv-$(VERSION)-web.zip"
+
 clean:
-	rm -rf $(BUILD) $(WINDOWS_BUILD) $(WINDOWS_E2E_BUILD) $(AARCH64_BUILD) $(AARCH64_E2E_BUILD) $(LIBCXX_BUILD) dist
+	rm -rf $(BUILD) $(WINDOWS_BUILD) $(WINDOWS_E2E_BUILD) $(AARCH64_BUILD) $(AARCH64_E2E_BUILD) $(LIBCXX_BUILD) $(WEB_BUILD) dist
 
 # Sanitizer and fuzzing targets.
 -include fuzz/fuzz.mk

@@ -15,6 +15,8 @@ void sweep_avx2(const SweepInput& in, const float* w, std::int32_t count, Peaks*
 void sweep_avx512(const SweepInput& in, const float* w, std::int32_t count, Peaks* out);
 #elif defined(__aarch64__) || defined(_M_ARM64)
 void sweep_neon(const SweepInput& in, const float* w, std::int32_t count, Peaks* out);
+#elif defined(__wasm__)
+void sweep_simd128(const SweepInput& in, const float* w, std::int32_t count, Peaks* out);
 #endif
 
 namespace {
@@ -46,6 +48,10 @@ constexpr SweepKernel kTable[] = {
     {"avx512", [] { return cpu_features().avx512f; }, without_histories<sweep_avx512>},
 #elif defined(__aarch64__) || defined(_M_ARM64)
     {"neon", [] { return cpu_features().neon; }, without_histories<sweep_neon>},
+#elif defined(__wasm__)
+    // An engine without SIMD128 refuses the whole module, so one that runs
+    // it runs this kernel.
+    {"simd128", always, without_histories<sweep_simd128>},
 #endif
 };
 

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <string_view>
 
@@ -152,9 +153,18 @@ char* put_fixed_field(char* out, float value, int width, int decimals) {
   // (39 integer digits) with 9 decimals.
   char text[64];
   double magnitude = std::fabs(static_cast<double>(value));
+#if defined(__EMSCRIPTEN__)
+  // Emscripten's library has no floating-point to_chars; its printf gives
+  // the same exact digits, "inf" and "nan".
+  const int printed = std::snprintf(text, sizeof text, "%.*f", decimals, magnitude);
+  std::size_t len = printed >= 0 && static_cast<std::size_t>(printed) < sizeof text
+                        ? static_cast<std::size_t>(printed)
+                        : sizeof text - 1;
+#else
   auto [end, ec] =
       std::to_chars(text, text + sizeof text, magnitude, std::chars_format::fixed, decimals);
   std::size_t len = ec == std::errc() ? static_cast<std::size_t>(end - text) : sizeof text - 1;
+#endif
   if (decimals == 0 && std::isfinite(magnitude)) text[len++] = '.';  // as "%#.0f"
 
   std::size_t need = len + (minus ? 1 : 0);

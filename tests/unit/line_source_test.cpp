@@ -6,6 +6,8 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
+#include <fstream>
 #include <span>
 #include <string>
 #include <thread>
@@ -45,6 +47,22 @@ TEST(MemoryLines, LineEnds) {
 // and reads them through `storage` when given.
 std::vector<std::string> read_pieces(const std::vector<std::string>& pieces,
                                      std::span<char> storage = {}) {
+#ifdef __EMSCRIPTEN__
+  // No threads in the WebAssembly build, and its pipes report EAGAIN
+  // instead of the end once the writer has gone: the pieces go into a file
+  // and arrive together. The long lines still span several reads.
+  const std::string path = "/tmp/rura-pieces";
+  {
+    std::ofstream f(path, std::ios::binary);
+    for (const std::string& p : pieces) f << p;
+  }
+  const os::Opened opened = os::open_file(path.c_str(), os::OpenMode::read_only);
+  EXPECT_EQ(opened.error, 0);
+  DescriptorLines src(opened.file, storage);
+  std::vector<std::string> lines = all_lines(src);
+  os::close_file(opened.file);
+  std::remove(path.c_str());
+#else
   const os::Pipe pipe = os::open_pipe();
   EXPECT_EQ(pipe.error, 0);
   std::thread writer([&] {
@@ -58,6 +76,7 @@ std::vector<std::string> read_pieces(const std::vector<std::string>& pieces,
   std::vector<std::string> lines = all_lines(src);
   writer.join();
   os::close_file(pipe.read_end);
+#endif
   EXPECT_EQ(src.error(), 0);
   return lines;
 }

@@ -1,0 +1,31 @@
+# The WebAssembly build with emscripten, for the web page (web/):
+#   emcmake cmake -S . -B build-web/wasm -DRURA_GTEST_SOURCE=/usr/src/googletest \
+#     "-DCMAKE_CROSSCOMPILING_EMULATOR=node;--no-experimental-fetch"
+# (emscripten 3.1.6 loads its .wasm through fetch() when the JavaScript
+# engine has one, and node's does not read local paths: node runs the
+# tests with fetch turned off.)
+#
+# rura-vUv becomes a module factory, createRura(), that the page's worker
+# instantiates once per run: the record goes into the module's in-memory
+# file system, the three console answers into its standard input, and
+# main() runs exactly as on the console. The results are read back from
+# the in-memory files; a run diagnostic ends in abort(), which throws.
+target_link_options(rura-vUv PRIVATE
+  -sMODULARIZE=1 -sEXPORT_NAME=createRura -sINVOKE_RUN=0 -sEXIT_RUNTIME=1
+  -sFORCE_FILESYSTEM=1 "-sEXPORTED_RUNTIME_METHODS=['FS','ENV','callMain']"
+  -sENVIRONMENT=web,worker,node)
+
+# The tests and the timing program run under node on the real file system,
+# so that they create and read their files as they do natively.
+foreach(program IN ITEMS unit_tests sweep_timing)
+  if(TARGET ${program})
+    target_link_options(${program} PRIVATE -sNODERAWFS=1 -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1)
+  endif()
+endforeach()
+# The tests catch the run diagnostic as an exception (tests/support); the
+# program itself is built without exception handling, as natively it never
+# throws, and its exception does not need the library's frames to unwind.
+if(TARGET unit_tests)
+  target_compile_options(unit_tests PRIVATE -fexceptions)
+  target_link_options(unit_tests PRIVATE -fexceptions -sDISABLE_EXCEPTION_CATCHING=0)
+endif()

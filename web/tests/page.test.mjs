@@ -1,0 +1,233 @@
+// The page in headless Chromium, served from 127.0.0.1, against the native
+// program: the same record and damping must give the same count line, the
+// same diagnostic and byte-identical files.
+//
+//   node --test web/tests/        (after make build and make web)
+// RURA_NATIVE_PROGRAM and RURA_WEB_PAGE name other builds; RURA_WEB_SCREENSHOT
+// a PNG file for a picture of the page with the example's results.
+import { after, before, describe, test } from "node:test";
+import assert from "node:assert/strict";
+import { spawnSync } from "node:child_process";
+import fs from "node:fs";
+import http from "node:http";
+import os from "node:os";
+import path from "node:path";
+import { fileURLToPath } from "node:url";
+import puppeteer from "puppeteer-core";
+
+const ROOT = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..");
+const NATIVE = process.env.RURA_NATIVE_PROGRAM || path.join(ROOT, "build/rura-vUv");
+const PAGE_DIR = process.env.RURA_WEB_PAGE || path.join(ROOT, "build-web/page");
+const EXAMPLE = path.join(ROOT, "examples/synthetic-record.txt");
+const BROWSER = process.env.RURA_CHROMIUM || "/usr/bin/chromium";
+
+const TYPES = {
+  ".html": "text/html; charset=utf-8",
+  ".js": "text/javascript",
+  ".css": "text/css",
+  ".wasm": "application/wasm",
+};
+
+function serve(folder) {
+  const server = http.createServer((request, response) => {
+    const name = decodeURIComponent(new URL(request.url, "http://x").pathname);
+    const file = path.join(folder, name === "/" ? "index.html" : name);
+    if (!file.startsWith(folder) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+      response.writeHead(404).end();
+      return;
+    }
+    response.writeHead(200, { "Content-Type": TYPES[path.extname(file)] || "application/octet-stream" });
+    response.end(fs.readFileSync(file));
+  });
+  return new Promise((resolve) => server.listen(0, "127.0.0.1", () => resolve(server)));
+}
+
+const scratch = fs.mkdtempSync(path.join(os.tmpdir(), "rura-web-test-"));
+let folderCount = 0;
+function freshFolder() {
+  const folder = path.join(scratch, String(++folderCount));
+  fs.mkdirSync(folder);
+  return folder;
+}
+
+// The native program in a fresh folder with the record under `recordName`
+// and the three console answers on standard input.
+function runNative(recordBytes, recordName, damping) {
+  const folder = freshFolder();
+  fs.writeFileSync(path.join(folder, recordName), recordBytes);
+  const run = spawnSync(NATIVE, [], {
+    cwd: folder,
+    input: recordName + "\n" + damping + "\nspectra.csv\n",
+    env: { PATH: process.env.PATH },
+  });
+  const file = (name) => (fs.existsSync(path.join(folder, name)) ? fs.readFileSync(path.join(folder, name)) : null);
+  const countLine = run.stdout.toString().split("\n").find((l) => l.includes("nn and DT=")) || "";
+  return {
+    countLine: countLine.trim(),
+    stderr: run.stderr.toString(),
+    status: run.status,
+    signal: run.signal,
+    velocity: file("Ground-Vel.csv"),
+    spectra: file("spectra.csv"),
+  };
+}
+
+let server;
+let origin;
+let browser;
+let page;
+const requests = [];
+const downloads = freshFolder();
+
+before(async () => {
+  assert.ok(fs.existsSync(NATIVE), `native program ${NATIVE} (make build)`);
+  assert.ok(fs.existsSync(path.join(PAGE_DIR, "rura-vUv.wasm")), `page in ${PAGE_DIR} (make web)`);
+  server = await serve(PAGE_DIR);
+  origin = `http://127.0.0.1:${server.address().port}`;
+  browser = await puppeteer.launch({
+    executablePath: BROWSER,
+    headless: true,
+    userDataDir: fs.mkdtempSync(path.join(scratch, "profile-")),
+    args: ["--headless", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
+      "--disable-background-networking", "--disable-component-update", "--disable-sync"],
+  });
+  page = await browser.newPage();
+  await page.setViewport({ width: 1280, height: 900 });
+  page.on("request", (r) => requests.push(r.url()));
+  const cdp = await page.createCDPSession();
+  await cdp.send("Browser.setDownloadBehavior", { behavior: "allow", downloadPath: downloads });
+});
+
+after(async () => {
+  if (browser) await browser.close();
+  if (server) server.close();
+  fs.rmSync(scratch, { recursive: true, force: true });
+});
+
+// Loads the page afresh, chooses the record, types the damping factor,
+// computes and waits for the end of the run.
+async function runPage(recordPath, damping, query = "") {
+  await page.goto(origin + "/index.html" + query);
+  const input = await page.$("#record-files");
+  await input.uploadFile(recordPath);
+  await page.$eval("#damping", (e) => { e.value = ""; });
+  await page.type("#damping", damping);
+  await page.click("#compute");
+  await page.waitForFunction(() => window.ruraLastRun !== undefined, { timeout: 30000 });
+  return page.evaluate(() => ({
+    status: document.getElementById("status").textContent,
+    error: document.getElementById("error").textContent,
+    velocityShown: !document.getElementById("download-velocity").hidden,
+    spectraShown: !document.getElementById("download-spectra").hidden,
+    spectraName: document.getElementById("download-spectra").getAttribute("download"),
+    plots: document.querySelectorAll("figure.panel canvas").length,
+    run: window.ruraLastRun,
+  }));
+}
+
+// Clicks a download link and returns the bytes of the file it saved.
+async function download(id, name) {
+  const file = path.join(downloads, name);
+  fs.rmSync(file, { force: true });
+  await page.click("#" + id);
+  for (let i = 0; i < 200; i++) {
+    if (fs.existsSync(file) && !fs.existsSync(file + ".crdownload")) return fs.readFileSync(file);
+    await new Promise((r) => setTimeout(r, 50));
+  }
+  throw new Error(`no download of ${name}`);
+}
+
+describe("the example record", () => {
+  test("gives the native program's count line and files byte for byte", async () => {
+    const native = runNative(fs.readFileSync(EXAMPLE), "synthetic-record.txt", "0.05");
+    assert.equal(native.status, 0, native.stderr);
+    const shown = await runPage(EXAMPLE, "0.05");
+    assert.equal(shown.error, "");
+    assert.equal(shown.status, native.countLine);
+    assert.deepEqual([shown.run.ended, shown.run.exitStatus], ["exit", 0]);
+    assert.ok(shown.velocityShown && shown.spectraShown);
+    assert.equal(shown.spectraName, "synthetic-record-spectra.csv");
+    assert.equal(shown.plots, 7, "three velocity panels and four spectra");
+    assert.ok((await download("download-velocity", "Ground-Vel.csv")).equals(native.velocity));
+    assert.ok((await download("download-spectra", "synthetic-record-spectra.csv")).equals(native.spectra));
+    if (process.env.RURA_WEB_SCREENSHOT)
+      await page.screenshot({ path: process.env.RURA_WEB_SCREENSHOT, fullPage: true });
+  });
+
+  test("gives the same files with the scalar sweep", async () => {
+    const native = runNative(fs.readFileSync(EXAMPLE), "synthetic-record.txt", "0.02");
+    const shown = await runPage(EXAMPLE, "0.02", "?kernel=resp");
+    assert.equal(shown.error, "");
+    assert.equal(shown.run.kernel, "resp");
+    assert.ok((await download("download-spectra", "synthetic-record-spectra.csv")).equals(native.spectra));
+  });
+
+  test("no request leaves the page's own server", () => {
+    const foreign = requests.filter((u) => !u.startsWith(origin + "/") && !u.startsWith("blob:") &&
+      !u.startsWith("data:"));
+    assert.deepEqual(foreign, []);
+  });
+});
+
+describe("the form", () => {
+  test("every control is labelled and reached by keyboard in order", async () => {
+    await page.goto(origin + "/index.html");
+    const unlabelled = await page.evaluate(() =>
+      Array.from(document.querySelectorAll("input, button"))
+        .filter((e) => !(e.labels && e.labels.length) && !e.textContent.trim())
+        .map((e) => e.id));
+    assert.deepEqual(unlabelled, []);
+    assert.equal(await page.$eval("#damping", (e) => e.value), "0.05");
+    const order = [];
+    for (let i = 0; i < 3; i++) {
+      await page.keyboard.press("Tab");
+      order.push(await page.evaluate(() => document.activeElement.id));
+    }
+    assert.deepEqual(order, ["record-files", "damping", "compute"]);
+  });
+
+  test("computing without a record asks for one", async () => {
+    await page.goto(origin + "/index.html");
+    await page.focus("#compute");
+    await page.keyboard.press("Enter");
+    assert.equal(await page.$eval("#error", (e) => e.textContent), "Choose a record file.");
+    assert.equal(await page.evaluate(() => document.activeElement.id), "record-files");
+  });
+});
+
+// 33001 samples: one more than the program holds.
+function overCapacity() {
+  const lines = [];
+  for (let i = 0; i <= 33000; i++) lines.push((i / 100).toFixed(2) + " 1 2 3\n");
+  return lines.join("");
+}
+
+const HEADER = '"bad records"\n"components: N, E, U"\n"units: gal"\n"x"\n';
+
+describe("a run that stops shows the native program's diagnostic", () => {
+  const cases = [
+    // name, record file name, record text (null: the example), damping
+    ["a sample that is not a number", "broken.txt", HEADER + "0.00 1 2 3\n0.01 1 2x 3\n", "0.05"],
+    ["an empty record", "empty.txt", "", "0.05"],
+    ["a header cut short", "short.txt", '"one"\n"two"\n', "0.05"],
+    ["a record over the capacity", "long.txt", HEADER + overCapacity(), "0.05"],
+    ["a damping factor that is not a number", "synthetic-record.txt", null, "five percent"],
+    ["a negative damping factor", "synthetic-record.txt", null, "-0.05"],
+  ];
+  for (const [name, fileName, text, damping] of cases) {
+    test(name, async () => {
+      const bytes = text === null ? fs.readFileSync(EXAMPLE) : Buffer.from(text);
+      const native = runNative(bytes, fileName, damping);
+      assert.notEqual(native.status, 0, "the native run stops");
+      const recordPath = path.join(freshFolder(), fileName);
+      fs.writeFileSync(recordPath, bytes);
+      const shown = await runPage(recordPath, damping);
+      assert.equal(shown.error, native.stderr);
+      assert.ok(shown.error.length > 0);
+      assert.deepEqual([shown.run.ended, shown.run.exitStatus], ["exit", native.status]);
+      assert.equal(shown.status, native.countLine ? native.countLine + " — stopped" : "Stopped");
+      assert.ok(!shown.velocityShown && !shown.spectraShown, "no file is offered");
+      assert.equal(shown.plots, 0);
+    });
+  }
+});
