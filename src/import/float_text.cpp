@@ -10,18 +10,14 @@
 #define RURA_NO_FLOAT_TO_CHARS 1
 #elif !defined(_LIBCPP_VERSION) && !defined(__cpp_lib_to_chars)
 #define RURA_NO_FLOAT_TO_CHARS 1
+#elif defined(__EMSCRIPTEN__)  // its libc++ has none either
+#define RURA_NO_FLOAT_TO_CHARS 1
 #endif
 
 namespace rura::import {
 namespace {
 
 bool same_bits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
-
-std::string printed(const char* format, int digits, double value) {
-  char text[64];
-  std::snprintf(text, sizeof text, format, digits, value);
-  return text;
-}
 
 }  // namespace
 
@@ -30,13 +26,24 @@ float read_back(const std::string& text) {
 }
 
 std::string float_text_fallback(float value) {
-  for (int digits = 1; digits <= 9; ++digits) {
-    std::string text = printed("%.*g", digits, value);
-    if (same_bits(read_back(text), value)) return text;
+  // The fewest significant digits that read back to `value`: printf rounds
+  // correctly, so at each count it gives the closest text, as to_chars does.
+  // Nine always suffice for a float.
+  char text[64];
+  int precision = 0;
+  for (; precision < 8; ++precision) {
+    std::snprintf(text, sizeof text, "%.*e", precision, static_cast<double>(value));
+    if (same_bits(read_back(text), value)) break;
   }
-  // The exact value of a float as a double needs at most 17 digits to come
-  // back as that double, hence as that float.
-  return printed("%.*g", 17, value);
+  if (precision == 8) std::snprintf(text, sizeof text, "%.8e", static_cast<double>(value));
+  // The style to_chars' general format takes for those digits: fixed for
+  // decimal exponents -4 to 5, scientific otherwise.
+  const int exponent = std::atoi(std::strchr(text, 'e') + 1);
+  if (exponent >= -4 && exponent < 6) {
+    const int decimals = precision > exponent ? precision - exponent : 0;
+    std::snprintf(text, sizeof text, "%.*f", decimals, static_cast<double>(value));
+  }
+  return text;
 }
 
 std::string float_text(float value) {

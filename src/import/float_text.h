@@ -13,9 +13,12 @@ namespace rura::import {
 // 0.05f -> "0.05"; 980.665f -> "980.665"; 1e-05f -> "1e-05"; -0.0f -> "-0".
 std::string float_text(float value);
 
-// The same without std::to_chars: "%.1g" to "%.9g", the first that reads
-// back, then "%.17g" of the exact value. Used where the standard library
-// lacks floating-point to_chars; tested against float_text.
+// The same text without std::to_chars, from printf: the fewest significant
+// digits that read back ("%.0e" to "%.8e"), in to_chars' general style
+// (fixed for decimal exponents -4 to 5, else scientific):
+// 16777216.0f -> "1.6777216e+07"; 123456.0f -> "123456"; 1e-05f -> "1e-05".
+// Used where the standard library lacks floating-point to_chars, so that a
+// record is written byte for byte alike everywhere; tested against to_chars.
 std::string float_text_fallback(float value);
 
 // Text -> nearest double -> float, as the program reads a number.

@@ -47,8 +47,8 @@ TEST(FloatText, ShortestForms) {
 }
 
 // Every 4099th bit pattern of the positive finite floats, both ways of
-// writing: each reads back exactly, and the fallback is never shorter than
-// to_chars (which is the shortest).
+// writing: each reads back exactly, and the fallback writes the very text
+// to_chars does, so a record is the same file wherever it is imported.
 TEST(FloatText, EveryTextReadsBackThroughDouble) {
   for (std::uint64_t b = 1; b < 0x7f800000u; b += 4099) {
     float f = from_bits(static_cast<std::uint32_t>(b));
@@ -56,6 +56,8 @@ TEST(FloatText, EveryTextReadsBackThroughDouble) {
     std::string fallback = float_text_fallback(f);
     ASSERT_EQ(bits_of(read_back(text)), bits_of(f)) << text;
     ASSERT_EQ(bits_of(read_back(fallback)), bits_of(f)) << fallback;
+    ASSERT_EQ(fallback, text);
+    ASSERT_EQ(float_text_fallback(-f), float_text(-f));
     ASSERT_EQ(bits_of(read_back(float_text(-f))), bits_of(-f));
   }
 }
