@@ -12,8 +12,10 @@
 //                 came to share a 512-bit one
 //
 // Blocks of four vectors of eight oscillators, cut as the kernel cuts them.
-// Prints the median of each over the repetitions, interleaved so that all
-// see the same machine, in ms and in ns per oscillator step.
+// Prints the median and the least of each over the repetitions, interleaved
+// (the two kernels in turns first) so that all see the same machine, in ms
+// and in ns per oscillator step. On a shared machine the least time is the
+// steadier figure.
 //
 //   build/sweep_floor [repetitions]
 #include <immintrin.h>
@@ -132,6 +134,8 @@ double median(std::vector<double> t) {
   return t[t.size() / 2];
 }
 
+double least(const std::vector<double>& t) { return *std::min_element(t.begin(), t.end()); }
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -166,23 +170,36 @@ int main(int argc, char** argv) {
     a = std::chrono::steady_clock::now();
     floor_sweep<true>(w.data(), ddy.data(), &sink);
     acc.push_back(ms_since(a));
-    a = std::chrono::steady_clock::now();
-    run_sweep_kernel(*avx512, SweepInput{0.05f, 0.01f, kSamples, ddy.data(), dy.data()}, w.data(),
-                     kOscillators, peaks.data(), nullptr, nullptr, nullptr);
-    kernel.push_back(ms_since(a));
-    a = std::chrono::steady_clock::now();
-    step::sweep_lanes<Unpaired, 4>(SweepInput{0.05f, 0.01f, kSamples, ddy.data(), dy.data()},
-                                   w.data(), kOscillators, peaks.data());
-    unpaired.push_back(ms_since(a));
+    const auto run_kernel = [&] {
+      const auto b = std::chrono::steady_clock::now();
+      run_sweep_kernel(*avx512, SweepInput{0.05f, 0.01f, kSamples, ddy.data(), dy.data()},
+                       w.data(), kOscillators, peaks.data(), nullptr, nullptr, nullptr);
+      kernel.push_back(ms_since(b));
+    };
+    const auto run_unpaired = [&] {
+      const auto b = std::chrono::steady_clock::now();
+      step::sweep_lanes<Unpaired, 4>(SweepInput{0.05f, 0.01f, kSamples, ddy.data(), dy.data()},
+                                     w.data(), kOscillators, peaks.data());
+      unpaired.push_back(ms_since(b));
+    };
+    if (r % 2 == 0) {
+      run_kernel();
+      run_unpaired();
+    } else {
+      run_unpaired();
+      run_kernel();
+    }
   }
   const double steps = 1e-6 * kOscillators * (kSamples - 1);
-  const double floor_ms = median(acc);
-  std::printf("900 oscillators x 32000 samples, median of %d\n", reps);
-  std::printf("  state only            %7.2f ms  %6.3f ns/step\n", median(state), median(state) / steps);
-  std::printf("  + acceleration peak   %7.2f ms  %6.3f ns/step   (the floor)\n", floor_ms, floor_ms / steps);
-  std::printf("  avx512 kernel         %7.2f ms  %6.3f ns/step   %.2fx the floor\n", median(kernel),
-              median(kernel) / steps, median(kernel) / floor_ms);
-  std::printf("  unpaired float peaks  %7.2f ms  %6.3f ns/step   %.2fx the floor\n", median(unpaired),
-              median(unpaired) / steps, median(unpaired) / floor_ms);
+  std::printf("900 oscillators x 32000 samples, median (least) of %d\n", reps);
+  const auto show = [&](const char* what, const std::vector<double>& t) {
+    std::printf("  %-22s %7.2f ms (%6.2f)  %6.3f ns/step  %.2fx the floor (%.2fx)\n", what,
+                median(t), least(t), median(t) / steps, median(t) / median(acc),
+                least(t) / least(acc));
+  };
+  show("state only", state);
+  show("+ acc. peak: the floor", acc);
+  show("avx512 kernel", kernel);
+  show("unpaired float peaks", unpaired);
   return sink == 12345.0f ? 1 : 0;
 }

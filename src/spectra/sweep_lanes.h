@@ -126,35 +126,43 @@ void sweep_block(const SweepInput& in, const float* w, std::int32_t count, Peaks
     if constexpr (kPaired > 0)
       for (int p = 0; p < kPairs; ++p) psv[p] = pasv[p] = psd[p] = L::pset1(0.0f);
 
-    for (std::int32_t m = 1; m < in.nn; ++m) {
-      const D ddyf = L::set1(in.ddy[m - 1]);
-      const D ddym = L::set1(in.ddy[m]);
-      const F dym = L::fset1(in.dy[m]);
-      RURA_UNROLL(16)
-      for (int g = 0; g < Groups; ++g) {
-        advance(co[g], st[g], ddyf, ddym);
-        sa[g] = L::peak(sa[g], absolute_acceleration_magnitude(co[g], st[g]));
-      }
-      if constexpr (kPaired > 0) {
-        const P dym2 = L::pset1(in.dy[m]);
-        RURA_UNROLL(8)
-        for (int p = 0; p < kPairs; ++p) {
-          const P dx = L::pair(st[2 * p].dx32, st[2 * p + 1].dx32);
-          const P x = L::pair(st[2 * p].x32, st[2 * p + 1].x32);
-          psv[p] = L::ppeak(psv[p], L::pabs(dx));
-          pasv[p] = L::ppeak(pasv[p], L::pabs(L::padd(dx, dym2)));
-          psd[p] = L::ppeak(psd[p], L::pabs(x));
+    // The ground acceleration widened to double a stretch at a time, so
+    // that a step broadcasts it straight from memory.
+    constexpr std::int32_t kStretch = 512;
+    alignas(64) double wide[kStretch + 1];
+    for (std::int32_t first = 1; first < in.nn; first += kStretch) {
+      const std::int32_t last = std::min(in.nn, first + kStretch);
+      for (std::int32_t m = first - 1; m < last; ++m) wide[m - first + 1] = in.ddy[m];
+      for (std::int32_t m = first; m < last; ++m) {
+        const D ddyf = L::set1(wide[m - first]);
+        const D ddym = L::set1(wide[m - first + 1]);
+        const F dym = L::fset1(in.dy[m]);
+        RURA_UNROLL(16)
+        for (int g = 0; g < Groups; ++g) {
+          advance(co[g], st[g], ddyf, ddym);
+          sa[g] = L::peak(sa[g], absolute_acceleration_magnitude(co[g], st[g]));
         }
-      }
-      RURA_UNROLL(16)
-      for (int g = kPaired; g < Groups; ++g) {
-        if constexpr (PairsPeaks<L>) {
-          sv[g] = L::fpeak(sv[g], L::fabs(L::pair(st[g].dx32, st[g].x32)));  // |dx| and |x|
-        } else {
-          sv[g] = L::fpeak(sv[g], L::fabs(st[g].dx32));
-          sd[g] = L::fpeak(sd[g], L::fabs(st[g].x32));
+        if constexpr (kPaired > 0) {
+          const P dym2 = L::pset1(in.dy[m]);
+          RURA_UNROLL(8)
+          for (int p = 0; p < kPairs; ++p) {
+            const P dx = L::pair(st[2 * p].dx32, st[2 * p + 1].dx32);
+            const P x = L::pair(st[2 * p].x32, st[2 * p + 1].x32);
+            psv[p] = L::ppeak(psv[p], L::pabs(dx));
+            pasv[p] = L::ppeak(pasv[p], L::pabs(L::padd(dx, dym2)));
+            psd[p] = L::ppeak(psd[p], L::pabs(x));
+          }
         }
-        asv[g] = L::fpeak(asv[g], L::fabs(L::fadd(st[g].dx32, dym)));
+        RURA_UNROLL(16)
+        for (int g = kPaired; g < Groups; ++g) {
+          if constexpr (PairsPeaks<L>) {
+            sv[g] = L::fpeak(sv[g], L::fabs(L::pair(st[g].dx32, st[g].x32)));  // |dx| and |x|
+          } else {
+            sv[g] = L::fpeak(sv[g], L::fabs(st[g].dx32));
+            sd[g] = L::fpeak(sd[g], L::fabs(st[g].x32));
+          }
+          asv[g] = L::fpeak(asv[g], L::fabs(L::fadd(st[g].dx32, dym)));
+        }
       }
     }
 
