@@ -2,14 +2,15 @@
 # `make test` builds and runs every test.
 #   make windows        build-windows/rura-vUv.exe, cross-compiled with MinGW-w64
 #   make test-windows   its unit tests and the end-to-end tests, under Wine
-#   make dist           the release archives for Windows, Linux and the web page, in dist/
+#   make dist           the release archives for Windows, Linux (x86-64, AArch64) and
+#                       the web page, in dist/
 BUILD ?= build
 WINDOWS_BUILD ?= build-windows
 WINDOWS_E2E_BUILD ?= build-windows-e2e
 JOBS ?= 2
 VERSION := $(shell cat VERSION)
 
-.PHONY: all setup build test demo bench clean windows test-windows dist test-aarch64 test-libcxx web test-web web-dist
+.PHONY: all setup build test demo bench clean windows test-windows dist aarch64 test-aarch64 test-libcxx web test-web web-dist
 
 all: build
 
@@ -61,8 +62,9 @@ test-windows: windows
 # Release archives, named after VERSION.
 DIST_WINDOWS = dist/rura-vUv-$(VERSION)-windows-x86_64
 DIST_LINUX = dist/rura-vUv-$(VERSION)-linux-x86_64
-dist: build windows web-dist
-	@rm -rf $(DIST_WINDOWS) $(DIST_LINUX) $(DIST_WINDOWS).zip $(DIST_LINUX).tar.gz
+DIST_AARCH64 = dist/rura-vUv-$(VERSION)-linux-aarch64
+dist: build windows aarch64 web-dist
+	@rm -rf $(DIST_WINDOWS) $(DIST_LINUX) $(DIST_WINDOWS).zip $(DIST_LINUX).tar.gz $(DIST_AARCH64).tar.gz
 	@mkdir -p $(DIST_WINDOWS) $(DIST_LINUX)
 	@cp $(WINDOWS_BUILD)/rura-vUv.exe $(WINDOWS_BUILD)/rura-import.exe examples/synthetic-record.txt $(DIST_WINDOWS)/
 	@sed 's/$$/\r/' docs/windows.md > $(DIST_WINDOWS)/README.txt
@@ -77,7 +79,11 @@ dist: build windows web-dist
 	@printf '%s\n' synthetic-record.txt 0.05 synthetic-spectra.csv > $(DIST_LINUX)/answers.txt
 	@cd dist && zip -qr -X $(notdir $(DIST_WINDOWS)).zip $(notdir $(DIST_WINDOWS))
 	@tar -C dist -czf $(DIST_LINUX).tar.gz --owner=0 --group=0 $(notdir $(DIST_LINUX))
-	@rm -rf $(DIST_WINDOWS) $(DIST_LINUX)
+	@rm -rf $(DIST_AARCH64) && cp -r $(DIST_LINUX) $(DIST_AARCH64)
+	@cp $(AARCH64_BUILD)/rura-vUv $(AARCH64_BUILD)/rura-import $(DIST_AARCH64)/
+	@aarch64-linux-gnu-strip $(DIST_AARCH64)/rura-vUv $(DIST_AARCH64)/rura-import
+	@tar -C dist -czf $(DIST_AARCH64).tar.gz --owner=0 --group=0 $(notdir $(DIST_AARCH64))
+	@rm -rf $(DIST_WINDOWS) $(DIST_LINUX) $(DIST_AARCH64)
 	@ls -l dist
 
 # The AArch64 build (NEON kernel) under qemu-user: its unit tests, then the
@@ -87,11 +93,13 @@ AARCH64_BUILD ?= build-aarch64
 AARCH64_E2E_BUILD ?= build-aarch64-e2e
 GTEST_SOURCE ?= /usr/src/googletest
 
-test-aarch64: setup
+aarch64: setup
 	@cmake -S . -B $(AARCH64_BUILD) -DCMAKE_BUILD_TYPE=Release \
 	  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/aarch64-linux-gnu.cmake \
 	  -DRURA_GTEST_SOURCE=$(GTEST_SOURCE) >/dev/null
 	@cmake --build $(AARCH64_BUILD) -j$(JOBS)
+
+test-aarch64: aarch64
 	ctest --test-dir $(AARCH64_BUILD) --output-on-failure -j$(JOBS)
 	@cmake -S . -B $(AARCH64_E2E_BUILD) -DCMAKE_BUILD_TYPE=Release \
 	  -DRURA_E2E_PROGRAM=$(abspath $(AARCH64_BUILD))/rura-vUv -DRURA_E2E_LAUNCHER=qemu-aarch64 >/dev/null
