@@ -126,33 +126,39 @@ COEFFICIENT_NAMES = ("w2 hw wd wdt e cwdt swdt a11 a12 a21 a22 "
                      "ss cc s1 c1 s2 c2 s3 c3 b11 b12 b21 b22").split()
 
 
-def step_coefficients(h, w, dt):
+def step_coefficients(h, w, dt, unrounded=None):
     """The stored values of the piecewise-exact step for damping h, circular
     frequency w and step dt (all single precision), by name, in the order
-    they are computed."""
-    w2 = f32(w * w)
-    hw = f32(h * w)
-    wd = f32(f32(sqrt(1 - h * h)) * w)
-    wdt = f32(wd * dt)
-    e = f32(exp(-(hw * dt)))
-    cwdt = f32(cos(wdt))
-    swdt = f32(sin(wdt))
-    a11 = f32((div(hw * swdt, wd) + cwdt) * e)
-    a12 = f32(div(e * swdt, wd))
-    a21 = f32(-div((e * w2) * swdt, wd))
-    a22 = f32((cwdt - div(hw * swdt, wd)) * e)
-    ss = f32(-(hw * swdt) - wd * cwdt)
-    cc = f32(-(hw * cwdt) + wd * swdt)
-    s1 = f32(div(e * ss + wd, w2))
-    c1 = f32(div(e * cc + hw, w2))
-    s2 = f32(div(((e * dt) * ss + hw * s1) + wd * c1, w2))
-    c2 = f32(div(((e * dt) * cc + hw * c1) - wd * s1, w2))
-    s3 = f32(dt * s1 - s2)
-    c3 = f32(dt * c1 - c2)
-    b11 = f32(-div(s2, wdt))
-    b12 = f32(-div(s3, wdt))
-    b21 = f32(div(hw * s2 - wd * c2, wdt))
-    b22 = f32(div(hw * s3 - wd * c3, wdt))
+    they are computed.  When `unrounded` is a dict, it receives each
+    formula's double-precision value before it is rounded to float."""
+    def stored(name, value):
+        if unrounded is not None:
+            unrounded[name] = value
+        return f32(value)
+
+    w2 = stored("w2", w * w)
+    hw = stored("hw", h * w)
+    wd = stored("wd", f32(sqrt(1 - h * h)) * w)
+    wdt = stored("wdt", wd * dt)
+    e = stored("e", exp(-(hw * dt)))
+    cwdt = stored("cwdt", cos(wdt))
+    swdt = stored("swdt", sin(wdt))
+    a11 = stored("a11", (div(hw * swdt, wd) + cwdt) * e)
+    a12 = stored("a12", div(e * swdt, wd))
+    a21 = stored("a21", -div((e * w2) * swdt, wd))
+    a22 = stored("a22", (cwdt - div(hw * swdt, wd)) * e)
+    ss = stored("ss", -(hw * swdt) - wd * cwdt)
+    cc = stored("cc", -(hw * cwdt) + wd * swdt)
+    s1 = stored("s1", div(e * ss + wd, w2))
+    c1 = stored("c1", div(e * cc + hw, w2))
+    s2 = stored("s2", div(((e * dt) * ss + hw * s1) + wd * c1, w2))
+    c2 = stored("c2", div(((e * dt) * cc + hw * c1) - wd * s1, w2))
+    s3 = stored("s3", dt * s1 - s2)
+    c3 = stored("c3", dt * c1 - c2)
+    b11 = stored("b11", -div(s2, wdt))
+    b12 = stored("b12", -div(s3, wdt))
+    b21 = stored("b21", div(hw * s2 - wd * c2, wdt))
+    b22 = stored("b22", div(hw * s3 - wd * c3, wdt))
     local = locals()
     return {name: local[name] for name in COEFFICIENT_NAMES}
 
@@ -222,6 +228,24 @@ def bits(x):
     return "%08x" % struct.unpack("<I", _F32.pack(x))[0]
 
 
+def float_of_bits(u):
+    return struct.unpack("<f", struct.pack("<I", u))[0]
+
+
+def edge_distance(v):
+    """How far the double v lies from the nearest point where rounding it to
+    float changes, in units of v's last place (infinite when v is a float)."""
+    r = f32(v)
+    if r == v or not math.isfinite(v):
+        return math.inf
+    u = struct.unpack("<I", _F32.pack(r))[0]
+    toward_v = u + 1 if (v > r) == (r > 0) else u - 1
+    if r == 0:
+        toward_v = 1 if v > 0 else 0x80000001
+    mid = (r + float_of_bits(toward_v)) / 2       # exact in double
+    return abs(v - mid) / math.ulp(v)
+
+
 def grid_period(j):
     """Period j of the sweep, j * 0.05 stored as float."""
     return f32(j * PERIOD_STEP)
@@ -240,10 +264,49 @@ GOLDEN_GRID_PERIODS = (1, 2, 10, 20, 100, 200, 300)     # 0.05 0.1 0.5 1 5 10 15
 GOLDEN_OFF_GRID_PERIODS = ("0.0537", "0.333", "2.71", "12.345")
 GOLDEN_STEPS = ("0.001", "0.005", "0.01", "0.02", "0.05")
 
+# Rounding edges: inputs (bit patterns of h, w, dt) at which the named
+# formula's double value lies within one double ulp of a point where its
+# float changes, found by tools/rounding_edges.cpp and confirmed below.
+# There a change in how the formula's double arithmetic rounds (another
+# order or grouping, a wider precision) can store another float.  (b11 and b12 have none: the double quotient of two floats never
+# lies that close to such a point.)
+ROUNDING_EDGES = (
+    ("a11", 0xbe4ccccd, 0x3f0e8a12, 0x3a83126f),
+    ("a21", 0xbe4ccccd, 0x4228cdc4, 0x3ca3d70a),
+    ("a21", 0x3f733333, 0x4298d6f8, 0x3a83126f),
+    ("a22", 0x3d4ccccd, 0x41b60900, 0x3a83126f),
+    ("a22", 0x3ca3d70a, 0x422f8c61, 0x3c23d70a),
+    ("a22", 0x3d4ccccd, 0x423cce3c, 0x3a83126f),
+    ("cc", 0x3f333333, 0x3ee9c079, 0x3d4ccccd),
+    ("c2", 0xbf733333, 0x427df06b, 0x3d4ccccd),
+    ("b21", 0x3f333333, 0x40c54a2e, 0x3ba3d70a),
+    ("b21", 0x3f333333, 0x3fc54a2e, 0x3ca3d70a),
+    ("b22", 0x3e4ccccd, 0x404a7446, 0x3ca3d70a),
+    ("b22", 0x3f733333, 0x40f39b80, 0x3a83126f),
+    ("b22", 0xbf733333, 0x4233741f, 0x3a83126f),
+)
+
 # Peaks: one short three-component record at two dampings.
 GOLDEN_RECORD_DT = "0.01"
 GOLDEN_RECORD_NN = 600
 GOLDEN_PEAK_DAMPINGS = ("0.05", "0.7")
+
+
+# Step edges: two-sample records (bit patterns of h, w, dt, ddy1, ddy2) whose
+# one step from rest gives an x or dx whose double value lies within one
+# double ulp of a point where its float changes; found by
+# tools/rounding_edges.cpp (step mode) and confirmed below.  There the four
+# products summed in another order or precision can store another float.
+STEP_EDGES = (
+    ("x", 0x3d4ccccd, 0x41490fda, 0x3c23d70a, 0x3c18a436, 0xc27a8451),
+    ("x", 0x3d4ccccd, 0x408aa9d4, 0x3c23d70a, 0x3beaa55a, 0xc36a1cc4),
+    ("x", 0x3f333333, 0x3f07bcee, 0x3c23d70a, 0x3cd8fc95, 0x42a10e62),
+    ("x", 0x3f333333, 0x3f4ce764, 0x3c23d70a, 0x3ce26511, 0x43601703),
+    ("dx", 0x3d4ccccd, 0x3facf4dc, 0x3c23d70a, 0x3d128914, 0x4341b537),
+    ("dx", 0x3d4ccccd, 0x3f26aef6, 0x3c23d70a, 0x3d1a5e58, 0xc1381703),
+    ("dx", 0x3d4ccccd, 0x411aa9bb, 0x3c23d70a, 0x3d0ddfa5, 0xc254730e),
+    ("dx", 0x3f333333, 0x3f39f405, 0x3c23d70a, 0x3d2f30c9, 0x43894c3a),
+)
 
 
 def golden_record(nn):
@@ -350,6 +413,22 @@ def write_golden(outdir):
                     f.write(" ".join(bits(v) for v in
                                      [h, w, dt] + [k[n] for n in COEFFICIENT_NAMES]) + "\n")
 
+        f.write("# rounding edges, each near a point where one formula's float changes\n")
+        for name, hb, wb, dtb in ROUNDING_EDGES:
+            h, w, dt = (float_of_bits(b) for b in (hb, wb, dtb))
+            unrounded = {}
+            k = step_coefficients(h, w, dt, unrounded)
+            ulps = edge_distance(unrounded[name])
+            if ulps > 1:
+                raise SystemExit("golden: %s at %08x %08x %08x is %g ulps from its "
+                                 "rounding edge" % (name, hb, wb, dtb, ulps))
+            if (h, w, dt) in cases:
+                continue                # an edge of two formulas at once
+            cases.append((h, w, dt))
+            f.write(" ".join(bits(v) for v in
+                             [h, w, dt] + [k[n] for n in COEFFICIENT_NAMES]) + "\n")
+        f.write("# rows: %d\n" % len(cases))
+
     nn = GOLDEN_RECORD_NN
     dt = f32(float(GOLDEN_RECORD_DT))
     ddy = golden_record(nn)
@@ -375,6 +454,25 @@ def write_golden(outdir):
                 for k in range(3):
                     values += resp(h, w, dt, nn, ddy[k], dy[k])
                 f.write("%d %s\n" % (j, " ".join(bits(v) for v in values)))
+
+        f.write("# edges: two-sample records whose one step lies next to a point "
+                "where x or dx changes its float\n")
+        f.write("# edge h w dt ddy1 ddy2 dy1 dy2 sa sv asv sd\n")
+        for name, *b in STEP_EDGES:
+            h, w, dt, ddy1, ddy2 = (float_of_bits(u) for u in b)
+            k = step_coefficients(h, w, dt)
+            dxf = f32(-(ddy1 * dt))
+            x = ((k["a12"] * dxf + k["a11"] * 0.0) + k["b12"] * ddy2) + k["b11"] * ddy1
+            dx = ((k["a22"] * dxf + k["a21"] * 0.0) + k["b22"] * ddy2) + k["b21"] * ddy1
+            ulps = edge_distance(x if name == "x" else dx)
+            if not 0 < ulps <= 1:
+                raise SystemExit("golden: step edge %s %s is %g ulps from its "
+                                 "rounding edge" % (name, b, ulps))
+            cases.append((h, w, dt))
+            ddy = [ddy1, ddy2]
+            dy = ground_velocity(ddy, 2, dt)
+            f.write("edge %s\n" % " ".join(bits(v) for v in
+                                           [h, w, dt] + ddy + dy + list(resp(h, w, dt, 2, ddy, dy))))
 
     # The tables hold for any libm whose exp, cos and sin err by less than
     # this many units in the last place of a double.

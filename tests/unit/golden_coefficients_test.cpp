@@ -50,9 +50,17 @@ TEST(GoldenCoefficients, TableHasTheColumnsOfTheStruct) {
   EXPECT_EQ(found, 1);
 }
 
+// The grid of dampings, periods and steps, then the rounding edges: inputs
+// at which one formula's double value lies within a double ulp of where its
+// float changes, so that evaluating it in another order or grouping shows.
 TEST(GoldenCoefficients, EveryStoredValueMatchesBitForBit) {
-  int rows = 0, wrong = 0;
+  int rows = 0, wrong = 0, rows_written = -1;
   for (std::string_view line : golden::kCoefficientLines) {
+    if (line.starts_with("# rows: ")) {
+      bool ok = true;
+      rows_written = golden::int_of(line.substr(8), ok);
+      EXPECT_TRUE(ok) << line;
+    }
     if (golden::is_comment(line)) continue;
     const auto f = fields(line);
     ASSERT_EQ(f.size(), 3 + std::size(kColumns)) << line;
@@ -70,7 +78,8 @@ TEST(GoldenCoefficients, EveryStoredValueMatchesBitForBit) {
     ++rows;
   }
   EXPECT_EQ(wrong, 0) << "values differing from the golden table (first 20 shown)";
-  EXPECT_EQ(rows, 9 * 11 * 5);  // dampings x periods x steps
+  EXPECT_EQ(rows, rows_written);
+  EXPECT_GT(rows, 9 * 11 * 5);  // dampings x periods x steps, then the edges
 }
 
 }  // namespace

@@ -35,11 +35,21 @@ struct Sweep {
   std::vector<Row> rows;
 };
 
+// A two-sample record whose one step from rest lies next to a point where
+// x or dx changes its float: summing the step's terms in another order
+// shows in its peaks.
+struct Edge {
+  float h, w, dt;
+  std::array<float, 2> ddy, dy;
+  Peaks peaks;
+};
+
 struct Table {
   float dt = 0;
   std::int32_t nn = 0;
   std::array<std::vector<float>, 3> ddy, dy;
   std::vector<Sweep> sweeps;
+  std::vector<Edge> edges;
 };
 
 // The table, read once; a malformed table fails the test that reads it.
@@ -62,6 +72,10 @@ const Table& table() {
         --samples_left;
       } else if (f[0] == "damping" && f.size() == 2) {
         t.sweeps.push_back({golden::float_of(f[1], ok), {}});
+      } else if (f[0] == "edge" && f.size() == 12) {
+        float v[11];
+        for (int k = 0; k < 11; ++k) v[k] = golden::float_of(f[1 + k], ok);
+        t.edges.push_back({v[0], v[1], v[2], {v[3], v[4]}, {v[5], v[6]}, {v[7], v[8], v[9], v[10]}});
       } else if (!t.sweeps.empty() && f.size() == 15) {
         Row r{golden::int_of(f[0], ok), golden::float_of(f[1], ok), golden::float_of(f[2], ok), {}};
         for (int k = 0; k < 3; ++k) {
@@ -92,6 +106,7 @@ TEST(GoldenPeaks, TableIsComplete) {
   }
   ASSERT_EQ(t.sweeps.size(), 2u);
   for (const Sweep& s : t.sweeps) EXPECT_EQ(s.rows.size(), static_cast<std::size_t>(kPeriodCount));
+  EXPECT_GE(t.edges.size(), 4u);
 }
 
 // The ground velocity the peaks were computed with is the program's own
@@ -163,6 +178,21 @@ TEST_P(GoldenPeaksOf, EveryPeakMatchesBitForBit) {
   }
   EXPECT_EQ(wrong, 0) << "peaks differing from the golden table (first 20 shown)";
   EXPECT_EQ(compared, 2 * kPeriodCount * 3 * 4);
+}
+
+TEST_P(GoldenPeaksOf, StepsNextToARoundingEdge) {
+  const auto& edges = table().edges;
+  ASSERT_FALSE(edges.empty());
+  for (const Edge& e : edges) {
+    const SweepInput in{e.h, e.dt, 2, e.ddy.data(), e.dy.data()};
+    const Peaks got = sweep(GetParam(), in, {e.w})[0];
+    const float g[4] = {got.sa, got.sv, got.asv, got.sd};
+    const float want[4] = {e.peaks.sa, e.peaks.sv, e.peaks.asv, e.peaks.sd};
+    for (int p = 0; p < 4; ++p)
+      EXPECT_EQ(bits(g[p]), bits(want[p]))
+          << "peak " << p << " at h " << e.h << ", w " << e.w << ", ddy " << e.ddy[0] << " "
+          << e.ddy[1] << ": got " << show(g[p]) << ", golden " << show(want[p]);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Kernels, GoldenPeaksOf, ::testing::ValuesIn(every_kernel()),
