@@ -266,21 +266,56 @@ GOLDEN_STEPS = ("0.001", "0.005", "0.01", "0.02", "0.05")
 
 # Rounding edges: inputs (bit patterns of h, w, dt) at which the named
 # formula's double value lies within one double ulp of a point where its
-# float changes, found by tools/rounding_edges.cpp and confirmed below.
+# float changes, or exactly on it (an exact result that a regrouped, inexact
+# evaluation misses), found by tools/rounding_edges.cpp and confirmed below.
 # There a change in how the formula's double arithmetic rounds (another
 # order or grouping, a wider precision) can store another float.  (b11 and b12 have none: the double quotient of two floats never
 # lies that close to such a point.)
 ROUNDING_EDGES = (
+    ("a11", 0x3e4ccccd, 0x41d92d48, 0x3ca3d70a),
     ("a11", 0xbe4ccccd, 0x3f0e8a12, 0x3a83126f),
+    ("a12", 0xbca3d70a, 0x422cc2d5, 0x3a83126f),
+    ("a12", 0x3e4ccccd, 0x421fce46, 0x3ba3d70a),
+    ("a12", 0x3ca3d70a, 0x40aef942, 0x3d4ccccd),
+    ("a21", 0x00000000, 0x420ee70c, 0x3d4ccccd),
+    ("a21", 0x00000000, 0x424bea02, 0x3c23d70a),
+    ("a21", 0x00000000, 0x41600000, 0x3ba3d70a),
     ("a21", 0xbe4ccccd, 0x4228cdc4, 0x3ca3d70a),
     ("a21", 0x3f733333, 0x4298d6f8, 0x3a83126f),
     ("a22", 0x3d4ccccd, 0x41b60900, 0x3a83126f),
     ("a22", 0x3ca3d70a, 0x422f8c61, 0x3c23d70a),
     ("a22", 0x3d4ccccd, 0x423cce3c, 0x3a83126f),
+    ("ss", 0xbf733333, 0x41a2b89a, 0x3d4ccccd),
+    ("ss", 0x00000000, 0x3f170000, 0x3d4ccccd),
+    ("ss", 0xbe4ccccd, 0x41d89a81, 0x3d4ccccd),
+    ("cc", 0x3ca3d70a, 0x407f2623, 0x3ba3d70a),
+    ("cc", 0x3d4ccccd, 0x3f80364e, 0x3d4ccccd),
+    ("cc", 0x3f333333, 0x425917a6, 0x3ca3d70a),
     ("cc", 0x3f333333, 0x3ee9c079, 0x3d4ccccd),
+    ("s1", 0x3ca3d70a, 0x3fc4b152, 0x3c23d70a),
+    ("s1", 0xbe4ccccd, 0x4267db50, 0x3d4ccccd),
+    ("s1", 0x3d4ccccd, 0x3ff76b2e, 0x3ca3d70a),
+    ("c1", 0x3ca3d70a, 0x40dce5a9, 0x3a83126f),
+    ("c1", 0x3ca3d70a, 0x42e80e9d, 0x3c23d70a),
+    ("c1", 0xbe4ccccd, 0x41a4e04f, 0x3d4ccccd),
+    ("s2", 0x00000000, 0x42dbbd19, 0x3c23d70a),
+    ("s2", 0x3e4ccccd, 0x42c80e18, 0x3d4ccccd),
+    ("s2", 0x3ca3d70a, 0x406c8886, 0x3ba3d70a),
+    ("c2", 0x3f333333, 0x4236755a, 0x3a83126f),
+    ("c2", 0xbe4ccccd, 0x4067bb97, 0x3ba3d70a),
     ("c2", 0xbf733333, 0x427df06b, 0x3d4ccccd),
+    ("s3", 0xbf733333, 0x3fe6ce87, 0x3ba3d70a),
+    ("s3", 0x3f733333, 0x4101ed88, 0x3ca3d70a),
+    ("s3", 0x3ca3d70a, 0x40a632fc, 0x3c23d70a),
+    ("c3", 0x3e4ccccd, 0x40fed4a9, 0x3d4ccccd),
+    ("c3", 0x3f733333, 0x402f03e1, 0x3d4ccccd),
+    ("c3", 0xbf733333, 0x40ef966b, 0x3ca3d70a),
+    ("b21", 0x00000000, 0x403863ed, 0x3d4ccccd),
+    ("b21", 0x00000000, 0x416eb709, 0x3d4ccccd),
+    ("b21", 0x00000000, 0x3ee92ece, 0x3d4ccccd),
     ("b21", 0x3f333333, 0x40c54a2e, 0x3ba3d70a),
     ("b21", 0x3f333333, 0x3fc54a2e, 0x3ca3d70a),
+    ("b22", 0x00000000, 0x4160e00c, 0x3d4ccccd),
     ("b22", 0x3e4ccccd, 0x404a7446, 0x3ca3d70a),
     ("b22", 0x3f733333, 0x40f39b80, 0x3a83126f),
     ("b22", 0xbf733333, 0x4233741f, 0x3a83126f),

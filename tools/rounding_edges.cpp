@@ -2,8 +2,10 @@
 // result lies within one double ulp of a point where rounding to float
 // changes, but not on it: there, a change in how that formula's double
 // arithmetic rounds (order, grouping, precision) can change the stored
-// float. Results exactly on such a point are left out: they come from exact
-// arithmetic, which any order reproduces. Only the search lives here; the
+// float. It also reports results exactly on such a point: they come from
+// exact arithmetic, which a regrouped evaluation may not reproduce; a
+// separate count keeps these common ones from crowding out the near misses.
+// Only the search lives here; the
 // golden values are computed by tools/reference_outputs.py, which also
 // confirms each edge.
 //
@@ -140,7 +142,7 @@ int main(int argc, char** argv) {
   const std::uint32_t lo = std::bit_cast<std::uint32_t>(0.41f);   // 15.3 s
   const std::uint32_t hi = std::bit_cast<std::uint32_t>(126.0f);  // 0.0499 s
   std::uint64_t state = 12345;
-  int found[kCount] = {};
+  int found[kCount] = {}, ties[kCount] = {};
   for (long t = 0; t < tries; ++t) {
     state = state * 6364136223846793005ull + 1442695040888963407ull;
     const float h = dampings[(state >> 20) % 9];
@@ -149,10 +151,10 @@ int main(int argc, char** argv) {
     double v[kCount];
     doubles(h, w, dt, v);
     for (int k = 0; k < kCount; ++k) {
-      if (found[k] >= 4) continue;
       const double d = edge_distance(v[k]);
-      if (d > 0.0 && d <= 1.0) {
-        ++found[k];
+      int& count = d == 0.0 ? ties[k] : found[k];
+      if (d <= 1.0 && count < (d == 0.0 ? 3 : 4)) {
+        ++count;
         std::printf("%s %g %08x %08x %08x\n", kNames[k], d, std::bit_cast<std::uint32_t>(h),
                     std::bit_cast<std::uint32_t>(w), std::bit_cast<std::uint32_t>(dt));
         std::fflush(stdout);
