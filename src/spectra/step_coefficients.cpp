@@ -27,14 +27,18 @@ StepCoefficients step_coefficients(float h, float w, float dt) {
   c.a21 = f(-(((e * w2) * swdt) / wd));
   c.a22 = f((cwdt - (hw * swdt) / wd) * e);
 
-  const double ss = f(-(hw * swdt) - wd * cwdt);
-  const double cc = f(-(hw * cwdt) + wd * swdt);
-  const double s1 = f((e * ss + wd) / w2);
-  const double c1 = f((e * cc + hw) / w2);
-  const double s2 = f((((e * DT) * ss + hw * s1) + wd * c1) / w2);
-  const double c2 = f((((e * DT) * cc + hw * c1) - wd * s1) / w2);
-  const double s3 = f(DT * s1 - s2);
-  const double c3 = f(DT * c1 - c2);
+  c.ss = f(-(hw * swdt) - wd * cwdt);
+  c.cc = f(-(hw * cwdt) + wd * swdt);
+  const double ss = c.ss, cc = c.cc;
+  c.s1 = f((e * ss + wd) / w2);
+  c.c1 = f((e * cc + hw) / w2);
+  const double s1 = c.s1, c1 = c.c1;
+  c.s2 = f((((e * DT) * ss + hw * s1) + wd * c1) / w2);
+  c.c2 = f((((e * DT) * cc + hw * c1) - wd * s1) / w2);
+  const double s2 = c.s2, c2 = c.c2;
+  c.s3 = f(DT * s1 - s2);
+  c.c3 = f(DT * c1 - c2);
+  const double s3 = c.s3, c3 = c.c3;
 
   c.b11 = f(-(s2 / wdt));
   c.b12 = f(-(s3 / wdt));

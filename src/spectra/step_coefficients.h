@@ -12,6 +12,9 @@ struct StepCoefficients {
   float w2, hw, wd, wdt, e, cwdt, swdt;
   float a11, a12, a21, a22;  // response to the state
   float b11, b12, b21, b22;  // response to the load at the start and end of the step
+  // Intermediates of the load terms, kept so that tests can hold every
+  // stored value to its expected bits.
+  float ss, cc, s1, c1, s2, c2, s3, c3;
 };
 
 // Valid for -1 < h < 1 and dt != 0; outside that the coefficients are not
