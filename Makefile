@@ -119,7 +119,7 @@ test-libcxx: setup
 	@cmake --build $(LIBCXX_BUILD) -j$(JOBS)
 	ctest --test-dir $(LIBCXX_BUILD) --output-on-failure -j$(JOBS)
 
-# The web page: the program built to WebAssembly with emscripten and the
+# The web page: the program and rura-import built to WebAssembly with emscripten and the
 # page's static files, in $(WEB_BUILD)/page; serve that folder (browsers
 # load no WebAssembly from file:// pages). Debian's emscripten finds its
 # JavaScript helpers through NODE_PATH.
@@ -137,6 +137,7 @@ web: setup
 	@cmake --build $(WEB_BUILD)/wasm -j$(JOBS)
 	@rm -rf $(WEB_PAGE) && mkdir -p $(WEB_PAGE)
 	@cp $(WEB_FILES) $(WEB_BUILD)/wasm/rura-vUv.js $(WEB_BUILD)/wasm/rura-vUv.wasm $(WEB_PAGE)/
+	@cp $(WEB_BUILD)/wasm/rura-import.js $(WEB_BUILD)/wasm/rura-import.wasm $(WEB_PAGE)/
 	@cp $(UPLOT)/dist/uPlot.iife.min.js $(UPLOT)/dist/uPlot.min.css $(WEB_PAGE)/
 	@cp $(UPLOT)/LICENSE $(WEB_PAGE)/uPlot.LICENSE
 	@echo "The page is in $(WEB_PAGE): serve it, for example with"

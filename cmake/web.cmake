@@ -15,6 +15,15 @@ target_link_options(rura-vUv PRIVATE
   -sFORCE_FILESYSTEM=1 "-sEXPORTED_RUNTIME_METHODS=['FS','ENV','callMain']"
   -sENVIRONMENT=web,worker,node)
 
+# rura-import the same way, as createRuraImport(): the page's worker puts the
+# chosen files into its in-memory file system and runs it with the command
+# line the console user would type; the record it writes there goes on to
+# rura-vUv.
+target_link_options(rura-import PRIVATE
+  -sMODULARIZE=1 -sEXPORT_NAME=createRuraImport -sINVOKE_RUN=0 -sEXIT_RUNTIME=1
+  -sFORCE_FILESYSTEM=1 -sALLOW_MEMORY_GROWTH=1 "-sEXPORTED_RUNTIME_METHODS=['FS','callMain']"
+  -sENVIRONMENT=web,worker,node)
+
 # The tests and the timing program run under node on the real file system,
 # so that they create and read their files as they do natively.
 foreach(program IN ITEMS unit_tests sweep_timing)

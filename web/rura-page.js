@@ -7,12 +7,15 @@
   const $ = (id) => document.getElementById(id);
   const form = $("run-form");
   const recordInput = $("record-files");
+  const unitInput = $("unit");
   const dampingInput = $("damping");
   const computeButton = $("compute");
   const statusLine = $("status");
   const errorBox = $("error");
   const velocityLink = $("download-velocity");
   const spectraLink = $("download-spectra");
+  const recordLink = $("download-record");
+  const importLine = $("import-message");
 
   // ?kernel=resp runs the scalar sweep instead of the SIMD128 one (for
   // timing; the results are the same).
@@ -173,7 +176,8 @@
     $("velocity-section").hidden = true;
     $("spectra-section").hidden = true;
     for (const url of links.splice(0)) URL.revokeObjectURL(url);
-    for (const a of [velocityLink, spectraLink]) {
+    importLine.textContent = "";
+    for (const a of [velocityLink, spectraLink, recordLink]) {
       a.hidden = true;
       a.removeAttribute("href");
     }
@@ -181,7 +185,8 @@
   }
 
   function offer(link, bytes, name) {
-    const url = URL.createObjectURL(new Blob([bytes], { type: "text/csv" }));
+    const type = name.endsWith(".csv") ? "text/csv" : "text/plain";
+    const url = URL.createObjectURL(new Blob([bytes], { type }));
     links.push(url);
     link.href = url;
     link.download = name;
@@ -198,11 +203,9 @@
     event.preventDefault();
     resetOutputs();
     const files = Array.from(recordInput.files || []);
-    if (files.length !== 1) {
+    if (files.length === 0) {
       statusLine.textContent = "";
-      errorBox.textContent = files.length === 0
-        ? "Choose a record file."
-        : "Choose one record file: this page reads the program's own record layout.";
+      errorBox.textContent = "Choose a record file.";
       recordInput.focus();
       return;
     }
@@ -213,10 +216,13 @@
       dampingInput.focus();
       return;
     }
-    const file = files[0];
-    const record = new Uint8Array(await file.arrayBuffer());
-    const recordName = recordNameFor(file.name);
-    const labels = recordLabels(record);
+    const chosen = [];
+    for (const file of files)
+      chosen.push({ name: file.name, recordName: recordNameFor(file.name), bytes: new Uint8Array(await file.arrayBuffer()) });
+    // Components in the order of their names (H1, H2, UP): the order a
+    // browser lists chosen files in is its own.
+    chosen.sort((a, b) => (a.name < b.name ? -1 : a.name > b.name ? 1 : 0));
+    const unit = unitInput.value;
     computeButton.disabled = true;
     document.body.setAttribute("aria-busy", "true");
     statusLine.textContent = "Reading the record…";
@@ -241,8 +247,32 @@
         errorBox.textContent = "The computation could not run: " + data.message;
         return;
       }
+      const imported = data.imported;
+      if (imported && data.stage !== "import") {
+        // rura-import's summary, and its notes (components cut to one length).
+        importLine.textContent = (new TextDecoder().decode(imported.stdout) +
+          new TextDecoder().decode(imported.stderr)).trim();
+      }
+      if (data.stage === "import") {
+        window.ruraLastRun = {
+          elapsedMs: performance.now() - started,
+          workerMs: data.elapsedMs,
+          stage: "import",
+          ended: imported.ended,
+          exitStatus: imported.exitStatus,
+          kernel: kernel || "default",
+        };
+        statusLine.textContent = "Stopped: the files could not be imported";
+        errorBox.textContent = new TextDecoder().decode(imported.stderr) ||
+          "The import ended without a message.";
+        return;
+      }
       const stderr = new TextDecoder().decode(data.stderr);
+      const recordName = data.recordName;
+      const labels = recordLabels(data.record);
       window.ruraLastRun = {
+        stage: "program",
+        imported: Boolean(imported),
         elapsedMs: performance.now() - started,
         workerMs: data.elapsedMs,
         ended: data.ended,
@@ -254,6 +284,7 @@
         errorBox.textContent = stderr;
         offer(velocityLink, data.velocity, "Ground-Vel.csv");
         offer(spectraLink, data.spectra, spectraNameFor(recordName));
+        if (imported) offer(recordLink, data.record, recordName);
         drawVelocity(data.velocity, labels);
         drawSpectra(data.spectra, labels);
       } else {
@@ -261,6 +292,6 @@
         errorBox.textContent = stderr || "The run ended without a diagnostic.";
       }
     };
-    worker.postMessage({ record, recordName, damping, kernel });
+    worker.postMessage({ files: chosen, unit, damping, kernel });
   });
 })();

@@ -4,9 +4,14 @@
 // console. Standard output, standard error, the exit status and the two
 // files it wrote go back to the page; a run diagnostic ends the program
 // with a failure status, as on the console. The page stays responsive meanwhile.
+//
+// Files in the formats rura-import reads go first through rura-import, built
+// the same way, with the command line a console user would type; its record
+// then goes to the program. A failed import ends the request with its message.
 "use strict";
 
 importScripts("rura-vUv.js"); // defines createRura()
+importScripts("rura-import.js"); // defines createRuraImport()
 
 // The working folder of a run and the name the spectra file gets there.
 const RUN_FOLDER = "/run";
@@ -14,17 +19,55 @@ const SPECTRA_NAME = "spectra.csv";
 
 // Compiled once, instantiated afresh for every run: a fresh instance starts
 // from zeroed arrays and closed files, as the program expects.
-let compiled = null;
-function compiledModule() {
-  if (!compiled) {
-    compiled = fetch("rura-vUv.wasm")
+const compiled = new Map();
+function compiledModule(file) {
+  if (!compiled.has(file)) {
+    compiled.set(file, fetch(file)
       .then((response) => {
-        if (!response.ok) throw new Error("rura-vUv.wasm: " + response.status);
+        if (!response.ok) throw new Error(file + ": " + response.status);
         return response.arrayBuffer();
       })
-      .then((bytes) => WebAssembly.compile(bytes));
+      .then((bytes) => WebAssembly.compile(bytes)));
   }
-  return compiled;
+  return compiled.get(file);
+}
+
+// ---- which files go through rura-import ------------------------------
+
+// The format of one file, as rura-import recognises it from its first lines,
+// or null for the program's own layout. A record rura-import wrote starts
+// with a quoted header value and is the program's layout, whatever it names.
+//   "Origin Time ..."                     -> "K-NET"
+//   first line holding "(Format v"        -> "COSMOS V2"
+//   first line holding "PEER", or a
+//   fourth line holding "NPTS"            -> "PEER"
+function importFormat(bytes) {
+  let text = new TextDecoder("latin1").decode(bytes.subarray(0, 4096));
+  if (text.startsWith("\u00ef\u00bb\u00bf")) text = text.slice(3);
+  const lines = text.split("\n").map((l) => (l.endsWith("\r") ? l.slice(0, -1) : l));
+  const first = lines[0];
+  if (/^\s*["']/.test(first)) return null;
+  if (first.startsWith("Origin Time")) return "K-NET";
+  if (first.includes("(Format v")) return "COSMOS V2";
+  if (first.toUpperCase().includes("PEER")) return "PEER";
+  if (lines.length >= 4 && lines[3].toUpperCase().includes("NPTS")) return "PEER";
+  return null;
+}
+
+// Two or three files are always components for rura-import; one file only
+// when it is in one of the formats above.
+function needsImport(files) {
+  return files.length > 1 || importFormat(files[0].bytes) !== null;
+}
+
+// The record name rura-import gives by default, NAME-record.txt with NAME
+// from the first input, if the program can take it as typed at a console.
+function importedRecordName(firstName) {
+  const dot = firstName.lastIndexOf(".");
+  const stem = dot > 0 ? firstName.slice(0, dot) : firstName;
+  const name = stem + "-record.txt";
+  const fits = name.length <= 40 && !name.includes("/") && name.trim() === name;
+  return fits ? name : "record.txt";
 }
 
 // Collects bytes written to one of the program's console streams and tells
@@ -51,9 +94,73 @@ const STAGES = [
   ["Enter Output Response Spectra File Name", "Computing the spectra: 300 periods, 3 components…"],
 ];
 
-async function run({ record, recordName, damping, kernel }) {
+// rura-import on the files with the chosen unit, in a folder of its own.
+async function runImport(files, unit) {
+  const wasm = await compiledModule("rura-import.wasm");
+  const output = importedRecordName(files[0].name);
+  const stdout = byteSink(null);
+  const stderr = byteSink(null);
+  let exitStatus = null;
+  const module = await createRuraImport({
+    noInitialRun: true,
+    instantiateWasm(imports, receive) {
+      WebAssembly.instantiate(wasm, imports).then((instance) => receive(instance));
+      return {};
+    },
+    print: () => {},
+    printErr: () => {},
+    onExit: (code) => {
+      exitStatus = code;
+    },
+    preRun: [
+      (m) => {
+        m.FS.init(() => null, stdout.put, stderr.put);
+        m.FS.mkdir(RUN_FOLDER);
+        m.FS.chdir(RUN_FOLDER);
+        for (const file of files) m.FS.writeFile(file.name, file.bytes);
+      },
+    ],
+  });
+  let ended = "exit";
+  try {
+    const status = module.callMain(files.map((f) => f.name).concat(["--unit", unit, "-o", output]));
+    if (exitStatus === null) exitStatus = status;
+  } catch (error) {
+    ended = "abort";
+  }
+  let record = null;
+  if (ended === "exit" && exitStatus === 0) {
+    try {
+      record = module.FS.readFile(RUN_FOLDER + "/" + output);
+    } catch (error) {
+      record = null;
+    }
+  }
+  return {
+    ended,
+    exitStatus: ended === "abort" ? null : exitStatus,
+    stdout: new Uint8Array(stdout.bytes),
+    stderr: new Uint8Array(stderr.bytes),
+    record,
+    recordName: output,
+  };
+}
+
+async function run({ files, unit, damping, kernel }) {
   const started = performance.now();
-  const wasm = await compiledModule();
+  let imported = null;
+  let record = files[0].bytes;
+  let recordName = files[0].recordName;
+  if (needsImport(files)) {
+    postMessage({ type: "progress", text: "Importing the record with rura-import…" });
+    imported = await runImport(files, unit);
+    if (!imported.record) {
+      return { type: "done", stage: "import", imported, elapsedMs: performance.now() - started };
+    }
+    record = imported.record;
+    recordName = imported.recordName;
+  }
+  const wasm = await compiledModule("rura-vUv.wasm");
   const answers = new TextEncoder().encode(recordName + "\n" + damping + "\n" + SPECTRA_NAME + "\n");
   let next = 0;
   const stdout = byteSink((line) => {
@@ -103,6 +210,10 @@ async function run({ record, recordName, damping, kernel }) {
   };
   return {
     type: "done",
+    stage: "program",
+    imported,
+    record,
+    recordName,
     ended,
     exitStatus: ended === "abort" ? null : exitStatus,
     stdout: new Uint8Array(stdout.bytes),

@@ -1,10 +1,12 @@
 // The page in headless Chromium, served from 127.0.0.1, against the native
-// program: the same record and damping must give the same count line, the
-// same diagnostic and byte-identical files.
+// programs: the same record and damping must give the same count line, the
+// same diagnostic and byte-identical files; the same files for rura-import
+// must give its record, its message and then the program's files.
 //
 //   node --test web/tests/        (after make build and make web)
-// RURA_NATIVE_PROGRAM and RURA_WEB_PAGE name other builds; RURA_WEB_SCREENSHOT
-// a PNG file for a picture of the page with the example's results.
+// RURA_NATIVE_PROGRAM, RURA_NATIVE_IMPORTER and RURA_WEB_PAGE name other
+// builds; RURA_WEB_SCREENSHOT a PNG file for a picture of the page with the
+// example's results.
 import { after, before, describe, test } from "node:test";
 import assert from "node:assert/strict";
 import { spawnSync } from "node:child_process";
@@ -18,7 +20,9 @@ import puppeteer from "puppeteer-core";
 const ROOT = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..");
 const NATIVE = process.env.RURA_NATIVE_PROGRAM || path.join(ROOT, "build/rura-vUv");
 const PAGE_DIR = process.env.RURA_WEB_PAGE || path.join(ROOT, "build-web/page");
+const IMPORTER = process.env.RURA_NATIVE_IMPORTER || path.join(ROOT, "build/rura-import");
 const EXAMPLE = path.join(ROOT, "examples/synthetic-record.txt");
+const IMPORT_EXAMPLES = path.join(ROOT, "examples/import");
 const BROWSER = process.env.RURA_CHROMIUM || "/usr/bin/chromium";
 
 const TYPES = {
@@ -72,6 +76,24 @@ function runNative(recordBytes, recordName, damping) {
   };
 }
 
+// The native rura-import in a fresh folder on the named files (in this
+// order), as the page runs it: --unit and the record name with -o.
+function runNativeImport(files, unit, output) {
+  const folder = freshFolder();
+  for (const [name, bytes] of files) fs.writeFileSync(path.join(folder, name), bytes);
+  const run = spawnSync(IMPORTER, files.map(([name]) => name).concat(["--unit", unit, "-o", output]), {
+    cwd: folder,
+    env: { PATH: process.env.PATH },
+  });
+  const record = path.join(folder, output);
+  return {
+    stdout: run.stdout.toString(),
+    stderr: run.stderr.toString(),
+    status: run.status,
+    record: fs.existsSync(record) ? fs.readFileSync(record) : null,
+  };
+}
+
 let server;
 let origin;
 let browser;
@@ -81,6 +103,7 @@ const downloads = freshFolder();
 
 before(async () => {
   assert.ok(fs.existsSync(NATIVE), `native program ${NATIVE} (make build)`);
+  assert.ok(fs.existsSync(IMPORTER), `native importer ${IMPORTER} (make build)`);
   assert.ok(fs.existsSync(path.join(PAGE_DIR, "rura-vUv.wasm")), `page in ${PAGE_DIR} (make web)`);
   server = await serve(PAGE_DIR);
   origin = `http://127.0.0.1:${server.address().port}`;
@@ -104,12 +127,13 @@ after(async () => {
   fs.rmSync(scratch, { recursive: true, force: true });
 });
 
-// Loads the page afresh, chooses the record, types the damping factor,
-// computes and waits for the end of the run.
-async function runPage(recordPath, damping, query = "") {
+// Loads the page afresh, chooses the record (a path, or several), the unit
+// if given, types the damping factor, computes and waits for the end of the run.
+async function runPage(recordPath, damping, query = "", unit = null) {
   await page.goto(origin + "/index.html" + query);
   const input = await page.$("#record-files");
-  await input.uploadFile(recordPath);
+  await input.uploadFile(...[].concat(recordPath));
+  if (unit) await page.select("#unit", unit);
   await page.$eval("#damping", (e) => { e.value = ""; });
   await page.type("#damping", damping);
   await page.click("#compute");
@@ -117,6 +141,9 @@ async function runPage(recordPath, damping, query = "") {
   return page.evaluate(() => ({
     status: document.getElementById("status").textContent,
     error: document.getElementById("error").textContent,
+    importMessage: document.getElementById("import-message").textContent,
+    recordShown: !document.getElementById("download-record").hidden,
+    recordName: document.getElementById("download-record").getAttribute("download"),
     velocityShown: !document.getElementById("download-velocity").hidden,
     spectraShown: !document.getElementById("download-spectra").hidden,
     spectraName: document.getElementById("download-spectra").getAttribute("download"),
@@ -178,12 +205,13 @@ describe("the form", () => {
         .map((e) => e.id));
     assert.deepEqual(unlabelled, []);
     assert.equal(await page.$eval("#damping", (e) => e.value), "0.05");
+    assert.equal(await page.$eval("#unit", (e) => e.value), "cm/s2");
     const order = [];
-    for (let i = 0; i < 3; i++) {
+    for (let i = 0; i < 4; i++) {
       await page.keyboard.press("Tab");
       order.push(await page.evaluate(() => document.activeElement.id));
     }
-    assert.deepEqual(order, ["record-files", "damping", "compute"]);
+    assert.deepEqual(order, ["record-files", "unit", "damping", "compute"]);
   });
 
   test("computing without a record asks for one", async () => {
@@ -231,3 +259,79 @@ describe("a run that stops shows the native program's diagnostic", () => {
     });
   }
 });
+
+// The PEER example: three .AT2 files, one component each, in g.
+const PEER_FILES = ["FIX-H1.AT2", "FIX-H2.AT2", "FIX-UP.AT2"];
+const peerFile = (name) => [name, fs.readFileSync(path.join(IMPORT_EXAMPLES, name))];
+
+describe("files for rura-import", () => {
+  // unit chosen (null: the default), damping factor
+  const cases = [
+    [null, "0.05"],
+    ["g", "0.02"],
+  ];
+  for (const [unit, damping] of cases) {
+    test(`three PEER files, ${unit || "default unit"}: the native importer's record, then the program's files`, async () => {
+      const imported = runNativeImport(PEER_FILES.map(peerFile), unit || "cm/s2", "FIX-H1-record.txt");
+      assert.equal(imported.status, 0, imported.stderr);
+      const native = runNative(imported.record, "FIX-H1-record.txt", damping);
+      assert.equal(native.status, 0, native.stderr);
+      // Chosen out of order: the page takes the components in the order of their names.
+      const shown = await runPage(["FIX-UP.AT2", "FIX-H1.AT2", "FIX-H2.AT2"].map((n) => path.join(IMPORT_EXAMPLES, n)),
+        damping, "", unit);
+      assert.equal(shown.error, "");
+      assert.equal(shown.importMessage, (imported.stdout + imported.stderr).trim());
+      assert.equal(shown.status, native.countLine);
+      assert.deepEqual([shown.run.stage, shown.run.imported, shown.run.exitStatus], ["program", true, 0]);
+      assert.equal(shown.plots, 7);
+      assert.ok(shown.recordShown);
+      assert.equal(shown.recordName, "FIX-H1-record.txt");
+      assert.equal(shown.spectraName, "FIX-H1-record-spectra.csv");
+      assert.ok((await download("download-record", "FIX-H1-record.txt")).equals(imported.record));
+      assert.ok((await download("download-velocity", "Ground-Vel.csv")).equals(native.velocity));
+      assert.ok((await download("download-spectra", "FIX-H1-record-spectra.csv")).equals(native.spectra));
+    });
+  }
+
+  test("a record rura-import wrote is read as the program's layout", async () => {
+    const imported = runNativeImport(PEER_FILES.map(peerFile), "cm/s2", "peer-record.txt");
+    const native = runNative(imported.record, "peer-record.txt", "0.05");
+    const recordPath = path.join(freshFolder(), "peer-record.txt");
+    fs.writeFileSync(recordPath, imported.record);
+    const shown = await runPage(recordPath, "0.05");
+    assert.equal(shown.error, "");
+    assert.equal(shown.importMessage, "");
+    assert.deepEqual([shown.run.imported, shown.run.exitStatus], [false, 0]);
+    assert.ok(!shown.recordShown);
+    assert.ok((await download("download-spectra", "peer-record-spectra.csv")).equals(native.spectra));
+  });
+
+  const BAD_PEER = "PEER NGA STRONG MOTION DATABASE RECORD\nBad, 01/01/2000, FIX, UP\n" +
+    "ACCELERATION TIME HISTORY IN UNITS OF G\nNPTS=      4, DT=    .0100 SEC\n  0.001  0.002  x.003  0.004\n";
+  // name, files in the order named, unit
+  const failures = [
+    ["a value that is not a number", [peerFile("FIX-H1.AT2"), peerFile("FIX-H2.AT2"), ["FIX-UP.AT2", Buffer.from(BAD_PEER)]]],
+    ["one malformed PEER file alone", [["BAD.AT2", Buffer.from(BAD_PEER)]]],
+    ["four files", PEER_FILES.map(peerFile).concat([["FIX-X.AT2", peerFile("FIX-UP.AT2")[1]]])],
+    ["files of different formats", [peerFile("FIX-H1.AT2"), ["FIX-H2.csv", Buffer.from("0 1\n0.01 2\n")]]],
+  ];
+  for (const [name, files] of failures) {
+    test(`stops with rura-import's message: ${name}`, async () => {
+      const native = runNativeImport(files, "cm/s2", importedName(files[0][0]));
+      assert.notEqual(native.status, 0, "the native import stops");
+      const folder = freshFolder();
+      for (const [file, bytes] of files) fs.writeFileSync(path.join(folder, file), bytes);
+      const shown = await runPage(files.map(([file]) => path.join(folder, file)), "0.05");
+      assert.ok(native.stderr.length > 0);
+      assert.equal(shown.error, native.stderr);
+      assert.deepEqual([shown.run.stage, shown.run.exitStatus], ["import", native.status]);
+      assert.equal(shown.status, "Stopped: the files could not be imported");
+      assert.ok(!shown.velocityShown && !shown.spectraShown && !shown.recordShown, "no file is offered");
+      assert.equal(shown.plots, 0);
+    });
+  }
+});
+
+function importedName(first) {
+  return first.slice(0, first.lastIndexOf(".")) + "-record.txt";
+}
