@@ -262,39 +262,45 @@ describe("a run that stops shows the native program's diagnostic", () => {
 
 // The PEER example: three .AT2 files, one component each, in g.
 const PEER_FILES = ["FIX-H1.AT2", "FIX-H2.AT2", "FIX-UP.AT2"];
-const peerFile = (name) => [name, fs.readFileSync(path.join(IMPORT_EXAMPLES, name))];
+// [name, bytes] of a file in examples/import.
+const exampleFile = (name) => [name, fs.readFileSync(path.join(IMPORT_EXAMPLES, name))];
 
 describe("files for rura-import", () => {
-  // unit chosen (null: the default), damping factor
+  // name; files as chosen (the page takes them in the order of their
+  // names); unit chosen (null: the default); damping factor
+  const KNET = "FIX0010001010000";
   const cases = [
-    [null, "0.05"],
-    ["g", "0.02"],
+    ["three PEER files", ["FIX-UP.AT2", "FIX-H1.AT2", "FIX-H2.AT2"], null, "0.05"],
+    ["three PEER files in g", ["FIX-H2.AT2", "FIX-UP.AT2", "FIX-H1.AT2"], "g", "0.02"],
+    ["three K-NET files", [KNET + ".UD", KNET + ".NS", KNET + ".EW"], "mm/s2", "0.05"],
+    ["one COSMOS V2 file with three channels", ["FIX.V2c"], "m/s2", "0.05"],
   ];
-  for (const [unit, damping] of cases) {
-    test(`three PEER files, ${unit || "default unit"}: the native importer's record, then the program's files`, async () => {
-      const imported = runNativeImport(PEER_FILES.map(peerFile), unit || "cm/s2", "FIX-H1-record.txt");
+  for (const [name, chosen, unit, damping] of cases) {
+    test(`${name}: the native importer's record, then the program's files`, async () => {
+      const named = [...chosen].sort();
+      const recordName = importedName(named[0]);
+      const spectraName = importedName(named[0]).replace(/\.txt$/, "-spectra.csv");
+      const imported = runNativeImport(named.map(exampleFile), unit || "cm/s2", recordName);
       assert.equal(imported.status, 0, imported.stderr);
-      const native = runNative(imported.record, "FIX-H1-record.txt", damping);
+      const native = runNative(imported.record, recordName, damping);
       assert.equal(native.status, 0, native.stderr);
-      // Chosen out of order: the page takes the components in the order of their names.
-      const shown = await runPage(["FIX-UP.AT2", "FIX-H1.AT2", "FIX-H2.AT2"].map((n) => path.join(IMPORT_EXAMPLES, n)),
-        damping, "", unit);
+      const shown = await runPage(chosen.map((n) => path.join(IMPORT_EXAMPLES, n)), damping, "", unit);
       assert.equal(shown.error, "");
       assert.equal(shown.importMessage, (imported.stdout + imported.stderr).trim());
       assert.equal(shown.status, native.countLine);
       assert.deepEqual([shown.run.stage, shown.run.imported, shown.run.exitStatus], ["program", true, 0]);
       assert.equal(shown.plots, 7);
       assert.ok(shown.recordShown);
-      assert.equal(shown.recordName, "FIX-H1-record.txt");
-      assert.equal(shown.spectraName, "FIX-H1-record-spectra.csv");
-      assert.ok((await download("download-record", "FIX-H1-record.txt")).equals(imported.record));
+      assert.equal(shown.recordName, recordName);
+      assert.equal(shown.spectraName, spectraName);
+      assert.ok((await download("download-record", recordName)).equals(imported.record));
       assert.ok((await download("download-velocity", "Ground-Vel.csv")).equals(native.velocity));
-      assert.ok((await download("download-spectra", "FIX-H1-record-spectra.csv")).equals(native.spectra));
+      assert.ok((await download("download-spectra", spectraName)).equals(native.spectra));
     });
   }
 
   test("a record rura-import wrote is read as the program's layout", async () => {
-    const imported = runNativeImport(PEER_FILES.map(peerFile), "cm/s2", "peer-record.txt");
+    const imported = runNativeImport(PEER_FILES.map(exampleFile), "cm/s2", "peer-record.txt");
     const native = runNative(imported.record, "peer-record.txt", "0.05");
     const recordPath = path.join(freshFolder(), "peer-record.txt");
     fs.writeFileSync(recordPath, imported.record);
@@ -310,10 +316,10 @@ describe("files for rura-import", () => {
     "ACCELERATION TIME HISTORY IN UNITS OF G\nNPTS=      4, DT=    .0100 SEC\n  0.001  0.002  x.003  0.004\n";
   // name, files in the order named, unit
   const failures = [
-    ["a value that is not a number", [peerFile("FIX-H1.AT2"), peerFile("FIX-H2.AT2"), ["FIX-UP.AT2", Buffer.from(BAD_PEER)]]],
+    ["a value that is not a number", [exampleFile("FIX-H1.AT2"), exampleFile("FIX-H2.AT2"), ["FIX-UP.AT2", Buffer.from(BAD_PEER)]]],
     ["one malformed PEER file alone", [["BAD.AT2", Buffer.from(BAD_PEER)]]],
-    ["four files", PEER_FILES.map(peerFile).concat([["FIX-X.AT2", peerFile("FIX-UP.AT2")[1]]])],
-    ["files of different formats", [peerFile("FIX-H1.AT2"), ["FIX-H2.csv", Buffer.from("0 1\n0.01 2\n")]]],
+    ["four files", PEER_FILES.map(exampleFile).concat([["FIX-X.AT2", exampleFile("FIX-UP.AT2")[1]]])],
+    ["files of different formats", [exampleFile("FIX-H1.AT2"), ["FIX-H2.csv", Buffer.from("0 1\n0.01 2\n")]]],
   ];
   for (const [name, files] of failures) {
     test(`stops with rura-import's message: ${name}`, async () => {
