@@ -48,7 +48,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::size_t lines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
   g_dirty = std::min<std::size_t>(lines, kCapacity);
 
-  rura::testing::StopCapture capture;
   MemoryLines src(text);
   std::int32_t nn = -1;
   try {
@@ -64,15 +63,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::check(std::bit_cast<std::uint32_t>(dt) == std::bit_cast<std::uint32_t>(expected),
                 "dt is not time(2) - time(1)");
     if (nn >= 2) fuzz::check(dt != 0.0f && std::isfinite(dt), "zero or non-finite step passed");
-  } catch (const rura::testing::RunStopped& stop) {
+  } catch (const RunStopped& stop) {
     if (nn < 0) {
       fuzz::check_diagnostic(stop, {fuzz::kEndOfList, fuzz::kInvalidNumber, fuzz::kBadRepeat,
                                     fuzz::kExponent, fuzz::kTooMany},
-                             kFileUnit, "last format: list io\n");
+                             kFileUnit, e2e::Last::list_io);
       if (stop.first_line() == fuzz::kTooMany)
         fuzz::check(lines > static_cast<std::size_t>(kCapacity) + 1, "too many samples from too few lines");
     } else {
-      fuzz::check_diagnostic(stop, {fuzz::kBadStep}, kFileUnit, "last format: list io\n");
+      fuzz::check_diagnostic(stop, {fuzz::kBadStep}, kFileUnit, e2e::Last::list_io);
       fuzz::check(nn >= 2, "step refused with fewer than two samples");
     }
   }
