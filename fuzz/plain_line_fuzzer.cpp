@@ -18,6 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::size_t count = 1 + data[0] % 8;
   const std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
   MemoryLines quick(text), general(text);
+  ReadMemory quick_memory, general_memory;
   constexpr float kUnset = -7.25f;
   for (int read = 0; read < 64; ++read) {
     float a[8], b[8];
@@ -28,8 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       ta[k] = &a[k];
       tb[k] = &b[k];
     }
-    const ListStatus sa = read_list(quick, ta, count);
-    const ListStatus sb = detail::read_list_general(general, tb, count);
+    const ListStatus sa = read_list(quick, quick_memory, ta, count);
+    const ListStatus sb = detail::read_list_general(general, general_memory, tb, count);
     if (sa != sb) fuzz::fail("status differs from the general reader", text);
     for (std::size_t k = 0; k < 8; ++k)
       if (std::bit_cast<std::uint32_t>(a[k]) != std::bit_cast<std::uint32_t>(b[k]))

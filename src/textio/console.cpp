@@ -29,7 +29,8 @@ Text40 console_read_name(LineSource& console) {
 void console_read_number(LineSource& console, float& value) {
   note_transfer(kConsoleIn, Direction::reading, Layout::list_io);
   float* target = &value;
-  ListStatus status = read_list(console, &target, 1);
+  ReadMemory memory;  // one number: nothing to carry to a later read
+  ListStatus status = read_list(console, memory, &target, 1);
   if (status != ListStatus::ok) stop_for_list_status(status, console);
 }
 
