@@ -44,8 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::check(name == Text40::from(first_line(text)), "name line is not the first 40 characters");
 
     answer = damping;
-    float h = std::numeric_limits<float>::quiet_NaN();
-    console_read_number(console, h);
+    (void)console_read_number(console);
 
     answer = otfile;
     at = console.offset();

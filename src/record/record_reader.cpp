@@ -8,12 +8,12 @@
 
 namespace rura {
 
-void read_record(const Text40& infile, SampleArrays& s, std::int32_t& nn, float& dt) {
+RecordSize read_record(const Text40& infile, SampleArrays& s) {
   FileUnit& unit = file_unit();
   unit.open_input(infile);
-  nn = read_samples(unit.lines(), s);
+  const std::int32_t nn = read_samples(unit.lines(), s);
   unit.close();
-  dt = record_step(s, nn);
+  return {nn, record_step(s, nn)};
 }
 
 std::int32_t read_samples(LineSource& lines, SampleArrays& s) {

@@ -10,6 +10,7 @@
 #include <bit>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -196,7 +197,7 @@ TEST(Robustness, ConsoleNameLines) {
 }
 
 TEST(Robustness, ConsoleNumbers) {
-  const float U = -12345.0f;  // the value before the read: "unchanged"
+  const float U = -12345.0f;  // no value: the read left its target
   const struct {
     std::string what;
     std::string text;
@@ -224,9 +225,14 @@ TEST(Robustness, ConsoleNumbers) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     MemoryLines console(c.text);
-    float value = U;
-    EXPECT_EQ(rura::testing::stop_of([&] { console_read_number(console, value); }), c.stop);
-    EXPECT_EQ(bits(value), bits(c.value)) << value << " expected " << c.value;
+    std::optional<float> value;
+    EXPECT_EQ(rura::testing::stop_of([&] { value = console_read_number(console); }), c.stop);
+    if (bits(c.value) == bits(U)) {
+      EXPECT_FALSE(value.has_value()) << *value;
+    } else {
+      ASSERT_TRUE(value.has_value());
+      EXPECT_EQ(bits(*value), bits(c.value)) << *value << " expected " << c.value;
+    }
   }
 }
 
