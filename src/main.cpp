@@ -6,7 +6,7 @@
 
 #include "os/os.h"
 #include "record/sample_arrays.h"
-#include "run_sequence.h"
+#include "run_program.h"
 #include "spectra/sweep_kernel.h"
 #include "textio/file_unit.h"
 #include "textio/interrupts.h"

@@ -105,7 +105,7 @@ void FileUnit::write_list_line(const ListLine& line) {
 void FileUnit::write_row(const float* values, std::size_t count) {
   note_transfer(kFileUnit, Direction::writing, Layout::none);
   wrote_ = true;
-  reserve(kRowBLength);
+  reserve(kSpectraRowLength);
   char* end = put_fixed_row(buffer_ + used_, values, count);
   used_ = static_cast<std::size_t>(end - buffer_);
 }

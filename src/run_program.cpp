@@ -1,4 +1,4 @@
-#include "run_sequence.h"
+#include "run_program.h"
 
 #include <cmath>
 #include <cstdint>
