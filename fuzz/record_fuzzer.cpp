@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <string_view>
 
 #include "fuzz_check.h"
@@ -36,6 +37,21 @@ bool row_is_zero(std::size_t k) {
          std::bit_cast<std::uint32_t>(g_arrays.ddy3[k]) == 0;
 }
 
+// Whether `dt` is the float nearest to t1 - t0, give or take the rounding
+// of the difference on its way: the difference in long double (at least
+// double), then the distance to dt against half of dt's last place.
+bool near_difference(float dt, float t1, float t0) {
+  const long double exact = static_cast<long double>(t1) - static_cast<long double>(t0);
+  if (!std::isfinite(exact)) return !std::isfinite(dt);
+  const long double slack = std::fabs(exact) * 0x1p-52L;
+  if (std::isinf(dt))
+    return (dt > 0) == (exact > 0) && std::fabs(exact) + slack >= std::numeric_limits<float>::max();
+  const float size = std::fabs(dt);
+  const long double half_place =
+      (static_cast<long double>(std::nextafter(size, std::numeric_limits<float>::infinity())) - size) / 2;
+  return std::fabs(static_cast<long double>(dt) - exact) <= half_place + slack;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -58,9 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       fuzz::check(row_is_zero(k), "a row past the cut-short sample was written");
 
     const float dt = record_step(g_arrays, nn);
-    const float expected =
-        static_cast<float>(static_cast<double>(g_arrays.time[1]) - static_cast<double>(g_arrays.time[0]));
-    fuzz::check(std::bit_cast<std::uint32_t>(dt) == std::bit_cast<std::uint32_t>(expected),
+    fuzz::check(near_difference(dt, g_arrays.time[1], g_arrays.time[0]),
                 "dt is not time(2) - time(1)");
     if (nn >= 2) fuzz::check(dt != 0.0f && std::isfinite(dt), "zero or non-finite step passed");
   } catch (const RunStopped& stop) {
