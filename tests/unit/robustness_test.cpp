@@ -10,7 +10,6 @@
 #include <bit>
 #include <cstdint>
 #include <limits>
-#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -225,14 +224,10 @@ TEST(Robustness, ConsoleNumbers) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     MemoryLines console(c.text);
-    std::optional<float> value;
-    EXPECT_EQ(rura::testing::stop_of([&] { value = console_read_number(console); }), c.stop);
-    if (bits(c.value) == bits(U)) {
-      EXPECT_FALSE(value.has_value()) << *value;
-    } else {
-      ASSERT_TRUE(value.has_value());
-      EXPECT_EQ(bits(*value), bits(c.value)) << *value << " expected " << c.value;
-    }
+    float value = U;
+    EXPECT_EQ(rura::testing::stop_of([&] { value = console_read_number(console).value_or(U); }),
+              c.stop);
+    EXPECT_EQ(bits(value), bits(c.value)) << value << " expected " << c.value;
   }
 }
 
