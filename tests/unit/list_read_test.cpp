@@ -2,6 +2,8 @@
 // starts, and what went wrong.
 #include "textio/list_read.h"
 
+#include "support/two_readers.h"
+
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -233,31 +235,6 @@ namespace {
 // read_list() takes a shortcut for lines of plain numbers; on every input it
 // must do exactly what the general reader does: the same status, the same
 // contents of every target, bit for bit, and the same place to go on from.
-// One text read by both, each reader with a memory of its own.
-class TwoReaders {
- public:
-  explicit TwoReaders(std::string_view text) : quick_(text), general_(text) {}
-  // One read of `count` (at most 4) targets by each.
-  ::testing::AssertionResult agree(std::size_t count) {
-    float a[4] = {U, U, U, U}, b[4] = {U, U, U, U};
-    float* ta[] = {&a[0], &a[1], &a[2], &a[3]};
-    float* tb[] = {&b[0], &b[1], &b[2], &b[3]};
-    const ListStatus sa = read_list(quick_, quick_memory_, ta, count);
-    const ListStatus sb = detail::read_list_general(general_, general_memory_, tb, count);
-    if (sa != sb) return ::testing::AssertionFailure() << "the status differs";
-    for (int k = 0; k < 4; ++k)
-      if (std::bit_cast<std::uint32_t>(a[k]) != std::bit_cast<std::uint32_t>(b[k]))
-        return ::testing::AssertionFailure() << "value " << k << ": " << a[k] << " against " << b[k];
-    if (quick_.offset() != general_.offset())
-      return ::testing::AssertionFailure() << "the next read starts elsewhere";
-    return ::testing::AssertionSuccess();
-  }
-
- private:
-  MemoryLines quick_, general_;
-  ReadMemory quick_memory_, general_memory_;
-};
-
 TEST(ListRead, ShortcutAgreesWithTheGeneralReader) {
   const char* tokens[] = {"1",  "-2.5", "3e2", "1.5-3", "2*7", "3*", "*",   ",",   ", ",
                           " ",  "\t",   "/",   "x",     "'q'", "1e", ".",   "12a", "4.",
@@ -281,9 +258,9 @@ TEST(ListRead, ShortcutAgreesWithTheGeneralReader) {
       if (gen() % 2) text += ' ';
     }
     const std::size_t count = 1 + gen() % 4;
-    TwoReaders readers(text);
-    ASSERT_TRUE(readers.agree(count)) << '"' << text << '"';
-    ASSERT_TRUE(readers.agree(count)) << "the read after " << '"' << text << '"';
+    testing::TwoReaders readers(text);
+    ASSERT_EQ(readers.disagreement(count), "") << '"' << text << '"';
+    ASSERT_EQ(readers.disagreement(count), "") << "the read after " << '"' << text << '"';
   }
 }
 
@@ -317,9 +294,9 @@ TEST(ListRead, ShapeOfTheLineAboveIsOnlyAGuess) {
       "10.0100 1.505700E+00 -5.848600E+00 -1.251800E+01",
   };
   for (const char* line_below : below) {
-    TwoReaders readers(std::string(above) + "\n" + line_below + "\n");
-    ASSERT_TRUE(readers.agree(4)) << above;
-    ASSERT_TRUE(readers.agree(4)) << line_below;
+    testing::TwoReaders readers(std::string(above) + "\n" + line_below + "\n");
+    ASSERT_EQ(readers.disagreement(4), "") << above;
+    ASSERT_EQ(readers.disagreement(4), "") << line_below;
   }
 }
 }  // namespace
