@@ -224,6 +224,8 @@ TEST(Robustness, ConsoleNumbers) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     MemoryLines console(c.text);
+    // A float, not an optional: GCC 12.2 (-O2 and up) drops the empty state of
+    // an optional whose assignment from a call is cut short by an exception.
     float value = U;
     EXPECT_EQ(rura::testing::stop_of([&] { value = console_read_number(console).value_or(U); }),
               c.stop);
