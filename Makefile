@@ -14,18 +14,35 @@ VERSION := $(shell cat VERSION)
 
 all: build
 
+# Continuous integration treats a compiler warning as an error.
+ifdef CI
+WERROR := -DRURA_WERROR=ON
+endif
+
 setup:
 	@scripts/setup-machine
 
+# The program, rura-import and every test.
 build: setup
-	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON $(WERROR) >/dev/null
 	@cmake --build $(BUILD) -j$(JOBS)
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j$(JOBS)
 
-# The three console answers go to standard input; the results land in build/demo.
-demo: build
+# The timing programs: build/sweep_timing, and build/sweep_floor on x86-64.
+bench: build
+	@cmake -S . -B $(BUILD) -DRURA_BENCH=ON >/dev/null
+	@cmake --build $(BUILD) -j$(JOBS)
+	@echo "Run: RURA_PROGRAM=$(CURDIR)/$(BUILD)/rura-vUv $(BUILD)/sweep_timing"
+
+# Only what the demo needs: the compiler, CMake and gnuplot, and the program
+# itself. A first build folder is made without the tests; `make test` adds them.
+demo:
+	@scripts/setup-machine demo
+	@test -f $(BUILD)/CMakeCache.txt || \
+	  cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
+	@cmake --build $(BUILD) -j$(JOBS) --target rura-vUv
 	@rm -rf $(BUILD)/demo && mkdir -p $(BUILD)/demo
 	@cd $(BUILD)/demo && printf '%s\n' ../../examples/synthetic-record.txt 0.05 synthetic-spectra.csv \
 	  | ../rura-vUv

@@ -9,7 +9,7 @@
 # instantiates once per run: the record goes into the module's in-memory
 # file system, the three console answers into its standard input, and
 # main() runs exactly as on the console. The results are read back from
-# the in-memory files; a run diagnostic ends in abort(), which throws.
+# the in-memory files; a run diagnostic ends the run with status 2.
 target_link_options(rura-vUv PRIVATE
   -sMODULARIZE=1 -sEXPORT_NAME=createRura -sINVOKE_RUN=0 -sEXIT_RUNTIME=1
   -sFORCE_FILESYSTEM=1 "-sEXPORTED_RUNTIME_METHODS=['FS','ENV','callMain']"
@@ -31,10 +31,11 @@ foreach(program IN ITEMS unit_tests sweep_timing)
     target_link_options(${program} PRIVATE -sNODERAWFS=1 -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1)
   endif()
 endforeach()
-# The tests catch the run diagnostic as an exception (tests/support); the
-# program itself is built without exception handling, as natively it never
-# throws, and its exception does not need the library's frames to unwind.
-if(TARGET unit_tests)
-  target_compile_options(unit_tests PRIVATE -fexceptions)
-  target_link_options(unit_tests PRIVATE -fexceptions -sDISABLE_EXCEPTION_CATCHING=0)
-endif()
+# A run diagnostic is thrown through the library and caught in main() (and
+# in the tests): emscripten turns exception catching off unless asked.
+target_compile_options(rura PUBLIC -fexceptions)
+foreach(program IN ITEMS rura-vUv unit_tests)
+  if(TARGET ${program})
+    target_link_options(${program} PRIVATE -fexceptions -sDISABLE_EXCEPTION_CATCHING=0)
+  endif()
+endforeach()

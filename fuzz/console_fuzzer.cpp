@@ -35,7 +35,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view text(reinterpret_cast<const char*>(data), size);
 
   transfer_note() = TransferNote{};
-  rura::testing::StopCapture capture;
   MemoryLines console(text);
   enum { infile, damping, otfile, done } answer = infile;
   std::size_t at = 0;  // where the name line being read starts
@@ -45,8 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::check(name == Text40::from(first_line(text)), "name line is not the first 40 characters");
 
     answer = damping;
-    float h = std::numeric_limits<float>::quiet_NaN();
-    console_read_number(console, h);
+    (void)console_read_number(console);
 
     answer = otfile;
     at = console.offset();
@@ -56,19 +54,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::check(out == Text40::from(first_line(text.substr(at))),
                 "second name line is not the line after the number");
     answer = done;
-  } catch (const rura::testing::RunStopped& stop) {
+  } catch (const RunStopped& stop) {
     switch (answer) {
       case infile:
       case otfile:
         fuzz::check_diagnostic(stop, {fuzz::kEndOfName, fuzz::kLongName}, kConsoleIn,
-                               "last format: (A40)\n");
+                               e2e::Last::name_line);
         if (stop.first_line() == fuzz::kLongName)
           fuzz::check(!Text40::fits(first_line(text.substr(at))), "name line refused though it fits");
         break;
       case damping:
         fuzz::check_diagnostic(
             stop, {fuzz::kEndOfList, fuzz::kInvalidNumber, fuzz::kBadRepeat, fuzz::kExponent},
-            kConsoleIn, "last format: list io\n");
+            kConsoleIn, e2e::Last::list_io);
         break;
       case done:
         fuzz::fail("run stopped after the last answer", stop.diagnostic);

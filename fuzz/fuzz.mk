@@ -24,9 +24,14 @@ sanitize: setup
 	@$(SANITIZE_ENV) cmake --build $(SANITIZE_BUILD) -j$(JOBS)
 	$(SANITIZE_ENV) ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j$(JOBS)
 
+# The project with RURA_FUZZ on, building only the fuzz targets (in fuzz/ of
+# the build folder).
+FUZZ_TARGETS = $(foreach name,$(FUZZ_NAMES),$(name)_fuzzer)
+FUZZ_NAMES = record console number plain_line import_peer import_knet import_cosmos import_columns
 fuzz-build: setup
-	@cmake -S fuzz -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=$(FUZZ_CXX) >/dev/null
-	@cmake --build $(FUZZ_BUILD) -j$(JOBS)
+	@cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=$(FUZZ_CXX) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DRURA_FUZZ=ON -DBUILD_TESTING=OFF >/dev/null
+	@cmake --build $(FUZZ_BUILD) -j$(JOBS) --target $(FUZZ_TARGETS)
 
 # Each target runs on its own working corpus in $(FUZZ_BUILD)/corpus/<name>:
 # the committed seeds are copied in (never written to), and what a run adds
@@ -36,7 +41,7 @@ fuzz-build: setup
 # and fails the target; the full output is in $(FUZZ_BUILD)/logs/<name>.log.
 define fuzz_run
 	@set -e; \
-	for name in record console number plain_line import_peer import_knet import_cosmos import_columns; do \
+	for name in $(FUZZ_NAMES); do \
 	  corpus=$(FUZZ_BUILD)/corpus/$$name; \
 	  mkdir -p $$corpus $(FUZZ_BUILD)/artifacts/$$name $(FUZZ_BUILD)/logs; \
 	  cp -n fuzz/corpus/$$name/* $$corpus/; \
@@ -50,7 +55,7 @@ define fuzz_run
 	  fi; \
 	  log=$(FUZZ_BUILD)/logs/$$name.log; \
 	  echo "fuzz: $${name}_fuzzer for $(1) s"; \
-	  if ! $(FUZZ_BUILD)/$${name}_fuzzer $$corpus -max_total_time=$(1) -max_len=$$max_len \
+	  if ! $(FUZZ_BUILD)/fuzz/$${name}_fuzzer $$corpus -max_total_time=$(1) -max_len=$$max_len \
 	       -dict=fuzz/list.dict -artifact_prefix=$(FUZZ_BUILD)/artifacts/$$name/ \
 	       -print_final_stats=1 $(FUZZ_FLAGS) > $$log 2>&1; then \
 	    tail -n 60 $$log; \

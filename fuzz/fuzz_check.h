@@ -9,8 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "support/stop_capture.h"
-#include "textio/file_unit.h"
+#include "e2e/expectations.h"
 #include "textio/run_stop.h"
 
 namespace rura::fuzz {
@@ -36,24 +35,16 @@ inline void check(bool ok, std::string_view what) {
 }
 
 // The diagnostic must be one of `allowed`, and its other lines must be the
-// ones the program writes for a read on `unit` with the given layout line.
-inline void check_diagnostic(const testing::RunStopped& stop,
-                             std::initializer_list<std::string_view> allowed, int unit,
-                             std::string_view layout_line) {
+// ones the program writes for a read on `unit` with the given layout. The
+// fuzz targets read from memory and open no file: unit 11 has no name.
+inline void check_diagnostic(const RunStopped& stop, std::initializer_list<std::string_view> allowed,
+                             int unit, e2e::Last layout) {
   const std::string first = stop.first_line();
   bool known = false;
   for (std::string_view a : allowed) known = known || first == a;
   if (!known) fail("unexpected diagnostic", stop.diagnostic);
-
-  std::string expected = first + "\napparent state: unit " + std::to_string(unit) + " ";
-  if (unit == kFileUnit) {
-    expected.append("named ").append(file_unit().name());
-  } else {
-    expected += "(unnamed)";
-  }
-  expected.append("\n").append(layout_line);
-  expected += "lately reading sequential formatted external IO\n";
-  if (stop.diagnostic != expected) fail("malformed diagnostic", stop.diagnostic);
+  if (stop.diagnostic != e2e::diagnostic(first, unit, "", layout, true))
+    fail("malformed diagnostic", stop.diagnostic);
 }
 
 }  // namespace rura::fuzz

@@ -16,10 +16,10 @@
 
 namespace {
 
-using rura::ListStatus;
+using rura::TextStatus;
 
 struct Reference {
-  ListStatus status;
+  TextStatus status;
   std::size_t length = 0;
   float value = 0.0f;
 };
@@ -44,7 +44,7 @@ Reference reference(std::string_view s) {
     seen_point = seen_point || s[i] == '.';
     ++i;
   }
-  if (!seen_digit) return {ListStatus::invalid_number};
+  if (!seen_digit) return {TextStatus::invalid_number};
   c_text.append(s.substr(start, i - start));
 
   // Exponent: E, e, D or d and an optional sign, or a sign alone; then
@@ -57,10 +57,10 @@ Reference reference(std::string_view s) {
     while (digit(s, i)) ++i;
     std::string_view digits = s.substr(first, i - first);
     while (!digits.empty() && digits.front() == '0') digits.remove_prefix(1);
-    if (i == first || digits.size() > 8) return {ListStatus::exponent_field};
+    if (i == first || digits.size() > 8) return {TextStatus::exponent_field};
     c_text.append(digits.empty() ? std::string_view("0") : digits);
   }
-  return {ListStatus::ok, i, static_cast<float>(std::strtod(c_text.c_str(), nullptr))};
+  return {TextStatus::ok, i, static_cast<float>(std::strtod(c_text.c_str(), nullptr))};
 }
 
 }  // namespace
@@ -70,8 +70,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const rura::NumberScan got = rura::scan_number(s);
   const Reference want = reference(s);
   rura::fuzz::check(got.status == want.status, "status differs from the reference");
-  if (want.status == ListStatus::ok) {
-    rura::fuzz::check(got.length == want.length, "length differs from the reference");
+  if (want.status == TextStatus::ok) {
+    rura::fuzz::check(static_cast<std::size_t>(got.ptr - s.data()) == want.length, "length differs from the reference");
     rura::fuzz::check(std::bit_cast<std::uint32_t>(got.value) == std::bit_cast<std::uint32_t>(want.value),
                       "value differs from the reference");
   }

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <string_view>
 
 #include "fuzz_check.h"
@@ -36,6 +37,21 @@ bool row_is_zero(std::size_t k) {
          std::bit_cast<std::uint32_t>(g_arrays.ddy3[k]) == 0;
 }
 
+// Whether `dt` is the float nearest to t1 - t0, give or take the rounding
+// of the difference on its way: the difference in long double (at least
+// double), then the distance to dt against half of dt's last place.
+bool near_difference(float dt, float t1, float t0) {
+  const long double exact = static_cast<long double>(t1) - static_cast<long double>(t0);
+  if (!std::isfinite(exact)) return !std::isfinite(dt);
+  const long double slack = std::fabs(exact) * 0x1p-52L;
+  if (std::isinf(dt))
+    return (dt > 0) == (exact > 0) && std::fabs(exact) + slack >= std::numeric_limits<float>::max();
+  const float size = std::fabs(dt);
+  const long double half_place =
+      (static_cast<long double>(std::nextafter(size, std::numeric_limits<float>::infinity())) - size) / 2;
+  return std::fabs(static_cast<long double>(dt) - exact) <= half_place + slack;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -48,7 +64,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::size_t lines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
   g_dirty = std::min<std::size_t>(lines, kCapacity);
 
-  rura::testing::StopCapture capture;
   MemoryLines src(text);
   std::int32_t nn = -1;
   try {
@@ -59,20 +74,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       fuzz::check(row_is_zero(k), "a row past the cut-short sample was written");
 
     const float dt = record_step(g_arrays, nn);
-    const float expected =
-        static_cast<float>(static_cast<double>(g_arrays.time[1]) - static_cast<double>(g_arrays.time[0]));
-    fuzz::check(std::bit_cast<std::uint32_t>(dt) == std::bit_cast<std::uint32_t>(expected),
+    fuzz::check(near_difference(dt, g_arrays.time[1], g_arrays.time[0]),
                 "dt is not time(2) - time(1)");
     if (nn >= 2) fuzz::check(dt != 0.0f && std::isfinite(dt), "zero or non-finite step passed");
-  } catch (const rura::testing::RunStopped& stop) {
+  } catch (const RunStopped& stop) {
     if (nn < 0) {
       fuzz::check_diagnostic(stop, {fuzz::kEndOfList, fuzz::kInvalidNumber, fuzz::kBadRepeat,
                                     fuzz::kExponent, fuzz::kTooMany},
-                             kFileUnit, "last format: list io\n");
+                             kFileUnit, e2e::Last::list_io);
       if (stop.first_line() == fuzz::kTooMany)
         fuzz::check(lines > static_cast<std::size_t>(kCapacity) + 1, "too many samples from too few lines");
     } else {
-      fuzz::check_diagnostic(stop, {fuzz::kBadStep}, kFileUnit, "last format: list io\n");
+      fuzz::check_diagnostic(stop, {fuzz::kBadStep}, kFileUnit, e2e::Last::list_io);
       fuzz::check(nn >= 2, "step refused with fewer than two samples");
     }
   }

@@ -6,11 +6,12 @@
 
 #include "os/os.h"
 #include "record/sample_arrays.h"
-#include "run_sequence.h"
+#include "run_program.h"
 #include "spectra/sweep_kernel.h"
 #include "textio/file_unit.h"
 #include "textio/interrupts.h"
 #include "textio/line_source.h"
+#include "textio/run_stop.h"
 
 namespace {
 
@@ -22,6 +23,18 @@ struct alignas(rura::os::kHugePageAlignment) HugePageBlock {
   char file_buffer[std::size_t{1} << 19];  // 512 KiB: a record in a few reads
 };
 static_assert(sizeof(HugePageBlock) <= std::size_t{1} << 21);
+
+// A run that failed ends with one message. From here on an interrupt no
+// longer runs its handler (and if one has already started, this waits for
+// it to end the process); until here it may still end the run with
+// "Interrupt", cutting the file off where the failure left it. Then unit 11
+// is cut off at what was written and closed, and the diagnostic follows.
+int end_stopped_run(const rura::RunStopped& stop) {
+  rura::os::shut_out_stop_handlers();
+  rura::file_unit().close_after_failure();
+  (void)rura::os::write_text(rura::os::standard_error(), stop.diagnostic);  // nowhere left to report to
+  return 2;
+}
 
 }  // namespace
 
@@ -46,5 +59,9 @@ int main() {
   rura::file_unit().use_storage(block.file_buffer);
   rura::os::prefault(block.file_buffer, sizeof block.file_buffer);
   rura::DescriptorLines console(rura::os::standard_input());
-  return rura::run_program(samples, console);
+  try {
+    return rura::run_program(samples, console);
+  } catch (const rura::RunStopped& stop) {
+    return end_stopped_run(stop);
+  }
 }

@@ -13,13 +13,7 @@ void integrate_ground_velocity(std::int32_t nn, float dt, const float* ddy, floa
   }
 }
 
-void write_ground_velocity(std::int32_t nn, float dt, SampleArrays& s) {
-  FileUnit& unit = file_unit();
-  unit.open_output(Text40::from(kVelocityFileName));
-  integrate_ground_velocity(nn, dt, s.ddy1, s.dy1);
-  integrate_ground_velocity(nn, dt, s.ddy2, s.dy2);
-  integrate_ground_velocity(nn, dt, s.ddy3, s.dy3);
-
+void write_velocity_rows(FileUnit& unit, std::int32_t nn, float dt, const SampleArrays& s) {
   unit.write_list_line(ListLine().text("time(s), vel1, vel2, vel3"));
   const float first[4] = {0.0f, s.dy1[0], s.dy2[0], s.dy3[0]};
   unit.write_row(first, 4);
@@ -28,6 +22,15 @@ void write_ground_velocity(std::int32_t nn, float dt, SampleArrays& s) {
     const float row[4] = {t, s.dy1[k], s.dy2[k], s.dy3[k]};
     unit.write_row(row, 4);
   }
+}
+
+void write_ground_velocity(std::int32_t nn, float dt, SampleArrays& s) {
+  FileUnit& unit = file_unit();
+  unit.open_output(Text40::from(kVelocityFileName));
+  integrate_ground_velocity(nn, dt, s.ddy1, s.dy1);
+  integrate_ground_velocity(nn, dt, s.ddy2, s.dy2);
+  integrate_ground_velocity(nn, dt, s.ddy3, s.dy3);
+  write_velocity_rows(unit, nn, dt, s);
   unit.close();
 }
 

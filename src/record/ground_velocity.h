@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "record/sample_arrays.h"
+#include "textio/file_unit.h"
 
 namespace rura {
 
@@ -16,9 +17,13 @@ inline constexpr const char* kVelocityFileName = "Ground-Vel.csv";
 //   ddy = {1, 1, 1}, dt 0.5 -> dy = {0, 0.5, 1}
 void integrate_ground_velocity(std::int32_t nn, float dt, const float* ddy, float* dy);
 
-// Integrates all three components and writes Ground-Vel.csv: a header line,
-// then one row per sample of t(i) = (i-1) * dt and the three velocities;
-// row 1 is always all zero.
+// The rows of Ground-Vel.csv on the open unit 11: a header line, then one
+// row per sample of t(i) = (i-1) * dt and the three velocities dy1, dy2,
+// dy3; row 1 is always all zero.
+void write_velocity_rows(FileUnit& unit, std::int32_t nn, float dt, const SampleArrays& s);
+
+// The stage: opens Ground-Vel.csv, integrates all three components, writes
+// the rows and closes the file.
 void write_ground_velocity(std::int32_t nn, float dt, SampleArrays& s);
 
 }  // namespace rura

@@ -8,12 +8,12 @@
 
 namespace rura {
 
-void read_record(const Text40& infile, SampleArrays& s, std::int32_t& nn, float& dt) {
+RecordSize read_record(const Text40& infile, SampleArrays& s) {
   FileUnit& unit = file_unit();
   unit.open_input(infile);
-  nn = read_samples(unit.lines(), s);
+  const std::int32_t nn = read_samples(unit.lines(), s);
   unit.close();
-  dt = record_step(s, nn);
+  return {nn, record_step(s, nn)};
 }
 
 std::int32_t read_samples(LineSource& lines, SampleArrays& s) {
@@ -25,6 +25,9 @@ std::int32_t read_samples(LineSource& lines, SampleArrays& s) {
   ListStatus status = read_list(lines, heads, 4);
   if (status != ListStatus::ok) stop_for_list_status(status, lines);
 
+  // The record's own memory of how its values are written, which makes
+  // most lines quick to read.
+  ReadMemory memory;
   // One sample beyond the capacity is read into a spare row, only to tell a
   // complete extra sample (an error) from a fragment at the end (ignored).
   float spare[4];
@@ -40,7 +43,7 @@ std::int32_t read_samples(LineSource& lines, SampleArrays& s) {
     } else {
       for (int c = 0; c < 4; ++c) targets[c] = &spare[c];
     }
-    status = read_list(lines, targets, 4);
+    status = read_list(lines, memory, targets, 4);
     if (status == ListStatus::end_of_file) break;
     if (status != ListStatus::ok) stop_for_list_status(status, lines);
     if (i > kCapacity) run_stop("record", "more than 33000 samples");

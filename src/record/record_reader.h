@@ -10,6 +10,12 @@
 
 namespace rura {
 
+// The count of complete samples and the step of a record.
+struct RecordSize {
+  std::int32_t nn;
+  float dt;
+};
+
 // Fills time, ddy1, ddy2, ddy3 and gives the count of complete samples `nn`
 // and the step `dt` = time(2) - time(1). A sample cut short by the end of
 // the file is not counted, though the values it had are stored. Stops the
@@ -17,7 +23,13 @@ namespace rura {
 // more samples) a step that is zero or not finite.
 //   header x4, "0 1 2 3", "0.01 4 5 6" -> nn 2, dt 0.01f
 //   header x4, "0.5 1 2 3"             -> nn 1, dt -0.5f (time(2) unread)
-void read_record(const Text40& infile, SampleArrays& s, std::int32_t& nn, float& dt);
+RecordSize read_record(const Text40& infile, SampleArrays& s);
+// The same through output arguments, as the timing program calls it.
+inline void read_record(const Text40& infile, SampleArrays& s, std::int32_t& nn, float& dt) {
+  const RecordSize size = read_record(infile, s);
+  nn = size.nn;
+  dt = size.dt;
+}
 
 // The two halves of read_record() around the file itself, for any source of
 // lines: the header and samples (returns nn), then the step.

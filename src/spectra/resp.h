@@ -8,9 +8,11 @@ namespace rura {
 
 // Runs the oscillator of damping h (fraction of critical, -1 < h < 1) and
 // circular frequency w (rad/s) over nn samples of ground acceleration ddy and
-// ground velocity dy at step dt. Arrays hold sample i at entry i - 1 and have
-// room for nd samples; the histories of absolute acceleration, relative
-// velocity and relative displacement go to acc, vel, dis.
+// ground velocity dy at step dt. Arrays hold sample i at entry i - 1; nd is
+// their capacity (kCapacity in this program), which only states their extent:
+// nothing is read or checked against it. The histories of absolute
+// acceleration, relative velocity and relative displacement go to acc, vel,
+// dis.
 // Peaks over samples 2 .. nn (zero when nn < 2):
 //   sa  absolute acceleration   sv  relative velocity
 //   asv absolute velocity       sd  relative displacement

@@ -1,5 +1,8 @@
 #include "textio/console.h"
 
+#include <cmath>
+#include <limits>
+
 #include "os/os.h"
 #include "textio/run_stop.h"
 
@@ -26,11 +29,17 @@ Text40 console_read_name(LineSource& console) {
   return Text40::from(line);
 }
 
-void console_read_number(LineSource& console, float& value) {
+std::optional<float> console_read_number(LineSource& console) {
   note_transfer(kConsoleIn, Direction::reading, Layout::list_io);
+  // No text reads as NaN (the scanner knows no "nan"; beyond the float
+  // range is infinity), so a NaN still there is a target the read left.
+  float value = std::numeric_limits<float>::quiet_NaN();
   float* target = &value;
-  ListStatus status = read_list(console, &target, 1);
+  ReadMemory memory;  // one number: nothing to carry to a later read
+  ListStatus status = read_list(console, memory, &target, 1);
   if (status != ListStatus::ok) stop_for_list_status(status, console);
+  if (std::isnan(value)) return std::nullopt;
+  return value;
 }
 
 }  // namespace rura

@@ -1,6 +1,8 @@
 // The console: units 5 (standard input) and 6 (standard output).
 #pragma once
 
+#include <optional>
+
 #include "textio/line_source.h"
 #include "textio/list_line.h"
 #include "textio/list_read.h"
@@ -18,7 +20,10 @@ void console_write(const ListLine& line);
 // ("file name: more than 40 characters"); blanks beyond the 40th are dropped.
 Text40 console_read_name(LineSource& console);
 
-// Free-format read of one number from the console; failures stop the run.
-void console_read_number(LineSource& console, float& value);
+// Free-format read of one number from the console: the number, or no value
+// when the answer gives none ("," or "/" or an empty repeat "2*").
+// Failures stop the run.
+//   "0.05" -> 0.05f    ",0.05" -> (no value)    "x" -> stop "invalid number: ..."
+std::optional<float> console_read_number(LineSource& console);
 
 }  // namespace rura

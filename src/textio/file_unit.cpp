@@ -23,16 +23,17 @@ std::atomic<long long> g_signal_cut{-1};  // -1: leave the file's length alone
 FileUnit& file_unit() { return g_unit; }
 
 void FileUnit::open_named(const Text40& name, bool output) {
-  name_ = std::string(name.trimmed());
+  const std::string path(name.trimmed());
+  note_file_name(path);
   transfer_note().unit = kFileUnit;
-  if (name_.empty()) run_stop("open", "null file name");
+  if (path.empty()) run_stop("open", "null file name");
 
   // A NUL byte would silently shorten the name the system sees.
-  if (name_.find('\0') != std::string::npos) run_stop_errno("open", EINVAL);
+  if (path.find('\0') != std::string::npos) run_stop_errno("open", EINVAL);
 
-  os::Opened f = os::open_file(name_.c_str(), os::OpenMode::read_write);
-  if (f.error != 0 && !output) f = os::open_file(name_.c_str(), os::OpenMode::read_only);
-  if (f.error != 0) f = os::open_file(name_.c_str(), os::OpenMode::create);
+  os::Opened f = os::open_file(path.c_str(), os::OpenMode::read_write);
+  if (f.error != 0 && !output) f = os::open_file(path.c_str(), os::OpenMode::read_only);
+  if (f.error != 0) f = os::open_file(path.c_str(), os::OpenMode::create);
   if (f.error != 0) run_stop_errno("open", f.error);
 
   const os::File fd = f.file;
@@ -104,7 +105,7 @@ void FileUnit::write_list_line(const ListLine& line) {
 void FileUnit::write_row(const float* values, std::size_t count) {
   note_transfer(kFileUnit, Direction::writing, Layout::none);
   wrote_ = true;
-  reserve(kRowBLength);
+  reserve(kSpectraRowLength);
   char* end = put_fixed_row(buffer_ + used_, values, count);
   used_ = static_cast<std::size_t>(end - buffer_);
 }

@@ -38,7 +38,8 @@ class FileUnit {
   // what was written, when it is a regular file, so an older and longer
   // file of the same name leaves nothing behind.
   void close();
-  // The same without reporting failures: used on the way out of a failed run.
+  // The same without reporting failures: used on the way out of a stopped
+  // run, after what was written is handed to the system.
   void close_after_failure();
 
   bool is_open() const { return fd_ != os::kNoFile; }
@@ -50,8 +51,6 @@ class FileUnit {
   // means fewer system calls. Taken only while no file is open.
   void use_storage(std::span<char> storage);
   static constexpr std::size_t kMinimumStorage = std::size_t{1} << 16;
-  // The name the unit was last opened with, kept after it is closed.
-  std::string_view name() const { return name_; }
 
  private:
   void open_named(const Text40& name, bool output);
@@ -59,7 +58,6 @@ class FileUnit {
   void reserve(std::size_t bytes);
 
   os::File fd_ = os::kNoFile;
-  std::string name_;
   std::optional<DescriptorLines> lines_;
   bool regular_ = false;
   bool wrote_ = false;

@@ -18,12 +18,12 @@ namespace rura {
 //   (inf, 8, 2)     -> "     inf"      (NaN, 8, 2) -> "     nan"
 char* put_fixed_field(char* out, float value, int width, int decimals);
 
-// Row of the velocity file: t, then three velocities; 35 characters and the
-// line end (LF, or CR LF on Windows).
-inline constexpr std::size_t kRowALength = 35 + os::kLineEnd.size();
-// Row of the spectra file: period, then twelve peaks; 116 characters and the
-// line end.
-inline constexpr std::size_t kRowBLength = 116 + os::kLineEnd.size();
+// Row of the velocity file (layout A): t, then three velocities; 35
+// characters and the line end (LF, or CR LF on Windows).
+inline constexpr std::size_t kVelocityRowLength = 35 + os::kLineEnd.size();
+// Row of the spectra file (layout B): period, then twelve peaks; 116
+// characters and the line end.
+inline constexpr std::size_t kSpectraRowLength = 116 + os::kLineEnd.size();
 
 // Writes the first value with 4 decimals, then each further value as a comma
 // and 2 decimals, each field 8 wide, then the line end. Returns the end of

@@ -19,8 +19,8 @@ class ListLine {
   ListLine& integer(std::int32_t n);
   // A blank, a minus sign or a blank, then the magnitude as "%.9G" with a
   // decimal point added when that text has none:
-  //   0.0f -> "  0."   1.0f -> "  1."   -2.5e-7f -> " -2.50000003E-07"
-  //   1e10f -> "  1.00000000E+10"      inf -> "  INF"   NaN -> "  NAN"
+  //   0.0f -> "  0."   1.0f -> "  1."   -2.5e-7f -> " -2.49999999E-07"
+  //   1e10f -> "  1.E+10"   inf -> "  INF"   NaN -> "  NAN"
   ListLine& number(float x);
 
   const std::string& text() const { return line_; }

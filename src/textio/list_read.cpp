@@ -29,7 +29,7 @@ int at(std::string_view s, std::size_t i) {
 // Unsigned digits only; for words, a leading digit run not followed by an
 // asterisk is part of the word, and so is a leading asterisk or sign.
 struct RepeatScan {
-  ListStatus status;
+  TextStatus status;
   std::size_t length;
   std::int64_t count;
 };
@@ -42,27 +42,30 @@ RepeatScan scan_repeat(std::string_view s, bool for_number) {
   }
   const std::size_t first_digit = i;
   while (i < s.size() && is_digit(s[i])) ++i;
-  if (at(s, i) != '*') return {ListStatus::ok, 0, 0};  // the usual case: no repeat
+  if (at(s, i) != '*') return {TextStatus::ok, 0, 0};  // the usual case: no repeat
   const bool no_digits = i == first_digit;
-  if (!for_number && no_digits) return {ListStatus::ok, 0, 0};
+  if (!for_number && no_digits) return {TextStatus::ok, 0, 0};
   std::int64_t count = 0;
   for (std::size_t k = first_digit; k < i; ++k)
     count = std::min(count * 10 + (s[k] - '0'), kMaxRepeat);
   if (signed_count || no_digits || count == 0)
-    return {ListStatus::bad_repetition_count, i, 0};
-  return {ListStatus::ok, i + 1, count};
+    return {TextStatus::bad_repetition_count, i, 0};
+  return {TextStatus::ok, i + 1, count};
 }
 
-// Reading position within the current line of a source; fetches lines on demand.
+// Reading position within the current line of a source; fetches lines on
+// demand. `number_text` is the reader's room for rebuilding a long number.
 class Cursor {
  public:
-  explicit Cursor(LineSource& src) : src_(src) {}
+  Cursor(LineSource& src, std::string& number_text) : src_(src), number_text_(number_text) {}
   // Starts on a line already taken from the source.
-  Cursor(LineSource& src, std::string_view line) : src_(src), line_(line), have_line_(true) {}
+  Cursor(LineSource& src, std::string& number_text, std::string_view line)
+      : src_(src), number_text_(number_text), line_(line), have_line_(true) {}
 
   int peek() const { return at(line_, pos_); }
   std::string_view rest() const { return line_.substr(pos_); }
   void advance(std::size_t n = 1) { pos_ += n; }
+  std::string& number_text() { return number_text_; }
 
   // Moves to the next character that is not a blank, tab or line end.
   ListStatus skip_to_value() {
@@ -95,16 +98,18 @@ class Cursor {
   }
 
   LineSource& src_;
+  std::string& number_text_;
   std::string_view line_;
   std::size_t pos_ = 0;
   bool have_line_ = false;
 };
 
 ListStatus scan_value(Cursor& cur, float& out) {
-  NumberScan n = scan_number(cur.rest());
-  if (n.status != ListStatus::ok) return n.status;
+  const std::string_view rest = cur.rest();
+  const NumberScan n = scan::number_at(rest.data(), rest.data() + rest.size(), cur.number_text());
+  if (n.status != TextStatus::ok) return list_status(n.status);
   out = n.value;
-  cur.advance(n.length);
+  cur.advance(static_cast<std::size_t>(n.ptr - rest.data()));
   return ListStatus::ok;
 }
 
@@ -145,24 +150,6 @@ ListStatus scan_value(Cursor& cur, Text40& result) {
   return ListStatus::ok;
 }
 
-template <typename T>
-ListStatus read_targets(Cursor& cur, T* const* targets, std::size_t count);
-
-template <typename T>
-ListStatus read_targets(LineSource& src, T* const* targets, std::size_t count) {
-  if constexpr (std::is_same_v<T, float>) {
-    if (count == 0) return ListStatus::ok;
-    std::string_view line;
-    if (!src.next_line(line))
-      return src.error() != 0 ? ListStatus::read_error : ListStatus::end_of_file;
-    if (read_plain_line(line, targets, count)) return ListStatus::ok;
-    Cursor cur(src, line);
-    return read_targets(cur, targets, count);
-  } else {
-    Cursor cur(src);
-    return read_targets(cur, targets, count);
-  }
-}
 
 template <typename T>
 ListStatus read_targets(Cursor& cur, T* const* targets, std::size_t count) {
@@ -186,7 +173,7 @@ ListStatus read_targets(Cursor& cur, T* const* targets, std::size_t count) {
       continue;
     }
     RepeatScan r = scan_repeat(cur.rest(), for_number);
-    if (r.status != ListStatus::ok) return r.status;
+    if (r.status != TextStatus::ok) return list_status(r.status);
     if (r.length > 0) {
       cur.advance(r.length);
       repeats_left = r.count - 1;
@@ -207,20 +194,31 @@ ListStatus read_targets(Cursor& cur, T* const* targets, std::size_t count) {
 }  // namespace
 
 NumberScan scan_number(std::string_view s) {
-  const scan::NumberAt n = scan::number_at(s.data(), s.data() + s.size());
-  return {n.status, static_cast<std::size_t>(n.end - s.data()), n.value};
+  std::string text;  // only a number beyond the quick way's reach is rebuilt in it
+  return scan::number_at(s.data(), s.data() + s.size(), text);
 }
 
-ListStatus read_list(LineSource& src, float* const* targets, std::size_t count) {
-  return read_targets(src, targets, count);
+ListStatus read_list(LineSource& src, ReadMemory& memory, float* const* targets,
+                     std::size_t count) {
+  if (count == 0) return ListStatus::ok;
+  std::string_view line;
+  if (!src.next_line(line))
+    return src.error() != 0 ? ListStatus::read_error : ListStatus::end_of_file;
+  if (read_plain_line(line, targets, count, memory.shapes, memory.number_text))
+    return ListStatus::ok;
+  Cursor cur(src, memory.number_text, line);
+  return read_targets(cur, targets, count);
 }
 
 ListStatus read_list(LineSource& src, Text40* const* targets, std::size_t count) {
-  return read_targets(src, targets, count);
+  std::string unused;  // words hold no numbers
+  Cursor cur(src, unused);
+  return read_targets(cur, targets, count);
 }
 
-ListStatus detail::read_list_general(LineSource& src, float* const* targets, std::size_t count) {
-  Cursor cur(src);
+ListStatus detail::read_list_general(LineSource& src, ReadMemory& memory, float* const* targets,
+                                     std::size_t count) {
+  Cursor cur(src, memory.number_text);
   return read_targets(cur, targets, count);
 }
 

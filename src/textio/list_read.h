@@ -14,47 +14,79 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "textio/line_source.h"
+#include "textio/plain_line.h"
 #include "textio/text40.h"
 
 namespace rura {
 
-enum class ListStatus : std::uint8_t {
+// What the text of one value said, whatever the source.
+enum class TextStatus : std::uint8_t {
   ok,
-  end_of_file,           // the input ended before every target was reached
-  read_error,            // the source failed; its error() says why
   invalid_number,        // a number with no digit, such as a word
   bad_repetition_count,  // "*5", "-2*5", "0*5"
   exponent_field,        // "1.5e", "1.5-", "1e123456789"
 };
 
+// How a read ended: what the text said, or what became of the source.
+enum class ListStatus : std::uint8_t {
+  ok,
+  end_of_file,           // the input ended before every target was reached
+  read_error,            // the source failed; its error() says why
+  invalid_number,        // as TextStatus
+  bad_repetition_count,
+  exponent_field,
+};
+constexpr ListStatus list_status(TextStatus s) {
+  switch (s) {
+    case TextStatus::invalid_number: return ListStatus::invalid_number;
+    case TextStatus::bad_repetition_count: return ListStatus::bad_repetition_count;
+    case TextStatus::exponent_field: return ListStatus::exponent_field;
+    case TextStatus::ok: break;
+  }
+  return ListStatus::ok;
+}
+
 // A number at the start of `s`: optional sign, digits with at most one point
 // (at least one digit), optional exponent introduced by E, e, D, d or directly
 // by a sign, of at most 99999999 in magnitude. The decimal text is converted
-// to the nearest double and then rounded to float. `length` is where the
-// number stopped (the character there is not part of it).
-//   "1.5+3,"  -> ok, 1500, length 5     "12abc" -> ok, 12, length 2
+// to the nearest double and then rounded to float. `ptr` is where the
+// number stopped (the character there is not part of it), or where the
+// scan found the fault.
+//   "1.5+3,"  -> ok, 1500, ptr s + 5    "12abc" -> ok, 12, ptr s + 2
 //   ".5"      -> ok, 0.5                "1e39"  -> ok, +inf (beyond float)
 //   "abc"     -> invalid_number         "1.5e"  -> exponent_field
 struct NumberScan {
-  ListStatus status;
-  std::size_t length;
+  const char* ptr;
+  TextStatus status;
   float value;
 };
 NumberScan scan_number(std::string_view s);
 
+// What one reader (the record's, the console's) keeps from one read to the
+// next: the shapes of the values it last read, which the next line is tried
+// in first, and room to rebuild the text of a long number. Neither changes
+// what a read gives, only how quickly it gets there.
+struct ReadMemory {
+  PlainShapes shapes;
+  std::string number_text;
+};
+
 // Free-format reads of `count` targets from `src`. A target that receives no
 // value keeps its contents. Values already stored stay stored when the read
-// ends early.
-ListStatus read_list(LineSource& src, float* const* targets, std::size_t count);
+// ends early. Successive reads of one source share one `memory`.
+ListStatus read_list(LineSource& src, ReadMemory& memory, float* const* targets,
+                     std::size_t count);
 ListStatus read_list(LineSource& src, Text40* const* targets, std::size_t count);
 
 namespace detail {
 // The general reader alone, without the shortcut read_list() takes for a
 // line of plain numbers; the two must agree on every input.
-ListStatus read_list_general(LineSource& src, float* const* targets, std::size_t count);
+ListStatus read_list_general(LineSource& src, ReadMemory& memory, float* const* targets,
+                             std::size_t count);
 }  // namespace detail
 
 }  // namespace rura

@@ -24,11 +24,9 @@ double decimal_double(const std::string& text) {
 }
 
 float rebuilt_float(bool negative, const char* mantissa_start, const char* mantissa_end,
-                    bool has_exponent, std::int64_t exponent) {
+                    bool has_exponent, std::int64_t exponent, std::string& text) {
   // Rebuilt in the one form from_chars reads (no plus sign, 'e' before the
-  // exponent). The buffer keeps its capacity, so only an unusually long
-  // number allocates.
-  static std::string text;
+  // exponent).
   text.clear();
   if (negative) text += '-';
   text.append(mantissa_start, mantissa_end);

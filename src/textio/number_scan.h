@@ -29,10 +29,11 @@ double decimal_double_strtod(const std::string& text);
 // The float of a decimal that the quick way cannot take (more than 19
 // digits, or a power of ten beyond 10^22), through its correctly rounded
 // double: the mantissa text [mantissa_start, mantissa_end) as written, and
-// the exponent's value.
+// the exponent's value. `text` is room for the number's text: it keeps its
+// capacity from call to call, so only an unusually long number allocates.
 //   (true, "12.5", true, -3) -> -0.0125f
 float rebuilt_float(bool negative, const char* mantissa_start, const char* mantissa_end,
-                    bool has_exponent, std::int64_t exponent);
+                    bool has_exponent, std::int64_t exponent, std::string& text);
 
 // The float of significand * 10^scale, through the correctly rounded
 // double, when both are exact doubles (significand < 2^53, |scale| <= 22):
@@ -70,14 +71,10 @@ RURA_ALWAYS_INLINE const char* take_digits(const char* p, const char* end,
   return p;
 }
 
-// scan_number() on the text from `begin` to `end`, returning where the
-// number stopped as a pointer. Inlined into the readers' loops.
-struct NumberAt {
-  ListStatus status;
-  const char* end;
-  float value;
-};
-RURA_ALWAYS_INLINE NumberAt number_at(const char* const begin, const char* const end) {
+// scan_number() on the text from `begin` to `end`, with `text` as room for
+// rebuilding a long number. Inlined into the readers' loops.
+RURA_ALWAYS_INLINE NumberScan number_at(const char* const begin, const char* const end,
+                                        std::string& text) {
   auto peek = [end](const char* p) { return p != end ? static_cast<unsigned char>(*p) : kEndOfLine; };
 
   // Signs are data, not branches: in a record they change from one number
@@ -99,7 +96,7 @@ RURA_ALWAYS_INLINE NumberAt number_at(const char* const begin, const char* const
     digits += static_cast<std::size_t>(point_shift);
     p = q;
   }
-  if (digits == 0) return {ListStatus::invalid_number, p, 0.0f};
+  if (digits == 0) return {p, TextStatus::invalid_number, 0.0f};
   if (digits > 19) significand = ~std::uint64_t{0};  // too many digits for the quick way
   const char* const mantissa_end = p;
 
@@ -113,18 +110,18 @@ RURA_ALWAYS_INLINE NumberAt number_at(const char* const begin, const char* const
     const char* const first = p;
     for (; p != end && static_cast<unsigned char>(*p - '0') < 10; ++p) {
       exponent = exponent * 10 + (*p - '0');
-      if (exponent > kMaxExponent) return {ListStatus::exponent_field, p, 0.0f};
+      if (exponent > kMaxExponent) return {p, TextStatus::exponent_field, 0.0f};
     }
-    if (p == first) return {ListStatus::exponent_field, p, 0.0f};
+    if (p == first) return {p, TextStatus::exponent_field, 0.0f};
     exponent = (exponent ^ -std::int64_t{negative_exponent}) + negative_exponent;
   }
 
   const std::int64_t scale = exponent - point_shift;
   if (significand < (std::uint64_t{1} << 53) && scale >= -22 && scale <= 22)
-    return {ListStatus::ok, p, exact_float(significand, scale, negative)};
+    return {p, TextStatus::ok, exact_float(significand, scale, negative)};
 
-  return {ListStatus::ok, p,
-          rebuilt_float(negative, mantissa_start, mantissa_end, has_exponent, exponent)};
+  return {p, TextStatus::ok,
+          rebuilt_float(negative, mantissa_start, mantissa_end, has_exponent, exponent, text)};
 }
 
 }  // namespace rura::scan

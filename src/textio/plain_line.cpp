@@ -1,5 +1,6 @@
 #include "textio/plain_line.h"
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -9,23 +10,17 @@
 namespace rura {
 namespace {
 
-constexpr std::size_t kMost = 8;  // targets of one read taken this way
+constexpr std::size_t kMost = PlainShapes::kMost;
+using Shape = PlainShape;
+
+// The quick value reader loads eight characters at once and takes the first
+// of them as the lowest byte of the word.
+static_assert(std::endian::native == std::endian::little,
+              "value_of_shape() reads the characters of a word from its low byte up");
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
 bool is_separator(const char* p, const char* end) { return p == end || is_blank(*p) || *p == ','; }
-
-// How the values at one place of a record's lines are written, when they
-// are written as
-//   [sign] i digits . f digits [E, e, D or d, sign, 2 digits]
-// with i, f >= 1 and i + f <= 7, as C's %f and %E and Fortran's F, ES and
-// 1PE formats write them: "0.0050", "-1.505700E+00", "2.5d-03".
-struct Shape {
-  unsigned char integer = 0;  // 0: the values have no such shape
-  unsigned char fraction = 0;
-  bool exponent = false;
-  std::uint64_t digit_nibbles = 0;  // 0xF0 in each mantissa byte that holds a digit
-};
 
 // The shape of the value text [p, stop), if it has one.
 Shape shape_of(const char* p, const char* stop) {
@@ -75,7 +70,7 @@ const char* value_of_shape(const char* p, const char* end, const Shape& shape, f
   const std::ptrdiff_t length = integer + 1 + fraction + (shape.exponent ? 4 : 0);
   if (end - d < 8 || end - d < length) return nullptr;
   std::uint64_t word;
-  std::memcpy(&word, d, 8);  // x86-64 is little-endian: byte 0 is *d
+  std::memcpy(&word, d, 8);  // little-endian: byte 0 is *d
   const std::uint64_t x = word ^ 0x3030303030303030u;  // digits become 0..9
   if (not_digits(x, shape.digit_nibbles) != 0 || ((word >> (8 * integer)) & 0xFF) != '.')
     return nullptr;
@@ -106,13 +101,10 @@ const char* value_of_shape(const char* p, const char* end, const Shape& shape, f
   return stop;
 }
 
-// The shape of the value last read at each place of a line: which to try
-// first. Only a guess; every value is checked in full, whatever it says.
-Shape g_shapes[kMost];
-
 // Each value is tried in the shape of the value above it, else scanned
 // character by character (and its shape kept for the next line).
-bool read_values(std::string_view line, float* values, std::size_t count) {
+bool read_values(std::string_view line, float* values, std::size_t count, Shape* shapes,
+                 std::string& number_text) {
   const char* p = line.data();
   const char* const end = p + line.size();
   auto skip_blanks = [&p, end] {
@@ -121,13 +113,13 @@ bool read_values(std::string_view line, float* values, std::size_t count) {
   for (std::size_t k = 0; k < count; ++k) {
     skip_blanks();
     const char* stop =
-        g_shapes[k].integer != 0 ? value_of_shape(p, end, g_shapes[k], values[k]) : nullptr;
+        shapes[k].integer != 0 ? value_of_shape(p, end, shapes[k], values[k]) : nullptr;
     if (stop == nullptr) {
-      const scan::NumberAt n = scan::number_at(p, end);
-      if (n.status != ListStatus::ok || !is_separator(n.end, end)) return false;
+      const NumberScan n = scan::number_at(p, end, number_text);
+      if (n.status != TextStatus::ok || !is_separator(n.ptr, end)) return false;
       values[k] = n.value;
-      g_shapes[k] = shape_of(p, n.end);
-      stop = n.end;
+      shapes[k] = shape_of(p, n.ptr);
+      stop = n.ptr;
     }
     p = stop;
     skip_blanks();
@@ -138,10 +130,11 @@ bool read_values(std::string_view line, float* values, std::size_t count) {
 
 }  // namespace
 
-bool read_plain_line(std::string_view line, float* const* targets, std::size_t count) {
+bool read_plain_line(std::string_view line, float* const* targets, std::size_t count,
+                     PlainShapes& shapes, std::string& number_text) {
   if (count > kMost) return false;
   float values[kMost];
-  if (!read_values(line, values, count)) return false;
+  if (!read_values(line, values, count, shapes.at, number_text)) return false;
   for (std::size_t k = 0; k < count; ++k) *targets[k] = values[k];
   return true;
 }

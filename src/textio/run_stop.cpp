@@ -1,14 +1,11 @@
 #include "textio/run_stop.h"
 
-#include <cstdlib>
-
 #include "os/os.h"
-#include "textio/file_unit.h"
 
 namespace rura {
 namespace {
 TransferNote g_note;
-StopHandler g_handler = default_stop_handler;
+std::string g_file_name;
 
 }  // namespace
 
@@ -18,12 +15,14 @@ void note_transfer(int unit, Direction direction, Layout layout) {
   g_note = {unit, direction, layout};
 }
 
+void note_file_name(std::string_view name) { g_file_name = name; }
+
 std::string format_diagnostic(std::string_view context, std::string_view reason) {
   std::string out;
   out.append(context).append(": ").append(reason).append("\n");
   out += "apparent state: unit " + std::to_string(g_note.unit) + " ";
   if (g_note.unit == kFileUnit) {
-    out.append("named ").append(file_unit().name());
+    out.append("named ").append(g_file_name);
   } else {
     out += "(unnamed)";
   }
@@ -36,8 +35,7 @@ std::string format_diagnostic(std::string_view context, std::string_view reason)
 }
 
 void run_stop(std::string_view context, std::string_view reason) {
-  g_handler(format_diagnostic(context, reason));
-  std::abort();  // a handler that returns breaks its contract
+  throw RunStopped{format_diagnostic(context, reason)};
 }
 
 void run_stop_errno(std::string_view context, int err) {
@@ -55,17 +53,6 @@ void stop_for_list_status(ListStatus status, const LineSource& src) {
     case ListStatus::ok: break;
   }
   run_stop("list in", "end of file");
-}
-
-void set_stop_handler(StopHandler handler) {
-  g_handler = handler ? handler : default_stop_handler;
-}
-
-void default_stop_handler(const std::string& diagnostic) {
-  os::shut_out_stop_handlers();  // one ending message, not two
-  (void)os::write_text(os::standard_error(), diagnostic);  // nowhere left to report a failure
-  file_unit().close_after_failure();
-  std::exit(2);
 }
 
 }  // namespace rura

@@ -1,12 +1,14 @@
 // Run diagnostics: how every input or output failure ends the run.
 //
 // The program keeps a note of its most recent transfer (unit, direction,
-// layout); a failure prints that note with the reason, for example
+// layout); a failure throws a RunStopped that carries that note with the
+// reason, for example
 //   list in: end of file
 //   apparent state: unit 5 (unnamed)
 //   last format: list io
 //   lately reading sequential formatted external IO
-// then closes the open file and ends the process with status 2.
+// main() catches it, closes the open file, writes the diagnostic to
+// standard error and ends with status 2.
 #pragma once
 
 #include <string>
@@ -36,13 +38,22 @@ struct TransferNote {
 // The note every transfer updates before it starts.
 TransferNote& transfer_note();
 void note_transfer(int unit, Direction direction, Layout layout);
+// The name unit 11 was last opened with, kept after it is closed: the
+// diagnostic names it whenever the note is on unit 11.
+void note_file_name(std::string_view name);
 
 // The four (or three) lines of the diagnostic for the current note, each
-// ending in LF (written out as the platform's line end). The file name is the
-// one unit 11 was last opened with.
+// ending in LF (written out as the platform's line end).
 std::string format_diagnostic(std::string_view context, std::string_view reason);
 
-// Ends the run: formats the diagnostic and hands it to the stop handler.
+// A failure that ends the run, with its complete diagnostic.
+struct RunStopped {
+  std::string diagnostic;
+  // The first line, without its LF: "context: reason".
+  std::string first_line() const { return diagnostic.substr(0, diagnostic.find('\n')); }
+};
+
+// Ends the run: throws RunStopped with the diagnostic for the current note.
 [[noreturn]] void run_stop(std::string_view context, std::string_view reason);
 // The same with the system's text for an error of the os layer as the reason.
 [[noreturn]] void run_stop_errno(std::string_view context, int err);
@@ -52,12 +63,5 @@ std::string format_diagnostic(std::string_view context, std::string_view reason)
 //   end_of_file    -> "list in: end of file"
 //   read_error     -> "list in: " and the system's error text
 [[noreturn]] void stop_for_list_status(ListStatus status, const LineSource& src);
-
-// The stop handler receives the formatted diagnostic and must not return.
-// The program's handler writes it to standard error, closes the open file
-// and exits with status 2; tests install one that closes and throws.
-using StopHandler = void (*)(const std::string& diagnostic);
-void set_stop_handler(StopHandler handler);
-[[noreturn]] void default_stop_handler(const std::string& diagnostic);
 
 }  // namespace rura

@@ -1,6 +1,8 @@
 // The console dialogue, its failures and the files a run leaves behind.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <csignal>
 
 #include "e2e/expectations.h"
@@ -29,25 +31,6 @@ const std::string& spectra_for(const std::string& damping) {
   auto it = cache.find(damping);
   if (it == cache.end()) it = cache.emplace(damping, reference_files(kRecord, damping).spectra).first;
   return it->second;
-}
-
-void expect_outcome(const Outcome& got, const std::string& out, const std::string& err, int status,
-                    const std::map<std::string, std::string>& files) {
-  EXPECT_EQ(got.out, out);
-  EXPECT_EQ(got.err, err);
-  EXPECT_EQ(got.status, status);
-  EXPECT_EQ(got.files.size(), files.size());
-  for (const auto& [name, text] : files) {
-    auto it = got.files.find(name);
-    if (it == got.files.end()) {
-      ADD_FAILURE() << "missing file " << name;
-    } else {
-      EXPECT_TRUE(it->second == text) << "file " << name << " differs; got:\n"
-                                      << it->second.substr(0, 400);
-    }
-  }
-  for (const auto& [name, text] : got.files)
-    if (!files.count(name)) ADD_FAILURE() << "unexpected file " << name;
 }
 
 TEST(Dialogue, ReferenceAgreesWithTheHandComputedVelocities) {
@@ -81,6 +64,22 @@ TEST(Dialogue, CompleteRuns) {
                    {{"rec.txt", kRecord}, {"Ground-Vel.csv", kVelocity},
                     {c.out_file, spectra_for("0.05")}});
   }
+}
+
+// A kernel name the build does not have is reported on standard error and
+// left out; the run and its files are those of any other kernel.
+TEST(Dialogue, UnknownKernelOverrideIsReportedAndChangesNoResult) {
+  Outcome o = run_with_environment({{{"rec.txt", kRecord}}, "rec.txt\n0.05\nout.csv\n"},
+                                   {"RURA_SWEEP_KERNEL=avx9"});
+  // Which kernels a build has, and which it then uses, depends on the
+  // machine: the line names them between these two pieces.
+  const std::string head = "RURA_SWEEP_KERNEL: no sweep kernel \"avx9\" in this build (resp";
+  EXPECT_EQ(o.err.substr(0, head.size()), head);
+  EXPECT_NE(o.err.find("); using "), std::string::npos) << o.err;
+  EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 1) << o.err;
+  o.err.clear();
+  expect_outcome(o, kTranscript, "", 0,
+                 {{"rec.txt", kRecord}, {"Ground-Vel.csv", kVelocity}, {"out.csv", spectra_for("0.05")}});
 }
 
 TEST(Dialogue, ZeroDampingAlsoTypedWithASign) {
@@ -205,6 +204,11 @@ TEST(Dialogue, FailuresEndWithTheRunDiagnostic) {
       {"damping above one", "rec.txt\n1.5\n", upto_damping,
        console_diagnostic("damping factor: magnitude must be less than 1"), {}},
       {"damping beyond float range", "rec.txt\n1e39\n", upto_damping,
+       console_diagnostic("damping factor: magnitude must be less than 1"), {}},
+      // Below 1 as typed, 1.0f once rounded (beyond 1 - 2^-25), either sign.
+      {"damping that rounds to one", "rec.txt\n0.99999998\n", upto_damping,
+       console_diagnostic("damping factor: magnitude must be less than 1"), {}},
+      {"damping that rounds to minus one", "rec.txt\n-0.99999998\n", upto_damping,
        console_diagnostic("damping factor: magnitude must be less than 1"), {}},
       {"console ends at the spectra name", "rec.txt\n0.05\n", kTranscript,
        diagnostic("fmt: end of file", 5, "", Last::name_line, true), velocity},

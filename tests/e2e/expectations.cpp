@@ -1,5 +1,7 @@
 #include "e2e/expectations.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -7,6 +9,29 @@
 #include <unistd.h>
 
 namespace rura::e2e {
+
+void expect_files(const Outcome& got, const std::map<std::string, std::string>& files) {
+  EXPECT_EQ(got.files.size(), files.size());
+  for (const auto& [name, text] : files) {
+    auto it = got.files.find(name);
+    if (it == got.files.end()) {
+      ADD_FAILURE() << "missing file " << name;
+    } else {
+      EXPECT_TRUE(it->second == text) << "file " << name << " differs; got:\n"
+                                      << it->second.substr(0, 400);
+    }
+  }
+  for (const auto& [name, text] : got.files)
+    if (!files.count(name)) ADD_FAILURE() << "unexpected file " << name;
+}
+
+void expect_outcome(const Outcome& got, const std::string& out, const std::string& err, int status,
+                    const std::map<std::string, std::string>& files) {
+  EXPECT_EQ(got.out, out);
+  EXPECT_EQ(got.err, err);
+  EXPECT_EQ(got.status, status);
+  expect_files(got, files);
+}
 
 ReferenceFiles reference_files(const std::string& plain_record, const std::string& damping) {
   namespace fs = std::filesystem;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdio>
+#include <map>
 #include <string>
 
 #include "e2e/program_run.h"
@@ -75,5 +76,12 @@ struct ReferenceFiles {
 // layout rules (tools/reference_outputs.py) writes for a plainly written
 // record: four header lines, one complete sample per line.
 ReferenceFiles reference_files(const std::string& plain_record, const std::string& damping);
+
+// Every file the run left behind against `files` (name -> contents), byte for
+// byte: none missing, none more.
+void expect_files(const Outcome& got, const std::map<std::string, std::string>& files);
+// The whole outcome: standard output, standard error, exit status, files.
+void expect_outcome(const Outcome& got, const std::string& out, const std::string& err, int status,
+                    const std::map<std::string, std::string>& files);
 
 }  // namespace rura::e2e

@@ -65,7 +65,8 @@ std::vector<char*> command() {
 
 // Starts the program in `dir` with the given descriptors as its standard
 // streams; a file size limit (bytes, 0 for none) makes writes past it fail.
-pid_t start(const std::string& dir, int in, int out, int err, long long size_limit) {
+pid_t start(const std::string& dir, int in, int out, int err, long long size_limit,
+            const std::vector<std::string>& environment) {
   std::vector<char*> argv = command();
   pid_t pid = ::fork();
   if (pid == 0) {
@@ -73,6 +74,7 @@ pid_t start(const std::string& dir, int in, int out, int err, long long size_lim
     ::dup2(out, 1);
     ::dup2(err, 2);
     if (::chdir(dir.c_str()) != 0) ::_exit(127);
+    for (const std::string& setting : environment) ::putenv(const_cast<char*>(setting.c_str()));
     if (size_limit > 0) {
       ::signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails instead
       struct rlimit limit{static_cast<rlim_t>(size_limit), static_cast<rlim_t>(size_limit)};
@@ -126,7 +128,7 @@ namespace {
 // console input ends after `setup.input`; with it, the input stays open and
 // `signal` is sent once standard output holds `wait_for`.
 Outcome run_program(const Setup& setup, const std::string* wait_for, int signal,
-                    long long size_limit = 0) {
+                    long long size_limit = 0, const std::vector<std::string>& environment = {}) {
   fs::path dir = make_folder();
   for (const auto& [name, text] : setup.files) write_file(dir / name, text);
   // Standard error goes to a file in a sibling folder, so it is not "left
@@ -138,7 +140,7 @@ Outcome run_program(const Setup& setup, const std::string* wait_for, int signal,
   make_pipe(to_child);
   make_pipe(from_child);
   int err = ::open((io / kErr).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  pid_t pid = start(dir.string(), to_child[0], from_child[1], err, size_limit);
+  pid_t pid = start(dir.string(), to_child[0], from_child[1], err, size_limit, environment);
   ::close(to_child[0]);
   ::close(from_child[1]);
   ::close(err);
@@ -189,6 +191,10 @@ Outcome run(const Setup& setup) { return run_program(setup, nullptr, 0); }
 
 Outcome run_with_size_limit(const Setup& setup, long long bytes) {
   return run_program(setup, nullptr, 0, bytes);
+}
+
+Outcome run_with_environment(const Setup& setup, const std::vector<std::string>& environment) {
+  return run_program(setup, nullptr, 0, 0, environment);
 }
 
 Outcome run_and_signal(const Setup& setup, const std::string& wait_for, int signal) {

@@ -9,6 +9,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 namespace rura::e2e {
 
@@ -31,6 +32,9 @@ Outcome run(const Setup& setup);
 // Runs to the end with writes to files limited to `bytes` bytes each: a
 // write beyond them fails ("File too large" on Linux).
 Outcome run_with_size_limit(const Setup& setup, long long bytes);
+
+// The same with settings ("NAME=value") added to the program's environment.
+Outcome run_with_environment(const Setup& setup, const std::vector<std::string>& environment);
 
 // Runs with a console that stays open, sends `signal` once standard output
 // holds `wait_for`, and collects the outcome.

@@ -15,13 +15,7 @@ const std::string kAnswers = "rec.txt\n0.05\nout.csv\n";
 
 void expect_files(const Outcome& o, const std::string& rec, const std::string& velocity,
                   const std::string& spectra) {
-  EXPECT_EQ(o.files.size(), 3u);
-  EXPECT_TRUE(o.files.count("rec.txt") && o.files.at("rec.txt") == rec);
-  ASSERT_TRUE(o.files.count("Ground-Vel.csv"));
-  EXPECT_EQ(o.files.at("Ground-Vel.csv").substr(0, 2000), velocity.substr(0, 2000));
-  EXPECT_TRUE(o.files.at("Ground-Vel.csv") == velocity) << "velocity file differs";
-  ASSERT_TRUE(o.files.count("out.csv"));
-  EXPECT_TRUE(o.files.at("out.csv") == spectra) << "spectra file differs";
+  e2e::expect_files(o, {{"rec.txt", rec}, {"Ground-Vel.csv", velocity}, {"out.csv", spectra}});
 }
 
 // A record as written, the same samples written plainly (one complete

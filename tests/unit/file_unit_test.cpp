@@ -46,7 +46,7 @@ TEST(FileUnit, LentBufferIsTakenOnlyWhenLargeEnoughAndNoFileIsOpen) {
   std::string want = header.text();
   want.append(os::kLineEnd);
   unit->write_list_line(header);
-  char row[kRowBLength + 8];
+  char row[kSpectraRowLength + 8];
   for (int i = 0; i < 5000; ++i) {
     float values[13];
     for (int k = 0; k < 13; ++k) values[k] = static_cast<float>(i) * 0.25f - static_cast<float>(k);
@@ -63,7 +63,7 @@ TEST(FileUnit, LentBufferIsTakenOnlyWhenLargeEnoughAndNoFileIsOpen) {
 // The rows a file holds after `count` rows of 13 values were written.
 std::string rows(int count) {
   std::string text;
-  char row[kRowBLength + 8];
+  char row[kSpectraRowLength + 8];
   for (int i = 0; i < count; ++i) {
     float values[13];
     for (int k = 0; k < 13; ++k) values[k] = static_cast<float>(i) - 0.5f * static_cast<float>(k);
@@ -76,7 +76,7 @@ TEST(FileUnit, InterruptCutsAnOlderLongerFileAtWhatWasHandedOver) {
   const std::string path = "rura-file-unit-interrupt.tmp";
   static char lent[FileUnit::kMinimumStorage];
   // The buffer holds this many whole rows; the row after them flushes it.
-  const int per_buffer = static_cast<int>(sizeof lent / kRowBLength);
+  const int per_buffer = static_cast<int>(sizeof lent / kSpectraRowLength);
   const std::string all = rows(2 * per_buffer + 80);
   struct Case {
     const char* name;
@@ -86,8 +86,8 @@ TEST(FileUnit, InterruptCutsAnOlderLongerFileAtWhatWasHandedOver) {
   const Case cases[] = {
       {"nothing written", 0, 0},
       {"rows still in the buffer", 80, 0},
-      {"one full buffer handed over", per_buffer + 1, per_buffer * kRowBLength},
-      {"two full buffers and more", 2 * per_buffer + 80, 2 * per_buffer * kRowBLength},
+      {"one full buffer handed over", per_buffer + 1, per_buffer * kSpectraRowLength},
+      {"two full buffers and more", 2 * per_buffer + 80, 2 * per_buffer * kSpectraRowLength},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -123,14 +123,14 @@ TEST(FixedField, EveryTieOfTheRowFields) {
 
 TEST(FixedRow, LayoutsHaveTheirLengths) {
   const float a[4] = {0.01f, -1.5f, 2.25f, 1e6f};
-  char buf[kRowBLength + 8];
+  char buf[kSpectraRowLength + 8];
   char* end = put_fixed_row(buf, a, 4);
   EXPECT_EQ(std::string(buf, end), std::string("  0.0100,   -1.50,    2.25,********").append(os::kLineEnd));
-  EXPECT_EQ(static_cast<std::size_t>(end - buf), kRowALength);
+  EXPECT_EQ(static_cast<std::size_t>(end - buf), kVelocityRowLength);
 
   float b[13] = {15.0f};
   end = put_fixed_row(buf, b, 13);
-  EXPECT_EQ(static_cast<std::size_t>(end - buf), kRowBLength);
+  EXPECT_EQ(static_cast<std::size_t>(end - buf), kSpectraRowLength);
   EXPECT_EQ(std::string(buf, 18), " 15.0000,    0.00,");
 }
 

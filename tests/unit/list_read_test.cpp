@@ -2,6 +2,8 @@
 // starts, and what went wrong.
 #include "textio/list_read.h"
 
+#include "support/two_readers.h"
+
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -30,7 +32,8 @@ void verify(const NumberCase& c) {
   std::vector<float*> targets;
   for (float& v : values) targets.push_back(&v);
   MemoryLines src(c.input);
-  ListStatus status = read_list(src, targets.data(), targets.size());
+  ReadMemory memory;
+  ListStatus status = read_list(src, memory, targets.data(), targets.size());
   SCOPED_TRACE("input: \"" + c.input + "\"");
   EXPECT_EQ(status, c.status);
   for (std::size_t i = 0; i < values.size(); ++i)
@@ -132,7 +135,8 @@ TEST(ListRead, ReadErrorIsReported) {
   src.fail_with(5);
   float v = U;
   float* t = &v;
-  EXPECT_EQ(read_list(src, &t, 1), ListStatus::read_error);
+  ReadMemory memory;
+  EXPECT_EQ(read_list(src, memory, &t, 1), ListStatus::read_error);
   EXPECT_EQ(src.error(), 5);
 }
 
@@ -141,13 +145,14 @@ TEST(ListRead, SuccessiveReadsStartOnTheNextLine) {
   float a[4], b[4];
   float* ta[] = {&a[0], &a[1], &a[2], &a[3]};
   float* tb[] = {&b[0], &b[1], &b[2], &b[3]};
-  ASSERT_EQ(read_list(src, ta, 4), ListStatus::ok);
-  ASSERT_EQ(read_list(src, tb, 4), ListStatus::ok);
+  ReadMemory memory;
+  ASSERT_EQ(read_list(src, memory, ta, 4), ListStatus::ok);
+  ASSERT_EQ(read_list(src, memory, tb, 4), ListStatus::ok);
   EXPECT_EQ(b[0], 6);
   float c = U;
   float* tc = &c;
-  EXPECT_EQ(read_list(src, &tc, 1), ListStatus::end_of_file);
-  EXPECT_EQ(read_list(src, &tc, 1), ListStatus::end_of_file);  // and stays there
+  EXPECT_EQ(read_list(src, memory, &tc, 1), ListStatus::end_of_file);
+  EXPECT_EQ(read_list(src, memory, &tc, 1), ListStatus::end_of_file);  // and stays there
 }
 
 struct TextCase {
@@ -214,8 +219,8 @@ TEST(ScanNumber, AgreesWithStrtodOnRandomDecimals) {
     }
     if (gen() % 2) text += "e" + std::to_string(static_cast<int>(gen() % 90) - 45);
     NumberScan n = scan_number(text);
-    ASSERT_EQ(n.status, ListStatus::ok) << text;
-    ASSERT_EQ(n.length, text.size()) << text;
+    ASSERT_EQ(n.status, TextStatus::ok) << text;
+    ASSERT_EQ(n.ptr, text.data() + text.size()) << text;
     const float want = static_cast<float>(std::strtod(text.c_str(), nullptr));
     ASSERT_EQ(std::bit_cast<std::uint32_t>(n.value), std::bit_cast<std::uint32_t>(want)) << text;
   }
@@ -253,18 +258,9 @@ TEST(ListRead, ShortcutAgreesWithTheGeneralReader) {
       if (gen() % 2) text += ' ';
     }
     const std::size_t count = 1 + gen() % 4;
-    float a[4] = {U, U, U, U}, b[4] = {U, U, U, U};
-    float* ta[] = {&a[0], &a[1], &a[2], &a[3]};
-    float* tb[] = {&b[0], &b[1], &b[2], &b[3]};
-    MemoryLines sa(text), sb(text);
-    const ListStatus first = read_list(sa, ta, count);
-    ASSERT_EQ(first, detail::read_list_general(sb, tb, count)) << '"' << text << '"';
-    for (int k = 0; k < 4; ++k)
-      ASSERT_EQ(std::bit_cast<std::uint32_t>(a[k]), std::bit_cast<std::uint32_t>(b[k])) << text;
-    ASSERT_EQ(sa.offset(), sb.offset()) << text;
-    // and the read after it
-    ASSERT_EQ(read_list(sa, ta, count), detail::read_list_general(sb, tb, count)) << text;
-    ASSERT_EQ(sa.offset(), sb.offset()) << text;
+    testing::TwoReaders readers(text);
+    ASSERT_EQ(readers.disagreement(count), "") << '"' << text << '"';
+    ASSERT_EQ(readers.disagreement(count), "") << "the read after " << '"' << text << '"';
   }
 }
 
@@ -298,18 +294,9 @@ TEST(ListRead, ShapeOfTheLineAboveIsOnlyAGuess) {
       "10.0100 1.505700E+00 -5.848600E+00 -1.251800E+01",
   };
   for (const char* line_below : below) {
-    const std::string text = std::string(above) + "\n" + line_below + "\n";
-    MemoryLines sa(text), sb(text);
-    for (int line = 0; line < 2; ++line) {
-      float a[4] = {U, U, U, U}, b[4] = {U, U, U, U};
-      float* ta[] = {&a[0], &a[1], &a[2], &a[3]};
-      float* tb[] = {&b[0], &b[1], &b[2], &b[3]};
-      ASSERT_EQ(read_list(sa, ta, 4), detail::read_list_general(sb, tb, 4)) << line_below;
-      for (int k = 0; k < 4; ++k)
-        ASSERT_EQ(std::bit_cast<std::uint32_t>(a[k]), std::bit_cast<std::uint32_t>(b[k]))
-            << line_below << " value " << k;
-      ASSERT_EQ(sa.offset(), sb.offset()) << line_below;
-    }
+    testing::TwoReaders readers(std::string(above) + "\n" + line_below + "\n");
+    ASSERT_EQ(readers.disagreement(4), "") << above;
+    ASSERT_EQ(readers.disagreement(4), "") << line_below;
   }
 }
 }  // namespace

@@ -192,10 +192,12 @@ TEST(Resp, AbsoluteVelocityAddsTheGroundVelocity) {
   EXPECT_EQ(moving.sv, still.sv);  // ground velocity touches nothing else
   EXPECT_EQ(moving.sd, still.sd);
   EXPECT_EQ(moving.sa, still.sa);
-  float most = 0;
-  for (std::size_t i = 1; i < ramp.size(); ++i)
-    most = std::max(most, std::fabs(static_cast<float>(static_cast<double>(moving.vel[i]) + ramp[i])));
-  EXPECT_EQ(moving.asv, most);
+  // The peak of the fine integration's relative velocity plus the ground's,
+  // within the accuracy the fine comparison above allows at w dt = 0.1.
+  Fine f = integrate(0.05, 10.0, 0.01, ddy, 200);
+  double most = 0;
+  for (std::size_t m = 1; m < ramp.size(); ++m) most = std::max(most, std::fabs(f.v[m] + ramp[m]));
+  EXPECT_NEAR(moving.asv, most, 3.2e-5 * peak_of(f.v, 0) + 1e-7 * most);
 }
 
 TEST(Resp, NonFiniteCoefficientsFlowThrough) {

@@ -14,8 +14,9 @@
 #include <utility>
 #include <vector>
 
+#include "e2e/expectations.h"
 #include "record/record_reader.h"
-#include "support/stop_capture.h"
+#include "support/stop_of.h"
 #include "textio/console.h"
 #include "textio/line_source.h"
 #include "textio/list_read.h"
@@ -57,15 +58,12 @@ struct RecordOutcome {
   std::string stop;  // first line of the diagnostic; empty for a complete read
 };
 RecordOutcome read_text_record(const std::string& text, SampleArrays& s) {
-  rura::testing::StopCapture capture;
   MemoryLines lines(text);
   RecordOutcome out;
-  try {
+  out.stop = rura::testing::stop_of([&] {
     out.nn = read_samples(lines, s);
     out.dt = record_step(s, out.nn);
-  } catch (const rura::testing::RunStopped& stop) {
-    out.stop = stop.first_line();
-  }
+  });
   return out;
 }
 
@@ -190,21 +188,15 @@ TEST(Robustness, ConsoleNameLines) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    rura::testing::StopCapture capture;
     MemoryLines console(c.text);
     for (const std::string& name : c.names) EXPECT_EQ(console_read_name(console), Text40::from(name));
-    try {
-      console_read_name(console);
-      ADD_FAILURE() << "no stop";
-    } catch (const rura::testing::RunStopped& stop) {
-      EXPECT_EQ(stop.first_line(), c.stop);
-      EXPECT_NE(stop.diagnostic.find("last format: (A40)\n"), std::string::npos);
-    }
+    EXPECT_EQ(rura::testing::diagnostic_of([&] { console_read_name(console); }),
+              e2e::diagnostic(c.stop, kConsoleIn, "", e2e::Last::name_line, true));
   }
 }
 
 TEST(Robustness, ConsoleNumbers) {
-  const float U = -12345.0f;  // the value before the read: "unchanged"
+  const float U = -12345.0f;  // no value: the read left its target
   const struct {
     std::string what;
     std::string text;
@@ -231,16 +223,12 @@ TEST(Robustness, ConsoleNumbers) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    rura::testing::StopCapture capture;
     MemoryLines console(c.text);
+    // A float, not an optional: GCC 12.2 (-O2 and up) drops the empty state of
+    // an optional whose assignment from a call is cut short by an exception.
     float value = U;
-    std::string stop;
-    try {
-      console_read_number(console, value);
-    } catch (const rura::testing::RunStopped& s) {
-      stop = s.first_line();
-    }
-    EXPECT_EQ(stop, c.stop);
+    EXPECT_EQ(rura::testing::stop_of([&] { value = console_read_number(console).value_or(U); }),
+              c.stop);
     EXPECT_EQ(bits(value), bits(c.value)) << value << " expected " << c.value;
   }
 }

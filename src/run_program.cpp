@@ -1,8 +1,8 @@
-#include "run_sequence.h"
+#include "run_program.h"
 
 #include <cmath>
 #include <cstdint>
-#include <limits>
+#include <optional>
 
 #include "record/ground_velocity.h"
 #include "record/record_reader.h"
@@ -23,12 +23,11 @@ void blank_line() { console_write(ListLine()); }
 // anything is written. An answer of magnitude 1 or more keeps the message it
 // always had, whatever its sign. Zero, also typed as -0, is allowed.
 float read_damping(LineSource& console) {
-  float h = std::numeric_limits<float>::quiet_NaN();  // no number reads as NaN
-  console_read_number(console, h);
-  if (std::isnan(h)) run_stop("damping factor", "no value given");
-  if (!(std::fabs(h) < 1.0f)) run_stop("damping factor", "magnitude must be less than 1");
-  if (h < 0.0f) run_stop("damping factor", "must not be negative");
-  return h;
+  const std::optional<float> h = console_read_number(console);
+  if (!h) run_stop("damping factor", "no value given");
+  if (!(std::fabs(*h) < 1.0f)) run_stop("damping factor", "magnitude must be less than 1");
+  if (*h < 0.0f) run_stop("damping factor", "must not be negative");
+  return *h;
 }
 
 }  // namespace
@@ -38,9 +37,7 @@ int run_program(SampleArrays& s, LineSource& console) {
   say("Enter File Name for Ground Motion Acceleraration:");
   const Text40 infile = console_read_name(console);
 
-  std::int32_t nn = 0;
-  float dt = 0.0f;
-  read_record(infile, s, nn, dt);
+  const auto [nn, dt] = read_record(infile, s);
   console_write(ListLine().text("nn and DT=").integer(nn).number(dt));
 
   blank_line();
