@@ -2,7 +2,7 @@
 // calls, the record reader and the file writers, and the whole program as a
 // process, all on a generated 33000-sample record. Prints medians.
 //
-//   build/bench/sweep_timing [repetitions]
+//   build/sweep_timing [repetitions]        (made by make bench)
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -106,7 +106,11 @@ int main(int argc, char** argv) {
 
   std::int32_t nn = 0;
   float dt = 0;
-  const double read_ms = median_ms(reps, [&] { read_record(Text40::from("record.txt"), g_samples, nn, dt); });
+  const double read_ms = median_ms(reps, [&] {
+    const RecordSize size = read_record(Text40::from("record.txt"), g_samples);
+    nn = size.nn;
+    dt = size.dt;
+  });
   const double velocity_ms = median_ms(reps, [&] { write_ground_velocity(nn, dt, g_samples); });
   std::printf("CPU kernels supported:");
   for (const SweepKernel& k : kKernels)

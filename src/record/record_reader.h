@@ -24,12 +24,6 @@ struct RecordSize {
 //   header x4, "0 1 2 3", "0.01 4 5 6" -> nn 2, dt 0.01f
 //   header x4, "0.5 1 2 3"             -> nn 1, dt -0.5f (time(2) unread)
 RecordSize read_record(const Text40& infile, SampleArrays& s);
-// The same through output arguments, as the timing program calls it.
-inline void read_record(const Text40& infile, SampleArrays& s, std::int32_t& nn, float& dt) {
-  const RecordSize size = read_record(infile, s);
-  nn = size.nn;
-  dt = size.dt;
-}
 
 // The two halves of read_record() around the file itself, for any source of
 // lines: the header and samples (returns nn), then the step.
