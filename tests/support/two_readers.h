@@ -20,7 +20,10 @@ class TwoReaders {
   static constexpr std::size_t kMost = 8;  // targets of one read
   static constexpr float kUnset = -12345.0f;  // a target the read left alone
 
-  explicit TwoReaders(std::string_view text) : quick_(text), general_(text) {}
+  // Keeps its own copy of `text`: both readers hand out views into it.
+  explicit TwoReaders(std::string_view text) : text_(text), quick_(text_), general_(text_) {}
+  TwoReaders(const TwoReaders&) = delete;
+  TwoReaders& operator=(const TwoReaders&) = delete;
 
   // One read of `count` (1 .. kMost) targets by each: "" when they agree,
   // else what differs.
@@ -47,6 +50,7 @@ class TwoReaders {
   ListStatus status() const { return status_; }
 
  private:
+  std::string text_;
   MemoryLines quick_, general_;
   ReadMemory quick_memory_, general_memory_;
   ListStatus status_ = ListStatus::ok;
