@@ -128,7 +128,8 @@ namespace {
 // console input ends after `setup.input`; with it, the input stays open and
 // `signal` is sent once standard output holds `wait_for`.
 Outcome run_program(const Setup& setup, const std::string* wait_for, int signal,
-                    long long size_limit = 0, const std::vector<std::string>& environment = {}) {
+                    long long size_limit = 0, const std::vector<std::string>& environment = {},
+                    bool may_retry = true) {
   fs::path dir = make_folder();
   for (const auto& [name, text] : setup.files) write_file(dir / name, text);
   // Standard error goes to a file in a sibling folder, so it is not "left
@@ -171,8 +172,16 @@ Outcome run_program(const Setup& setup, const std::string* wait_for, int signal,
   int wstatus = 0;
   ::waitpid(pid, &wstatus, 0);
   o.status = decode(wstatus);
+  const std::string err_text = read_file((io / kErr).string());
+  // Wine itself, not the program, failed to start (its server went away as
+  // the program came up): nothing of the program ran, so run it once more.
+  if (config::kWindows && may_retry && err_text.rfind("wine client error", 0) == 0) {
+    fs::remove_all(dir);
+    fs::remove_all(io);
+    return run_program(setup, wait_for, signal, size_limit, environment, false);
+  }
   o.out = from_crlf(o.out, "standard output");
-  o.err = from_crlf(read_file((io / kErr).string()), "standard error");
+  o.err = from_crlf(err_text, "standard error");
   o.files = collect(dir);
   // Files the run wrote (not those it left as they were) in their LF form.
   for (auto& [name, text] : o.files) {
