@@ -56,15 +56,6 @@ Transferred write_some(File file, const char* data, std::size_t size) {
   }
 }
 
-int write_all(File file, std::string_view data) {
-  while (!data.empty()) {
-    Transferred t = write_some(file, data.data(), data.size());
-    if (t.error != 0) return t.error;
-    data.remove_prefix(t.bytes);
-  }
-  return 0;
-}
-
 int write_text(File file, std::string_view text) { return write_all(file, text); }
 
 int cut_file(File file, long long length) {

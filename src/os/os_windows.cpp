@@ -124,15 +124,6 @@ Transferred write_some(File file, const char* data, std::size_t size) {
   return {put, 0};
 }
 
-int write_all(File file, std::string_view data) {
-  while (!data.empty()) {
-    Transferred t = write_some(file, data.data(), data.size());
-    if (t.error != 0) return t.error;
-    data.remove_prefix(t.bytes);
-  }
-  return 0;
-}
-
 // Console text is short: it is copied with its line ends widened and
 // handed over in one piece.
 int write_text(File file, std::string_view text) {
