@@ -6,10 +6,11 @@
 //                 and both double -> float -> double round trips
 //   + acc. peak:  and the peak of the absolute acceleration (a multiply, a
 //                 multiply-add, the magnitude, the maximum)
-//   kernel:       the registered avx512 kernel: all four peaks
-//   unpaired:     the same kernel with each group's float peaks in a
-//                 256-bit register of its own, as it was before two groups
-//                 came to share a 512-bit one
+//   kernel:       the registered avx512 kernel: all four peaks, each kept
+//                 by one VRANGE (magnitude and maximum in one instruction)
+//   exact twin:   the same kernel where it keeps the peaks by resp()'s
+//                 rule, maximum and magnitude apart, as it does for a
+//                 record with a NaN in it
 //
 // Blocks of four vectors of eight oscillators, cut as the kernel cuts them.
 // Prints the median and the least of each over the repetitions, interleaved
@@ -56,32 +57,11 @@ struct Lane {
   static D widen(F a) { return _mm512_cvtps_pd(a); }
 };
 
-// The avx512 kernel's lane without the paired float side.
-struct Unpaired {
-  using D = __m512d;
-  using F = __m256;
-  static constexpr int kWidth = 8;
-  static D set1(double v) { return _mm512_set1_pd(v); }
-  static D load(const double* p) { return _mm512_load_pd(p); }
-  static void store(double* p, D v) { _mm512_store_pd(p, v); }
-  static D mul(D a, D b) { return _mm512_mul_pd(a, b); }
-  static D mul_add(D a, D b, D c) { return _mm512_fmadd_pd(a, b, c); }
-  static D abs(D a) { return _mm512_abs_pd(a); }
-  static D peak(D p, D v) { return _mm512_max_pd(p, v); }
-  static F narrow(D a) { return _mm512_cvtpd_ps(a); }
-  static D widen(F a) { return _mm512_cvtps_pd(a); }
-  static F fset1(float v) { return _mm256_set1_ps(v); }
-  static F fadd(F a, F b) { return _mm256_add_ps(a, b); }
-  static F fabs(F a) { return _mm256_andnot_ps(_mm256_set1_ps(-0.0f), a); }
-  static F fpeak(F p, F v) { return _mm256_max_ps(p, v); }
-  static void fstore(float* p, F v) { _mm256_storeu_ps(p, v); }
-};
-
 constexpr int kSamples = 32000;
 constexpr int kOscillators = 900;
 
 template <int Groups, bool AccelerationPeak>
-void floor_block(const float* w, const float* ddy, float h, float dt, float* sink) {
+void floor_block(const float* w, const double* ddy, float h, float dt, float* sink) {
   step::Coefficients<Lane> co[Groups];
   step::State<Lane> st[Groups];
   __m512d sa[Groups];
@@ -118,8 +98,10 @@ void floor_block(const float* w, const float* ddy, float h, float dt, float* sin
 }
 
 // 900 oscillators are 113 vectors: 26 blocks of four and three of three.
+// The ground acceleration comes widened to double, as the kernel widens it
+// a stretch at a time, so that a step broadcasts it straight from memory.
 template <bool AccelerationPeak>
-void floor_sweep(const float* w, const float* ddy, float* sink) {
+void floor_sweep(const float* w, const double* ddy, float* sink) {
   int v = 0;
   for (; v < 104; v += 4) floor_block<4, AccelerationPeak>(w + v * 8, ddy, 0.05f, 0.01f, sink);
   for (; v < 113; v += 3) floor_block<3, AccelerationPeak>(w + v * 8, ddy, 0.05f, 0.01f, sink);
@@ -159,35 +141,34 @@ int main(int argc, char** argv) {
   }
   std::vector<float> w(kOscillators + 8);
   for (int k = 0; k < kOscillators + 8; ++k) w[k] = omega_of(period_of(k % 300 + 1));
+  const std::vector<double> wide_ddy(ddy.begin(), ddy.end());
+  // The same motion with a NaN in the ground velocity: the kernel then
+  // runs its exact twin (maximum and magnitude apart) on every oscillator.
+  std::vector<float> dy_nan = dy;
+  dy_nan[1] = std::nanf("");
   std::vector<Peaks> peaks(kOscillators);
   float sink = 0;
 
-  std::vector<double> state, acc, kernel, unpaired;
+  std::vector<double> state, acc, kernel, exact;
   for (int r = 0; r < reps; ++r) {
     auto a = std::chrono::steady_clock::now();
-    floor_sweep<false>(w.data(), ddy.data(), &sink);
+    floor_sweep<false>(w.data(), wide_ddy.data(), &sink);
     state.push_back(ms_since(a));
     a = std::chrono::steady_clock::now();
-    floor_sweep<true>(w.data(), ddy.data(), &sink);
+    floor_sweep<true>(w.data(), wide_ddy.data(), &sink);
     acc.push_back(ms_since(a));
-    const auto run_kernel = [&] {
+    const auto run_kernel = [&](const std::vector<float>& v, std::vector<double>& times) {
       const auto b = std::chrono::steady_clock::now();
-      run_sweep_kernel(*avx512, SweepInput{0.05f, 0.01f, kSamples, ddy.data(), dy.data()},
+      run_sweep_kernel(*avx512, SweepInput{0.05f, 0.01f, kSamples, ddy.data(), v.data()},
                        w.data(), kOscillators, peaks.data(), nullptr, nullptr, nullptr);
-      kernel.push_back(ms_since(b));
-    };
-    const auto run_unpaired = [&] {
-      const auto b = std::chrono::steady_clock::now();
-      step::sweep_lanes<Unpaired, 4>(SweepInput{0.05f, 0.01f, kSamples, ddy.data(), dy.data()},
-                                     w.data(), kOscillators, peaks.data());
-      unpaired.push_back(ms_since(b));
+      times.push_back(ms_since(b));
     };
     if (r % 2 == 0) {
-      run_kernel();
-      run_unpaired();
+      run_kernel(dy, kernel);
+      run_kernel(dy_nan, exact);
     } else {
-      run_unpaired();
-      run_kernel();
+      run_kernel(dy_nan, exact);
+      run_kernel(dy, kernel);
     }
   }
   const double steps = 1e-6 * kOscillators * (kSamples - 1);
@@ -200,6 +181,6 @@ int main(int argc, char** argv) {
   show("state only", state);
   show("+ acc. peak: the floor", acc);
   show("avx512 kernel", kernel);
-  show("unpaired float peaks", unpaired);
+  show("its exact twin", exact);
   return sink == 12345.0f ? 1 : 0;
 }

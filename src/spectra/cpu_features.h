@@ -10,6 +10,10 @@ struct CpuFeatures {
   bool avx2 = false;
   bool fma = false;
   bool avx512f = false;
+  // The AVX-512 kernel also takes VRANGE (DQ) at 256 bits (VL): every
+  // AVX-512 CPU but the first Xeon Phi has both.
+  bool avx512dq = false;
+  bool avx512vl = false;
   // AArch64: Advanced SIMD (NEON) with double-precision lanes is part of
   // the base architecture.
   bool neon = false;

@@ -74,15 +74,23 @@ inline typename Lane::D absolute_acceleration(const Coefficients<Lane>& c, const
   return Lane::neg_mul_sub(c.w2, s.x, Lane::mul(c.hw2, s.dx));
 }
 
-// Its magnitude, for the peak: |-(a) - b| = |a + b|, since rounding to
-// nearest is symmetric; one operation fewer where no fused form exists.
+// w2 * x + hw2 * dx: the absolute acceleration but for its sign, which a
+// peak of magnitudes does not need (|-(a) - b| = |a + b|, since rounding to
+// nearest is symmetric): one operation fewer where no fused form exists.
+template <StepLane Lane>
+inline typename Lane::D absolute_acceleration_negated(const Coefficients<Lane>& c,
+                                                      const State<Lane>& s) {
+  return Lane::mul_add(c.w2, s.x, Lane::mul(c.hw2, s.dx));
+}
+
+// Its magnitude, for the peak.
 template <StepLane Lane>
   requires requires(typename Lane::D d) {
     { Lane::abs(d) } -> std::same_as<typename Lane::D>;
   }
 inline typename Lane::D absolute_acceleration_magnitude(const Coefficients<Lane>& c,
                                                         const State<Lane>& s) {
-  return Lane::abs(Lane::mul_add(c.w2, s.x, Lane::mul(c.hw2, s.dx)));
+  return Lane::abs(absolute_acceleration_negated(c, s));
 }
 
 }  // namespace rura::step

@@ -1,5 +1,6 @@
-// Eight oscillators per AVX-512 register, with fused multiply-adds. Built
-// with -mavx512f for this file only; run only where the CPU has it.
+// Eight oscillators per AVX-512 register, with fused multiply-adds, and
+// each peak kept by one VRANGE. Built with -mavx512f, -mavx512dq and
+// -mavx512vl for this file only; run only where the CPU has all three.
 #include <immintrin.h>
 
 // GCC 12 reports the deliberately undefined pass-through operand inside the
@@ -46,10 +47,23 @@ struct Avx512Lane {
   static void pstore(float* p, P v) { _mm512_storeu_ps(p, v); }
 };
 
+// VRANGE with imm8 0b1011: the larger magnitude, sign cleared. A quiet NaN
+// on one side gives the other side, so the sweep runs the lane above (max
+// and magnitude apart) for the oscillators that meet one. A step of a
+// block of four vectors: 88 operations on the vector ports (a conversion
+// counts two), against 98 for that lane.
+constexpr int kLargerMagnitude = 0b1011;
+struct Avx512RangeLane : Avx512Lane {
+  using Exact = Avx512Lane;
+  static D peak_abs(D p, D v) { return _mm512_range_pd(p, v, kLargerMagnitude); }
+  static F fpeak_abs(F p, F v) { return _mm256_range_ps(p, v, kLargerMagnitude); }
+  static P ppeak_abs(P p, P v) { return _mm512_range_ps(p, v, kLargerMagnitude); }
+};
+
 }  // namespace
 
 void sweep_avx512(const SweepInput& in, const float* w, std::int32_t count, Peaks* out) {
-  step::sweep_lanes<Avx512Lane, 4>(in, w, count, out);
+  step::sweep_lanes<Avx512RangeLane, 4>(in, w, count, out);
 }
 
 }  // namespace rura

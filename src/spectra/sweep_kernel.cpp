@@ -45,7 +45,9 @@ constexpr SweepKernel kTable[] = {
     {"sse2", always, without_histories<sweep_sse2>},  // part of every x86-64 CPU
     {"avx2", [] { return cpu_features().avx2 && cpu_features().fma; },
      without_histories<sweep_avx2>},
-    {"avx512", [] { return cpu_features().avx512f; }, without_histories<sweep_avx512>},
+    {"avx512",
+     [] { return cpu_features().avx512f && cpu_features().avx512dq && cpu_features().avx512vl; },
+     without_histories<sweep_avx512>},
 #elif defined(__aarch64__) || defined(_M_ARM64)
     {"neon", [] { return cpu_features().neon; }, without_histories<sweep_neon>},
 #elif defined(__wasm__)

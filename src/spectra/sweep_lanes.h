@@ -76,6 +76,49 @@ concept PairsGroups = requires(typename Lane::F f, typename Lane::P p, float* fp
   Lane::pstore(fp, p);
 };
 
+// A lane may also fold the magnitude into the peak:
+//   peak_abs(p, v) = the larger of p and |v|, fpeak_abs and ppeak_abs
+//   likewise, one instruction instead of two,
+// where a NaN v leaves p as it is (x86's VRANGE). peak(p, v) instead takes
+// the NaN and forgets everything before it at the next value. The two rules
+// agree on every sequence without a NaN, so such a lane also names
+//   Exact   the same lane with peak(), for the oscillators that met one.
+// Which ones may have: a NaN or an infinity in the state never leaves it
+// (each new value sums a multiple of both, and inf * 0 is NaN), so a state
+// finite at the end was finite all along; and from a finite state, finite
+// w2 and hw2 and a finite dy, every value that reaches a peak is a number.
+// So a block whose end state, w2 or hw2 is not finite in some lane runs
+// again on Exact, and so does every block of a dy that is not.
+template <class Lane>
+concept FoldsPeaks = requires(typename Lane::D d, typename Lane::F f) {
+  { Lane::peak_abs(d, d) } -> std::same_as<typename Lane::D>;
+  { Lane::fpeak_abs(f, f) } -> std::same_as<typename Lane::F>;
+  requires SweepLane<typename Lane::Exact>;
+  requires !requires { Lane::Exact::peak_abs(d, d); };
+};
+
+template <SweepLane L>
+RURA_ALWAYS_INLINE typename L::D peak_of_magnitude(typename L::D p, typename L::D v) {
+  if constexpr (FoldsPeaks<L>)
+    return L::peak_abs(p, v);
+  else
+    return L::peak(p, L::abs(v));
+}
+template <SweepLane L>
+RURA_ALWAYS_INLINE typename L::F fpeak_of_magnitude(typename L::F p, typename L::F v) {
+  if constexpr (FoldsPeaks<L>)
+    return L::fpeak_abs(p, v);
+  else
+    return L::fpeak(p, L::fabs(v));
+}
+template <SweepLane L, class P>
+RURA_ALWAYS_INLINE P ppeak_of_magnitude(P p, P v) {
+  if constexpr (FoldsPeaks<L>)
+    return L::ppeak_abs(p, v);
+  else
+    return L::ppeak(p, L::pabs(v));
+}
+
 // The register of two groups' float peaks; F, unused, where there is none.
 template <class Lane>
 struct PairOf {
@@ -85,6 +128,15 @@ template <PairsGroups Lane>
 struct PairOf<Lane> {
   using type = typename Lane::P;
 };
+
+inline bool finite(double v) { return v - v == 0.0; }
+
+// Whether dy[1..nn) holds numbers only (the peaks never read dy[0]).
+inline bool finite_after_first(const float* dy, std::int32_t nn) {
+  bool all = true;
+  for (std::int32_t m = 1; m < nn; ++m) all &= finite(dy[m]);
+  return all;
+}
 
 template <SweepLane Lane, int Groups>
 void sweep_block(const SweepInput& in, const float* w, std::int32_t count, Peaks* out) {
@@ -140,7 +192,7 @@ void sweep_block(const SweepInput& in, const float* w, std::int32_t count, Peaks
         RURA_UNROLL(16)
         for (int g = 0; g < Groups; ++g) {
           advance(co[g], st[g], ddyf, ddym);
-          sa[g] = L::peak(sa[g], absolute_acceleration_magnitude(co[g], st[g]));
+          sa[g] = peak_of_magnitude<L>(sa[g], absolute_acceleration_negated(co[g], st[g]));
         }
         if constexpr (kPaired > 0) {
           const P dym2 = L::pset1(in.dy[m]);
@@ -148,21 +200,38 @@ void sweep_block(const SweepInput& in, const float* w, std::int32_t count, Peaks
           for (int p = 0; p < kPairs; ++p) {
             const P dx = L::pair(st[2 * p].dx32, st[2 * p + 1].dx32);
             const P x = L::pair(st[2 * p].x32, st[2 * p + 1].x32);
-            psv[p] = L::ppeak(psv[p], L::pabs(dx));
-            pasv[p] = L::ppeak(pasv[p], L::pabs(L::padd(dx, dym2)));
-            psd[p] = L::ppeak(psd[p], L::pabs(x));
+            psv[p] = ppeak_of_magnitude<L>(psv[p], dx);
+            pasv[p] = ppeak_of_magnitude<L>(pasv[p], L::padd(dx, dym2));
+            psd[p] = ppeak_of_magnitude<L>(psd[p], x);
           }
         }
         RURA_UNROLL(16)
         for (int g = kPaired; g < Groups; ++g) {
           if constexpr (PairsPeaks<L>) {
-            sv[g] = L::fpeak(sv[g], L::fabs(L::pair(st[g].dx32, st[g].x32)));  // |dx| and |x|
+            sv[g] = fpeak_of_magnitude<L>(sv[g], L::pair(st[g].dx32, st[g].x32));  // |dx| and |x|
           } else {
-            sv[g] = L::fpeak(sv[g], L::fabs(st[g].dx32));
-            sd[g] = L::fpeak(sd[g], L::fabs(st[g].x32));
+            sv[g] = fpeak_of_magnitude<L>(sv[g], st[g].dx32);
+            sd[g] = fpeak_of_magnitude<L>(sd[g], st[g].x32);
           }
-          asv[g] = L::fpeak(asv[g], L::fabs(L::fadd(st[g].dx32, dym)));
+          asv[g] = fpeak_of_magnitude<L>(asv[g], L::fadd(st[g].dx32, dym));
         }
+      }
+    }
+
+    if constexpr (FoldsPeaks<L>) {
+      alignas(64) double end_state[2][kLanes];
+      for (int g = 0; g < Groups; ++g) {
+        L::store(&end_state[0][g * L::kWidth], st[g].x);
+        L::store(&end_state[1][g * L::kWidth], st[g].dx);
+      }
+      bool numbers_only = true;
+      for (int k = 0; k < kLanes; ++k)
+        numbers_only &= finite(end_state[0][k]) & finite(end_state[1][k]) &
+                        finite(table[8][k]) & finite(table[9][k]);
+      if (!numbers_only) {
+        const std::int32_t lanes = std::min<std::int32_t>(kLanes, count - base);
+        sweep_block<typename L::Exact, Groups>(in, w + base, lanes, out + base);
+        continue;
       }
     }
 
@@ -202,7 +271,7 @@ void sweep_block(const SweepInput& in, const float* w, std::int32_t count, Peaks
 // Too few vectors for that (fewer than (Groups - 1)^2 or so): whole blocks,
 // then one block just wide enough for the rest.
 template <SweepLane Lane, int Groups>
-void sweep_lanes(const SweepInput& in, const float* w, std::int32_t count, Peaks* out) {
+void sweep_cut(const SweepInput& in, const float* w, std::int32_t count, Peaks* out) {
   constexpr std::int32_t kWidth = Lane::kWidth;
   if constexpr (Groups > 1) {
     const std::int32_t vectors = (count + kWidth - 1) / kWidth;
@@ -221,11 +290,24 @@ void sweep_lanes(const SweepInput& in, const float* w, std::int32_t count, Peaks
   if (rest == 0) return;
   if constexpr (Groups > 1) {
     if (rest <= kLanes - kWidth) {
-      sweep_lanes<Lane, Groups - 1>(in, w + whole, rest, out + whole);
+      sweep_cut<Lane, Groups - 1>(in, w + whole, rest, out + whole);
       return;
     }
   }
   sweep_block<Lane, Groups>(in, w + whole, rest, out + whole);
+}
+
+// The sweep of `count` oscillators on one lane type. A lane that folds its
+// peaks runs a record with a NaN or an infinity in dy on its exact twin.
+template <SweepLane Lane, int Groups>
+void sweep_lanes(const SweepInput& in, const float* w, std::int32_t count, Peaks* out) {
+  if constexpr (FoldsPeaks<Lane>) {
+    if (!finite_after_first(in.dy, in.nn)) {
+      sweep_cut<typename Lane::Exact, Groups>(in, w, count, out);
+      return;
+    }
+  }
+  sweep_cut<Lane, Groups>(in, w, count, out);
 }
 
 }  // namespace rura::step

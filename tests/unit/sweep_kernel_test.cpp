@@ -8,6 +8,7 @@
 #include <bit>
 #include <cmath>
 #include <limits>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -65,6 +66,11 @@ std::vector<Motion> motions(std::size_t n, float dt) {
     bad = m[0].ddy;
     bad[1] = 3e38f;  // overflows the state to infinity and then NaN
     m.push_back({"overflow", bad, m[0].dy});
+    // The state stays finite; only the absolute velocity meets the NaN,
+    // late, after its largest value.
+    std::vector<float> dy = m[0].dy;
+    dy[n - 3] = std::numeric_limits<float>::quiet_NaN();
+    m.push_back({"NaN in the ground velocity only", m[0].ddy, dy});
   }
   // Sample 1 is read even when there are no samples, as the program's arrays
   // always have room for it.
@@ -86,6 +92,30 @@ std::vector<Peaks> with_resp(const SweepInput& in, const std::vector<float>& w) 
 
 std::uint32_t bits(float v) { return std::bit_cast<std::uint32_t>(v); }
 
+// "" when `kernel` gives resp()'s peaks bit for bit, else the first oscillator
+// that differs.
+std::string difference_from_resp(const SweepKernel& kernel, const SweepInput& in,
+                                 const std::vector<float>& w) {
+  static float acc[kCapacity], vel[kCapacity], dis[kCapacity];
+  const std::vector<Peaks> want = with_resp(in, w);
+  std::vector<Peaks> got(w.size(), Peaks{-1, -1, -1, -1});
+  run_sweep_kernel(kernel, in, w.data(), static_cast<std::int32_t>(w.size()), got.data(), acc,
+                   vel, dis);
+  for (std::size_t k = 0; k < w.size(); ++k) {
+    const Peaks& a = got[k];
+    const Peaks& b = want[k];
+    if (bits(a.sa) != bits(b.sa) || bits(a.sv) != bits(b.sv) || bits(a.asv) != bits(b.asv) ||
+        bits(a.sd) != bits(b.sd)) {
+      std::ostringstream o;
+      o << "n " << in.nn << " dt " << in.dt << " h " << in.h << " w " << w[k] << ": got " << a.sa
+        << " " << a.sv << " " << a.asv << " " << a.sd << ", resp " << b.sa << " " << b.sv << " "
+        << b.asv << " " << b.sd;
+      return o.str();
+    }
+  }
+  return "";
+}
+
 class EveryKernel : public ::testing::TestWithParam<SweepKernel> {
  protected:
   void SetUp() override {
@@ -97,7 +127,6 @@ TEST_P(EveryKernel, PeaksAreBitIdenticalToResp) {
   std::vector<float> grid;
   for (int j = 1; j <= kPeriodCount; ++j) grid.push_back(omega_of(period_of(j)));
   const std::vector<float> few = {grid[0], grid[150], grid[299]};
-  static float acc[kCapacity], vel[kCapacity], dis[kCapacity];
   int compared = 0;
   for (std::size_t n : {0u, 1u, 2u, 3u, 7u, 9u, 17u, 100u, 1001u}) {
     for (float dt : {0.01f, 0.005f, -0.01f, 0.0f}) {
@@ -105,26 +134,28 @@ TEST_P(EveryKernel, PeaksAreBitIdenticalToResp) {
         for (float h : {0.05f, 0.0f, -0.05f, 0.2f, 0.95f, 1.0f, 1.5f}) {
           const std::vector<float>& w = (n > 100 && h != 0.05f) ? few : grid;
           SweepInput in{h, dt, static_cast<std::int32_t>(n), m.ddy.data(), m.dy.data()};
-          std::vector<Peaks> want = with_resp(in, w);
-          std::vector<Peaks> got(w.size(), Peaks{-1, -1, -1, -1});
-          run_sweep_kernel(GetParam(), in, w.data(), static_cast<std::int32_t>(w.size()),
-                           got.data(), acc, vel, dis);
-          for (std::size_t k = 0; k < w.size(); ++k) {
-            ++compared;
-            const Peaks& a = got[k];
-            const Peaks& b = want[k];
-            if (bits(a.sa) != bits(b.sa) || bits(a.sv) != bits(b.sv) ||
-                bits(a.asv) != bits(b.asv) || bits(a.sd) != bits(b.sd)) {
-              FAIL() << m.name << " n " << n << " dt " << dt << " h " << h << " w " << w[k]
-                     << ": got " << a.sa << " " << a.sv << " " << a.asv << " " << a.sd
-                     << ", resp " << b.sa << " " << b.sv << " " << b.asv << " " << b.sd;
-            }
-          }
+          const std::string diff = difference_from_resp(GetParam(), in, w);
+          ASSERT_EQ(diff, "") << m.name;
+          compared += static_cast<int>(w.size());
         }
       }
     }
   }
   EXPECT_GT(compared, 100000);
+}
+
+TEST_P(EveryKernel, FrequenciesFarOffTheGrid) {
+  // Where w * w or h * w overflows, or a coefficient is not a number, while
+  // the state may stay finite.
+  const float inf = std::numeric_limits<float>::infinity();
+  const std::vector<float> w = {0.0f,   1e-30f, 1e-20f, 1e18f, 1.8e19f, 1.9e19f, 1e30f,
+                                3e38f,  inf,    -1.0f,  -1e20f, std::numeric_limits<float>::quiet_NaN()};
+  for (const Motion& m : motions(300, 0.01f)) {
+    for (float h : {0.05f, 0.0f, 0.7f, 2e-20f, 1e20f}) {
+      const SweepInput in{h, 0.01f, 300, m.ddy.data(), m.dy.data()};
+      EXPECT_EQ(difference_from_resp(GetParam(), in, w), "") << m.name;
+    }
+  }
 }
 
 TEST_P(EveryKernel, AnyNumberOfOscillators) {
