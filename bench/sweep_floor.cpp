@@ -121,14 +121,14 @@ double least(const std::vector<double>& t) { return *std::min_element(t.begin(),
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (!cpu_features().avx512f) {
-    std::printf("this CPU has no AVX-512\n");
+  const SweepKernel* avx512 = nullptr;
+  for (const SweepKernel& k : kKernels)
+    if (kernel_name(k) == "avx512" && kernel_supported(k)) avx512 = &k;
+  if (avx512 == nullptr) {
+    std::printf("this CPU cannot run the avx512 kernel\n");
     return 0;
   }
   const int reps = argc > 1 ? std::atoi(argv[1]) : 15;
-  const SweepKernel* avx512 = nullptr;
-  for (const SweepKernel& k : kKernels)
-    if (kernel_name(k) == "avx512") avx512 = &k;
 
   // A noisy decaying motion; 8 spare frequencies past the end for the
   // floor's last half vector.
