@@ -5,12 +5,29 @@
 
 namespace rura {
 
-void integrate_ground_velocity(std::int32_t nn, float dt, const float* ddy, float* dy) {
+namespace {
+
+// N components side by side: each step of one waits on the step before
+// (some 13 cycles of add and conversions), so three in one loop take
+// little longer than one.
+template <int N>
+void integrate(std::int32_t nn, float dt, const float* const (&ddy)[N], float* const (&dy)[N]) {
   const double dt2 = static_cast<float>(static_cast<double>(dt) / 2.0);
-  dy[0] = 0.0f;
+  for (int c = 0; c < N; ++c) dy[c][0] = 0.0f;
   for (std::int32_t k = 1; k < nn; ++k) {
-    dy[k] = static_cast<float>((static_cast<double>(ddy[k - 1]) + ddy[k]) * dt2 + dy[k - 1]);
+    for (int c = 0; c < N; ++c) {
+      dy[c][k] = static_cast<float>((static_cast<double>(ddy[c][k - 1]) + ddy[c][k]) * dt2 +
+                                    dy[c][k - 1]);
+    }
   }
+}
+
+}  // namespace
+
+void integrate_ground_velocity(std::int32_t nn, float dt, const float* ddy, float* dy) {
+  const float* const a[1] = {ddy};
+  float* const v[1] = {dy};
+  integrate<1>(nn, dt, a, v);
 }
 
 void write_velocity_rows(FileUnit& unit, std::int32_t nn, float dt, const SampleArrays& s) {
@@ -27,9 +44,9 @@ void write_velocity_rows(FileUnit& unit, std::int32_t nn, float dt, const Sample
 void write_ground_velocity(std::int32_t nn, float dt, SampleArrays& s) {
   FileUnit& unit = file_unit();
   unit.open_output(Text40::from(kVelocityFileName));
-  integrate_ground_velocity(nn, dt, s.ddy1, s.dy1);
-  integrate_ground_velocity(nn, dt, s.ddy2, s.dy2);
-  integrate_ground_velocity(nn, dt, s.ddy3, s.dy3);
+  const float* const ddy[3] = {s.ddy1, s.ddy2, s.ddy3};
+  float* const dy[3] = {s.dy1, s.dy2, s.dy3};
+  integrate<3>(nn, dt, ddy, dy);
   write_velocity_rows(unit, nn, dt, s);
   unit.close();
 }

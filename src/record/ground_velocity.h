@@ -13,7 +13,7 @@ inline constexpr const char* kVelocityFileName = "Ground-Vel.csv";
 
 // dy(1) = 0; dy(i) = (ddy(i-1) + ddy(i)) * dt2 + dy(i-1), each step evaluated
 // in double from the stored floats and stored as float. Fills entries
-// 1 .. max(nn, 1) of dy1, dy2, dy3.
+// 1 .. max(nn, 1) of dy.
 //   ddy = {1, 1, 1}, dt 0.5 -> dy = {0, 0.5, 1}
 void integrate_ground_velocity(std::int32_t nn, float dt, const float* ddy, float* dy);
 
