@@ -1,6 +1,9 @@
 #include "import/float_text.h"
 
+#include <bit>
 #include <charconv>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -34,6 +37,15 @@ std::string float_text_fallback(float value) {
   for (; precision < 8; ++precision) {
     std::snprintf(text, sizeof text, "%.*e", precision, static_cast<double>(value));
     if (same_bits(read_back(text), value)) break;
+    // Just above a power of two the floats below lie twice as close as those
+    // above: the text one unit further from zero than the closest may read
+    // back where the closest does not, and to_chars takes it.
+    if ((std::bit_cast<std::uint32_t>(value) << 9) == 0) {
+      const double v = value;
+      const double unit = std::pow(10.0, std::atoi(std::strchr(text, 'e') + 1) - precision);
+      std::snprintf(text, sizeof text, "%.*e", precision, v + std::copysign(unit, v));
+      if (same_bits(read_back(text), value)) break;
+    }
   }
   if (precision == 8) std::snprintf(text, sizeof text, "%.8e", static_cast<double>(value));
   // The style to_chars' general format takes for those digits: fixed for

@@ -62,6 +62,20 @@ TEST(FloatText, EveryTextReadsBackThroughDouble) {
   }
 }
 
+// Just above a power of two the closest text of the shortest length may not
+// read back while the one a unit above does: 0x0f800000 is "1.2621775e-29",
+// not "1.26217745e-29", and 0x6b000000 "1.5474251e+26". Every power of two,
+// both signs, which the walk above steps over.
+TEST(FloatText, FallbackMatchesAtEveryPowerOfTwo) {
+  for (int e = -149; e <= 127; ++e) {
+    const float f = std::ldexp(1.0f, e);
+    ASSERT_EQ(float_text_fallback(f), float_text(f)) << e;
+    ASSERT_EQ(float_text_fallback(-f), float_text(-f)) << e;
+  }
+  EXPECT_EQ(float_text_fallback(from_bits(0x0f800000u)), "1.2621775e-29");
+  EXPECT_EQ(float_text_fallback(from_bits(0x6b000000u)), "1.5474251e+26");
+}
+
 // The time column: sample i at float(i * dt); the program's step is
 // time(2) - time(1) in double, stored as float, and must be the step read.
 TEST(FloatText, StepFromTheFirstTwoTimes) {
