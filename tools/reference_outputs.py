@@ -546,11 +546,11 @@ def main():
         f.write(" period(s), acc1, acc2, acc3, vel1, vel2, vel3,"
                 " Avel1,Avel2, Avel3, dis1, dis2, dis3\n")
         for j in range(1, NPERIODS + 1):
-            period = f32(j * PERIOD_STEP)
-            omega = f32(div(TWO_PI, period))
-            sa1, sv1, asv1, sd1 = resp(h, omega, dt, nn, ddy1, dy1)
-            sa2, sv2, asv2, sd2 = resp(h, omega, dt, nn, ddy2, dy2)
-            sa3, sv3, asv3, sd3 = resp(h, omega, dt, nn, ddy3, dy3)
+            period = grid_period(j)
+            w = omega(period)
+            sa1, sv1, asv1, sd1 = resp(h, w, dt, nn, ddy1, dy1)
+            sa2, sv2, asv2, sd2 = resp(h, w, dt, nn, ddy2, dy2)
+            sa3, sv3, asv3, sd3 = resp(h, w, dt, nn, ddy3, dy3)
             f.write(row([period, sa1, sa2, sa3, sv1, sv2, sv3,
                          asv1, asv2, asv3, sd1, sd2, sd3]))
 

@@ -94,16 +94,10 @@ int step_edges(long tries) {
     state = state * 6364136223846793005ull + 1442695040888963407ull;
     const float h = dampings[(state >> 20) % 2];
     const float w = omega_of(1 + static_cast<int>((state >> 33) % 300));
-    const double H = h, W = w, DT = dt;
-    const double w2 = f(W * W), hw = f(H * W);
-    const double wd = f(static_cast<double>(f(std::sqrt(1.0 - H * H))) * W);
-    const double wdt = f(wd * DT);
-    const double e = f(std::exp(-(hw * DT)));
-    const double cwdt = f(std::cos(wdt)), swdt = f(std::sin(wdt));
-    const double a11 = f(((hw * swdt) / wd + cwdt) * e), a12 = f((e * swdt) / wd);
-    const double a21 = f(-(((e * w2) * swdt) / wd)), a22 = f((cwdt - (hw * swdt) / wd) * e);
+    const double DT = dt;
     double v[kCount];
     doubles(h, w, dt, v);
+    const double a11 = f(v[0]), a12 = f(v[1]), a21 = f(v[2]), a22 = f(v[3]);
     const double b11 = f(v[12]), b12 = f(v[13]), b21 = f(v[14]), b22 = f(v[15]);
     for (int i = 0; i < 100000; ++i) {
       state = state * 6364136223846793005ull + 1442695040888963407ull;
