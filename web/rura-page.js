@@ -21,14 +21,6 @@
   // timing; the results are the same).
   const kernel = new URLSearchParams(location.search).get("kernel") || "";
 
-  // The program takes names of up to 40 characters, as typed at a console;
-  // a name it could not take as the same file is replaced.
-  function recordNameFor(fileName) {
-    const fits = fileName.length > 0 && fileName.length <= 40 && !fileName.includes("/") &&
-      fileName.trim() === fileName;
-    return fits ? fileName : "record.txt";
-  }
-
   function spectraNameFor(recordName) {
     const dot = recordName.lastIndexOf(".");
     return (dot > 0 ? recordName.slice(0, dot) : recordName) + "-spectra.csv";
@@ -218,7 +210,7 @@
     }
     const chosen = [];
     for (const file of files)
-      chosen.push({ name: file.name, recordName: recordNameFor(file.name), bytes: new Uint8Array(await file.arrayBuffer()) });
+      chosen.push({ name: file.name, bytes: new Uint8Array(await file.arrayBuffer()) });
     // Components in the order of their names (H1, H2, UP): the order a
     // browser lists chosen files in is its own.
     chosen.sort((a, b) => (a.name < b.name ? -1 : a.name > b.name ? 1 : 0));

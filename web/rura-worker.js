@@ -60,14 +60,19 @@ function needsImport(files) {
   return files.length > 1 || importFormat(files[0].bytes) !== null;
 }
 
+// The program takes names of up to 40 characters, as typed at a console;
+// a name it could not take as the same file is replaced.
+function consoleName(name) {
+  const fits = name.length > 0 && name.length <= 40 && !name.includes("/") && name.trim() === name;
+  return fits ? name : "record.txt";
+}
+
 // The record name rura-import gives by default, NAME-record.txt with NAME
 // from the first input, if the program can take it as typed at a console.
 function importedRecordName(firstName) {
   const dot = firstName.lastIndexOf(".");
   const stem = dot > 0 ? firstName.slice(0, dot) : firstName;
-  const name = stem + "-record.txt";
-  const fits = name.length <= 40 && !name.includes("/") && name.trim() === name;
-  return fits ? name : "record.txt";
+  return consoleName(stem + "-record.txt");
 }
 
 // Collects bytes written to one of the program's console streams and tells
@@ -94,84 +99,16 @@ const STAGES = [
   ["Enter Output Response Spectra File Name", "Computing the spectra: 300 periods, 3 components…"],
 ];
 
-// rura-import on the files with the chosen unit, in a folder of its own.
-async function runImport(files, unit) {
-  const wasm = await compiledModule("rura-import.wasm");
-  const output = importedRecordName(files[0].name);
-  const stdout = byteSink(null);
-  const stderr = byteSink(null);
-  let exitStatus = null;
-  const module = await createRuraImport({
-    noInitialRun: true,
-    instantiateWasm(imports, receive) {
-      WebAssembly.instantiate(wasm, imports).then((instance) => receive(instance));
-      return {};
-    },
-    print: () => {},
-    printErr: () => {},
-    onExit: (code) => {
-      exitStatus = code;
-    },
-    preRun: [
-      (m) => {
-        m.FS.init(() => null, stdout.put, stderr.put);
-        m.FS.mkdir(RUN_FOLDER);
-        m.FS.chdir(RUN_FOLDER);
-        for (const file of files) m.FS.writeFile(file.name, file.bytes);
-      },
-    ],
-  });
-  let ended = "exit";
-  try {
-    const status = module.callMain(files.map((f) => f.name).concat(["--unit", unit, "-o", output]));
-    if (exitStatus === null) exitStatus = status;
-  } catch (error) {
-    ended = "abort";
-  }
-  let record = null;
-  if (ended === "exit" && exitStatus === 0) {
-    try {
-      record = module.FS.readFile(RUN_FOLDER + "/" + output);
-    } catch (error) {
-      record = null;
-    }
-  }
-  return {
-    ended,
-    exitStatus: ended === "abort" ? null : exitStatus,
-    stdout: new Uint8Array(stdout.bytes),
-    stderr: new Uint8Array(stderr.bytes),
-    record,
-    recordName: output,
-  };
-}
-
-async function run({ files, unit, damping, kernel }) {
-  const started = performance.now();
-  let imported = null;
-  let record = files[0].bytes;
-  let recordName = files[0].recordName;
-  if (needsImport(files)) {
-    postMessage({ type: "progress", text: "Importing the record with rura-import…" });
-    imported = await runImport(files, unit);
-    if (!imported.record) {
-      return { type: "done", stage: "import", imported, elapsedMs: performance.now() - started };
-    }
-    record = imported.record;
-    recordName = imported.recordName;
-  }
-  const wasm = await compiledModule("rura-vUv.wasm");
-  const answers = new TextEncoder().encode(recordName + "\n" + damping + "\n" + SPECTRA_NAME + "\n");
+// One run of a program's main() in a fresh instance: `files` ([name, bytes])
+// go into the run folder and `input` is its standard input. How it ended,
+// its console output and a reader of the files it left there.
+async function runMain(factory, wasmFile, args, { files, input = new Uint8Array(0), onLine = null, env = {} }) {
+  const wasm = await compiledModule(wasmFile);
   let next = 0;
-  const stdout = byteSink((line) => {
-    if (line.includes("nn and DT=")) postMessage({ type: "count", line: line.trim() });
-    for (const [prompt, stage] of STAGES)
-      if (line.includes(prompt)) postMessage({ type: "progress", text: stage });
-  });
+  const stdout = byteSink(onLine);
   const stderr = byteSink(null);
   let exitStatus = null;
-
-  const module = await createRura({
+  const module = await factory({
     noInitialRun: true,
     instantiateWasm(imports, receive) {
       WebAssembly.instantiate(wasm, imports).then((instance) => receive(instance));
@@ -184,18 +121,17 @@ async function run({ files, unit, damping, kernel }) {
     },
     preRun: [
       (m) => {
-        m.FS.init(() => (next < answers.length ? answers[next++] : null), stdout.put, stderr.put);
+        m.FS.init(() => (next < input.length ? input[next++] : null), stdout.put, stderr.put);
         m.FS.mkdir(RUN_FOLDER);
         m.FS.chdir(RUN_FOLDER);
-        m.FS.writeFile(recordName, record);
-        if (kernel) m.ENV.RURA_SWEEP_KERNEL = kernel;
+        for (const [name, bytes] of files) m.FS.writeFile(name, bytes);
+        for (const key in env) m.ENV[key] = env[key];
       },
     ],
   });
-
   let ended = "exit";
   try {
-    const status = module.callMain([]);
+    const status = module.callMain(args);
     if (exitStatus === null) exitStatus = status;
   } catch (error) {
     // An abnormal end (abort()) throws out of main.
@@ -209,15 +145,54 @@ async function run({ files, unit, damping, kernel }) {
     }
   };
   return {
+    ended,
+    exitStatus: ended === "abort" ? null : exitStatus,
+    stdout: new Uint8Array(stdout.bytes),
+    stderr: new Uint8Array(stderr.bytes),
+    read,
+  };
+}
+
+// rura-import on the files with the chosen unit, in a folder of its own.
+async function runImport(files, unit) {
+  const output = importedRecordName(files[0].name);
+  const { read, ...result } = await runMain(createRuraImport, "rura-import.wasm",
+    files.map((f) => f.name).concat(["--unit", unit, "-o", output]),
+    { files: files.map((f) => [f.name, f.bytes]) });
+  return { ...result, record: result.exitStatus === 0 ? read(output) : null, recordName: output };
+}
+
+async function run({ files, unit, damping, kernel }) {
+  const started = performance.now();
+  let imported = null;
+  let record = files[0].bytes;
+  let recordName = consoleName(files[0].name);
+  if (needsImport(files)) {
+    postMessage({ type: "progress", text: "Importing the record with rura-import…" });
+    imported = await runImport(files, unit);
+    if (!imported.record) {
+      return { type: "done", stage: "import", imported, elapsedMs: performance.now() - started };
+    }
+    record = imported.record;
+    recordName = imported.recordName;
+  }
+  const { read, ...result } = await runMain(createRura, "rura-vUv.wasm", [], {
+    files: [[recordName, record]],
+    input: new TextEncoder().encode(recordName + "\n" + damping + "\n" + SPECTRA_NAME + "\n"),
+    onLine: (line) => {
+      if (line.includes("nn and DT=")) postMessage({ type: "count", line: line.trim() });
+      for (const [prompt, stage] of STAGES)
+        if (line.includes(prompt)) postMessage({ type: "progress", text: stage });
+    },
+    env: kernel ? { RURA_SWEEP_KERNEL: kernel } : {},
+  });
+  return {
     type: "done",
     stage: "program",
     imported,
     record,
     recordName,
-    ended,
-    exitStatus: ended === "abort" ? null : exitStatus,
-    stdout: new Uint8Array(stdout.bytes),
-    stderr: new Uint8Array(stderr.bytes),
+    ...result,
     velocity: read("Ground-Vel.csv"),
     spectra: read(SPECTRA_NAME),
     elapsedMs: performance.now() - started,
