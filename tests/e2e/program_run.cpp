@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <fstream>
 #include <poll.h>
-#include <sstream>
 #include <stdexcept>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -17,6 +16,8 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include "support/read_whole.h"
 
 #include "e2e_config.h"
 
@@ -102,7 +103,7 @@ std::string from_crlf(const std::string& text, const std::string& what) {
   int bare = 0;
   for (std::size_t i = 0; i < text.size(); ++i) {
     if (text[i] == '\n') {
-      if (lf.empty() || lf.back() != '\r' || i == 0 || text[i - 1] != '\r') ++bare;
+      if (i == 0 || text[i - 1] != '\r') ++bare;
       else lf.pop_back();  // the CR of this CR LF
     }
     lf += text[i];
@@ -115,12 +116,7 @@ const char* kErr = ".console-err";
 
 }  // namespace
 
-std::string read_file(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  std::stringstream ss;
-  ss << f.rdbuf();
-  return ss.str();
-}
+std::string read_file(const std::string& path) { return testing::read_whole(path); }
 
 namespace {
 

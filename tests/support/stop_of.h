@@ -27,8 +27,7 @@ std::string diagnostic_of(Step&& step) {
 // Its first line only ("context: reason"); empty when `step` ran to its end.
 template <class Step>
 std::string stop_of(Step&& step) {
-  const std::string diagnostic = diagnostic_of(std::forward<Step>(step));
-  return diagnostic.substr(0, diagnostic.find('\n'));
+  return RunStopped{diagnostic_of(std::forward<Step>(step))}.first_line();
 }
 
 }  // namespace rura::testing

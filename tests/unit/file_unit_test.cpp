@@ -8,19 +8,16 @@
 
 #include <cstdio>
 #include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 
+#include "support/read_whole.h"
 #include "textio/fixed_field.h"
 
 namespace rura {
 namespace {
 
-std::string read_whole(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using testing::read_whole;
 
 TEST(FileUnit, LentBufferIsTakenOnlyWhenLargeEnoughAndNoFileIsOpen) {
   auto unit = std::make_unique<FileUnit>();
@@ -60,13 +57,18 @@ TEST(FileUnit, LentBufferIsTakenOnlyWhenLargeEnoughAndNoFileIsOpen) {
   std::remove(path.c_str());
 }
 
+// The 13 values of row i of the test files.
+void row_values(int i, float (&values)[13]) {
+  for (int k = 0; k < 13; ++k) values[k] = static_cast<float>(i) - 0.5f * static_cast<float>(k);
+}
+
 // The rows a file holds after `count` rows of 13 values were written.
 std::string rows(int count) {
   std::string text;
   char row[kSpectraRowLength + 8];
   for (int i = 0; i < count; ++i) {
     float values[13];
-    for (int k = 0; k < 13; ++k) values[k] = static_cast<float>(i) - 0.5f * static_cast<float>(k);
+    row_values(i, values);
     text.append(row, put_fixed_row(row, values, 13));
   }
   return text;
@@ -97,7 +99,7 @@ TEST(FileUnit, InterruptCutsAnOlderLongerFileAtWhatWasHandedOver) {
     unit->open_output(Text40::from(path));
     for (int i = 0; i < c.rows; ++i) {
       float values[13];
-      for (int k = 0; k < 13; ++k) values[k] = static_cast<float>(i) - 0.5f * static_cast<float>(k);
+      row_values(i, values);
       unit->write_row(values, 13);
     }
     close_file_unit_from_signal();  // what the interrupt handler does

@@ -17,6 +17,7 @@
 #include "spectra/period_grid.h"
 #include "spectra/sweep_kernel.h"
 #include "support/golden_table.h"
+#include "support/kernel_sweep.h"
 
 namespace rura {
 namespace {
@@ -131,23 +132,12 @@ TEST(GoldenPeaks, PeriodsAndFrequenciesOfTheSweep) {
     }
 }
 
-// The kernels under test and how one runs: the only code here that knows
-// how kernels are listed, checked and called.
-std::vector<SweepKernel> every_kernel() { return {std::begin(kKernels), std::end(kKernels)}; }
-bool can_run(SweepKernel kernel) { return kernel_supported(kernel); }
-std::string name_of(SweepKernel kernel) { return std::string(kernel_name(kernel)); }
-std::vector<Peaks> sweep(SweepKernel kernel, const SweepInput& in, const std::vector<float>& w) {
-  static float acc[kCapacity], vel[kCapacity], dis[kCapacity];
-  std::vector<Peaks> out(w.size(), Peaks{-1, -1, -1, -1});
-  run_sweep_kernel(kernel, in, w.data(), static_cast<std::int32_t>(w.size()), out.data(), acc,
-                   vel, dis);
-  return out;
-}
+using testing::sweep_with;
 
 class GoldenPeaksOf : public ::testing::TestWithParam<SweepKernel> {
  protected:
   void SetUp() override {
-    if (!can_run(GetParam())) GTEST_SKIP() << "not supported by this CPU";
+    if (!kernel_supported(GetParam())) GTEST_SKIP() << "not supported by this CPU";
   }
 };
 
@@ -161,7 +151,7 @@ TEST_P(GoldenPeaksOf, EveryPeakMatchesBitForBit) {
     for (const Row& r : s.rows) w.push_back(r.w);
     for (int k = 0; k < 3; ++k) {
       const SweepInput in{s.h, t.dt, t.nn, t.ddy[k].data(), t.dy[k].data()};
-      const std::vector<Peaks> got = sweep(GetParam(), in, w);
+      const std::vector<Peaks> got = sweep_with(GetParam(), in, w);
       for (std::size_t i = 0; i < w.size(); ++i) {
         const Peaks& want = s.rows[i].peaks[k];
         const float g[4] = {got[i].sa, got[i].sv, got[i].asv, got[i].sd};
@@ -185,7 +175,7 @@ TEST_P(GoldenPeaksOf, StepsNextToARoundingEdge) {
   ASSERT_FALSE(edges.empty());
   for (const Edge& e : edges) {
     const SweepInput in{e.h, e.dt, 2, e.ddy.data(), e.dy.data()};
-    const Peaks got = sweep(GetParam(), in, {e.w})[0];
+    const Peaks got = sweep_with(GetParam(), in, {e.w})[0];
     const float g[4] = {got.sa, got.sv, got.asv, got.sd};
     const float want[4] = {e.peaks.sa, e.peaks.sv, e.peaks.asv, e.peaks.sd};
     for (int p = 0; p < 4; ++p)
@@ -195,8 +185,8 @@ TEST_P(GoldenPeaksOf, StepsNextToARoundingEdge) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Kernels, GoldenPeaksOf, ::testing::ValuesIn(every_kernel()),
-                         [](const auto& info) { return name_of(info.param); });
+INSTANTIATE_TEST_SUITE_P(Kernels, GoldenPeaksOf, ::testing::ValuesIn(kKernels),
+                         [](const auto& info) { return std::string(kernel_name(info.param)); });
 
 }  // namespace
 }  // namespace rura

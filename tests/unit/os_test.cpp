@@ -7,16 +7,14 @@
 #include <cerrno>
 #include <cstdio>
 #include <fstream>
-#include <iterator>
 #include <string>
+
+#include "support/read_whole.h"
 
 namespace rura {
 namespace {
 
-std::string read_whole(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using testing::read_whole;
 
 // A file of the running test's own in the working folder: tests run side
 // by side.

@@ -15,11 +15,9 @@
 #include "record/sample_arrays.h"
 #include "spectra/period_grid.h"
 #include "spectra/resp.h"
+#include "support/kernel_sweep.h"
 
 namespace rura {
-
-// Test names and failures show a kernel by its name.
-void PrintTo(const SweepKernel& kernel, std::ostream* os) { *os << kernel.name; }
 
 namespace {
 
@@ -96,11 +94,8 @@ std::uint32_t bits(float v) { return std::bit_cast<std::uint32_t>(v); }
 // that differs.
 std::string difference_from_resp(const SweepKernel& kernel, const SweepInput& in,
                                  const std::vector<float>& w) {
-  static float acc[kCapacity], vel[kCapacity], dis[kCapacity];
   const std::vector<Peaks> want = with_resp(in, w);
-  std::vector<Peaks> got(w.size(), Peaks{-1, -1, -1, -1});
-  run_sweep_kernel(kernel, in, w.data(), static_cast<std::int32_t>(w.size()), got.data(), acc,
-                   vel, dis);
+  const std::vector<Peaks> got = testing::sweep_with(kernel, in, w);
   for (std::size_t k = 0; k < w.size(); ++k) {
     const Peaks& a = got[k];
     const Peaks& b = want[k];
