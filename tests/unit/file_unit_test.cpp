@@ -20,7 +20,8 @@ namespace {
 using testing::read_whole;
 
 TEST(FileUnit, LentBufferIsTakenOnlyWhenLargeEnoughAndNoFileIsOpen) {
-  auto unit = std::make_unique<FileUnit>();
+  TransferNote note;
+  auto unit = std::make_unique<FileUnit>(note);
   static char too_small[FileUnit::kMinimumStorage - 1];
   static char lent[FileUnit::kMinimumStorage * 2];
   static char later[FileUnit::kMinimumStorage * 4];
@@ -94,7 +95,8 @@ TEST(FileUnit, InterruptCutsAnOlderLongerFileAtWhatWasHandedOver) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     { std::ofstream(path, std::ios::binary) << std::string(1 << 20, 'x'); }
-    auto unit = std::make_unique<FileUnit>();
+    TransferNote note;
+    auto unit = std::make_unique<FileUnit>(note);
     unit->use_storage(lent);
     unit->open_output(Text40::from(path));
     for (int i = 0; i < c.rows; ++i) {
@@ -102,7 +104,7 @@ TEST(FileUnit, InterruptCutsAnOlderLongerFileAtWhatWasHandedOver) {
       row_values(i, values);
       unit->write_row(values, 13);
     }
-    close_file_unit_from_signal();  // what the interrupt handler does
+    unit->close_from_signal();  // what the interrupt handler does
     const std::string got = read_whole(path);
     EXPECT_EQ(got.size(), c.kept);
     EXPECT_TRUE(got == all.substr(0, c.kept)) << "the file is not the rows handed over";
