@@ -6,12 +6,18 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <fstream>
 #include <memory>
 #include <string>
+#if !defined(_WIN32) && !defined(__EMSCRIPTEN__)
+#include <csignal>
+#include <sys/resource.h>
+#endif
 
 #include "support/read_whole.h"
+#include "support/stop_of.h"
 #include "textio/fixed_field.h"
 
 namespace rura {
@@ -111,6 +117,56 @@ TEST(FileUnit, InterruptCutsAnOlderLongerFileAtWhatWasHandedOver) {
   }
   std::remove(path.c_str());
 }
+
+// A file size limit that falls inside the last flush (the one at close):
+// the system takes part of that write, then refuses the rest. The part is
+// kept and the refusal stops the run; taking the part for the whole would
+// end the run as complete with the file cut short.
+#if !defined(_WIN32) && !defined(__EMSCRIPTEN__)
+TEST(FileUnit, WriteCutShortInTheLastFlushStopsTheRun) {
+  const std::string path = "rura-file-unit-size-limit.tmp";
+  std::remove(path.c_str());
+  static char lent[FileUnit::kMinimumStorage];
+  const int per_buffer = static_cast<int>(sizeof lent / kSpectraRowLength);
+  const int count = per_buffer + per_buffer / 2;  // one full flush, then half a buffer at close
+  const std::string all = rows(count);
+  const rlim_t limit = static_cast<rlim_t>(per_buffer * kSpectraRowLength + 1000);
+  ASSERT_LT(limit, all.size());
+
+  rlimit before{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+  if (before.rlim_max != RLIM_INFINITY && before.rlim_max < all.size())
+    GTEST_SKIP() << "the file size limit is already below this test's file";
+  void (*was)(int) = std::signal(SIGXFSZ, SIG_IGN);  // a refusal, not the end of the process
+  rlimit lowered = before;
+  lowered.rlim_cur = limit;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &lowered), 0);
+
+  std::string stop;
+  {
+    TransferNote note;
+    auto unit = std::make_unique<FileUnit>(note);
+    unit->use_storage(lent);
+    stop = rura::testing::stop_of([&] {
+      unit->open_output(Text40::from(path));
+      for (int i = 0; i < count; ++i) {
+        float values[13];
+        row_values(i, values);
+        unit->write_row(values, 13);
+      }
+      unit->close();
+    });
+  }  // a stopped unit closes its file as it goes
+  setrlimit(RLIMIT_FSIZE, &before);
+  std::signal(SIGXFSZ, was);
+
+  EXPECT_EQ(stop, "write: " + os::error_text(EFBIG));
+  const std::string got = read_whole(path);
+  EXPECT_EQ(got.size(), limit);
+  EXPECT_TRUE(got == all.substr(0, got.size())) << "the file is not the rows written";
+  std::remove(path.c_str());
+}
+#endif
 
 }  // namespace
 }  // namespace rura
