@@ -1,6 +1,7 @@
 #include "record/record_reader.h"
 
 #include <cmath>
+#include <string>
 
 #include "textio/list_read.h"
 #include "textio/run_stop.h"
@@ -20,7 +21,7 @@ std::int32_t read_samples(LineSource& lines, TransferNote& note, SampleArrays& s
   // The header values only move the reading position past the header.
   Text40 head1, head2, head3, head4;
   Text40* heads[] = {&head1, &head2, &head3, &head4};
-  ListStatus status = read_list(lines, heads, 4);
+  ListStatus status = read_list(lines, heads, record_layout::kHeaderValues);
   if (status != ListStatus::ok) stop_for_list_status(note, status, lines);
 
   // The record's own memory of how its values are written, which makes
@@ -44,7 +45,7 @@ std::int32_t read_samples(LineSource& lines, TransferNote& note, SampleArrays& s
     status = read_list(lines, memory, targets, 4);
     if (status == ListStatus::end_of_file) break;
     if (status != ListStatus::ok) stop_for_list_status(note, status, lines);
-    if (i > kCapacity) run_stop(note, "record", "more than 33000 samples");
+    if (i > kCapacity) run_stop(note, "record", "more than " + std::to_string(kCapacity) + " samples");
   }
   return i - 1;
 }
