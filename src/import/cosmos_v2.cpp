@@ -1,6 +1,7 @@
 #include "import/cosmos_v2.h"
 
 #include <cmath>
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -155,7 +156,7 @@ ParseResult ChannelReader::read(std::size_t at, std::size_t& next) {
     return fail(at, std::string("the channel holds ") + name + " (integer header value 1 is " + std::to_string(stage) +
                         "); the importer reads corrected acceleration (Volume 2) only");
   if (stage == 2 && !title_corrected && (title_l.rfind("uncorrected", 0) == 0 || title_l.rfind("raw", 0) == 0))
-    return fail(at, "the title says \"" + shown(trim(title.substr(0, title.find('(')))) +
+    return fail(at, "the title says \"" + std::string(trim(title.substr(0, std::min<std::size_t>(title.find('('), 40)))) +
                         "\" but integer header value 1 is 2 (corrected): the file contradicts itself");
   if (stage != 2 && stage != -999)
     return fail(at, "integer header value 1 (the processing stage) is " + std::to_string(stage) +
