@@ -27,7 +27,8 @@ sanitize: setup
 # The project with RURA_FUZZ on, building only the fuzz targets (in fuzz/ of
 # the build folder).
 FUZZ_TARGETS = $(foreach name,$(FUZZ_NAMES),$(name)_fuzzer)
-FUZZ_NAMES = record console number plain_line import_peer import_knet import_cosmos import_columns
+FUZZ_NAMES = record console number plain_line import_peer import_knet import_cosmos import_columns \
+  import_esm import_geonet import_csmip import_smc
 fuzz-build: setup
 	@cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=$(FUZZ_CXX) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DRURA_FUZZ=ON -DBUILD_TESTING=OFF >/dev/null
