@@ -6,12 +6,16 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "import/cosmos_v2.h"
 #include "import/csmip_v2.h"
 #include "import/esm_ascii.h"
 #include "import/geonet_v2a.h"
+#include "import/knet_ascii.h"
+#include "import/peer_at2.h"
 #include "import/usgs_smc.h"
 
 namespace rura::import {
@@ -323,6 +327,28 @@ TEST(UsgsSmc, DamagedCopies) {
        "the file holds an uncorrected accelerogram (data type 1); the importer reads corrected accelerograms (type 2) only"},
       {smc(kSmcData, 9, "3 VELOCITY"), 1, "the file holds velocity (data type 3); the importer reads corrected accelerograms (type 2) only"},
   });
+}
+
+// Each format's file is recognised by its own test alone, so that a table of
+// formats can try them in any order.
+TEST(Recognition, EachFileByItsOwnFormatOnly) {
+  using Looks = bool (*)(std::string_view);
+  const Looks looks[] = {looks_like_esm_ascii, looks_like_geonet_v2a, looks_like_csmip_v2, looks_like_usgs_smc,
+                         looks_like_cosmos_v2, looks_like_knet_ascii, looks_like_peer_at2};
+  const std::string files[] = {
+      kEsm, geonet("N00E", kAcc12), csmip(1, "360 Deg", kAcc5), smc(kSmcData),
+      "Corrected acceleration    (Format v01.20 with 13 text lines) Src: test\n",
+      "Origin Time       2000/01/01 00:00:00\n",
+      "PEER NGA STRONG MOTION DATABASE RECORD\n"};
+  // Refused kinds still reach their own parser, which says what they hold.
+  const std::string refused[] = {
+      edited(geonet("N00E", kAcc12), "Corrected accelerogram", "Uncorrected accelerogram"),
+      edited(csmip(1, "360 Deg", kAcc5), "Corrected accelerogram", "Uncorrected accelerogram"),
+      smc(kSmcData, 9, "1 UNCORRECTED ACCELEROGRAM")};
+  for (std::size_t f = 0; f < std::size(files); ++f)
+    for (std::size_t k = 0; k < std::size(looks); ++k) EXPECT_EQ(looks[k](files[f]), f == k) << "file " << f << ", test " << k;
+  for (std::size_t f = 0; f < std::size(refused); ++f)
+    for (std::size_t k = 0; k < std::size(looks); ++k) EXPECT_EQ(looks[k](refused[f]), f + 1 == k) << "refused " << f << ", test " << k;
 }
 
 }  // namespace
