@@ -90,11 +90,10 @@ ParseResult parse_esm_ascii(std::string_view content) {
     auto duration = parse_number(*text);
     const double n = static_cast<double>(*ndata);
     if (!duration || *duration < (n - 1.5) * *dt || *duration > (n + 0.5) * *dt) {
-      char message[200];
-      std::snprintf(message, sizeof message,
-                    "DURATION_S %s disagrees with NDATA %lld samples of SAMPLING_INTERVAL_S %s (%g s)",
-                    shown(*text).c_str(), static_cast<long long>(*ndata), shown(*value("SAMPLING_INTERVAL_S")).c_str(),
-                    n * *dt);
+      char made[40];
+      std::snprintf(made, sizeof made, "%g", n * *dt);
+      const std::string message = "DURATION_S " + shown(*text) + " disagrees with NDATA " + std::to_string(*ndata) +
+                                  " samples of SAMPLING_INTERVAL_S " + shown(*value("SAMPLING_INTERVAL_S")) + " (" + made + " s)";
       return parse_failure(line_of("DURATION_S"), message);
     }
   }

@@ -226,7 +226,8 @@ std::string csmip(int chan, const std::string& orient, const Values& acc, double
   reals[60] = step;
   s += lines_of(ints, "%5.0f", 16) + lines_of(reals, "%10.7f", 8);
   char head[120];
-  std::snprintf(head, sizeof head, "%6zu points of accel data equally spaced at  .010 sec, in cm/sec2. (3f10.6)\n", acc.size());
+  std::snprintf(head, sizeof head, "%6lu points of accel data equally spaced at  .010 sec, in cm/sec2. (3f10.6)\n",
+                static_cast<unsigned long>(acc.size()));
   s += head + lines_of(acc, "%10.6f", 3);
   s += "     1 points of veloc data equally spaced at  .010 sec, in cm/sec.  (8f10.7)\n  .0000000\n";
   s += "     1 points of displ data equally spaced at  .010 sec, in cm.      (8f10.7)\n  .0000000\n";
