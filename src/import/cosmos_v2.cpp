@@ -56,7 +56,7 @@ bool is_end_line(std::string_view line) {
 }
 
 // Unit codes of the COSMOS tables that are accelerations the importer reads.
-std::optional<Unit> unit_of_code(long code) {
+std::optional<Unit> unit_of_code(std::int64_t code) {
   switch (code) {
     case 2: return Unit::g;
     case 4: return Unit::cm_s2;
@@ -151,7 +151,8 @@ ParseResult ChannelReader::read(std::size_t at, std::size_t& next) {
   // The kind of data, by its code, the title as a check.
   const std::string title_l = lower(trim(title));
   const bool title_corrected = title_l.rfind("corrected acceleration", 0) == 0;
-  const long stage = ints.empty() ? -999 : static_cast<long>(ints[0]);
+  // A value that codes nothing (2.5, 1e30) counts as another stage.
+  const long stage = ints.empty() ? -999 : whole_number(ints[0]).value_or(-1);
   if (const char* name = stage_name(stage))
     return fail(at, std::string("the channel holds ") + name + " (integer header value 1 is " + std::to_string(stage) +
                         "); the importer reads corrected acceleration (Volume 2) only");
@@ -164,7 +165,7 @@ ParseResult ChannelReader::read(std::size_t at, std::size_t& next) {
   if (stage == -999 && !title_corrected)
     return fail(at, "neither integer header value 1 nor the title says corrected acceleration (Volume 2), the only kind the importer reads");
   if (ints.size() >= 2 && ints[1] != -999 && ints[1] != 1) {
-    const long p = static_cast<long>(ints[1]);
+    const long p = whole_number(ints[1]).value_or(-1);
     const std::string what = p == 2 ? "velocity" : p == 3 ? "displacement" : "physical parameter " + std::to_string(p);
     return fail(at, "the channel holds " + what + " (integer header value 2 is " + std::to_string(p) +
                         "); the importer reads acceleration only");
@@ -213,7 +214,7 @@ ParseResult ChannelReader::read(std::size_t at, std::size_t& next) {
     code_text = trim(code_text.substr(0, code_text.find(')')));
     auto code = parse_integer(code_text);
     if (!code) return fail(i, "the unit code \"" + shown(code_text) + "\" is not a number");
-    unit = unit_of_code(static_cast<long>(*code));
+    unit = unit_of_code(*code);
     if (!unit)
       return fail(i, "unit code " + std::string(code_text) + " (\"" + shown(unit_text) +
                          "\") is not an acceleration unit the importer reads (02 g, 04 cm/sec2, 10 gal)");

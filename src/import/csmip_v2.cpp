@@ -93,7 +93,8 @@ ParseResult read_channel(const std::vector<std::string_view>& lines, std::size_t
   if (head->count < 1) return fail(i, "the channel holds no samples");
   if (ints[52] != static_cast<double>(head->count))
     return fail(i, "the data line gives " + std::to_string(head->count) + " points, integer header value 53 " +
-                       std::to_string(static_cast<long>(ints[52])) + ": the counts disagree");
+                       shown(blank_fields(lines[ints_at + 3].substr(20, 5)).empty() ? "" : blank_fields(lines[ints_at + 3].substr(20, 5))[0]) +
+                       ": the counts disagree");
   if (head->step > 0 && std::fabs(head->step - dt) > 0.0005 + 1e-9 * dt) {
     char message[160];
     std::snprintf(message, sizeof message, "the data line gives a step of %g s, real header value 61 %g s: the steps disagree", head->step, dt);

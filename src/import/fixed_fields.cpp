@@ -44,6 +44,11 @@ std::optional<FieldLayout> fortran_layout(std::string_view text) {
   return FieldLayout{per_line, width};
 }
 
+std::optional<long> whole_number(double value) {
+  if (!(value >= -2e9 && value <= 2e9) || value != static_cast<double>(static_cast<long>(value))) return std::nullopt;
+  return static_cast<long>(value);
+}
+
 long lines_for(long count, FieldLayout layout) {
   return count <= 0 ? 0 : (count + layout.per_line - 1) / layout.per_line;
 }

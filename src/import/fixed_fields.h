@@ -27,6 +27,10 @@ std::optional<FieldLayout> fortran_layout(std::string_view text);
 // The lines `count` values take: 16 values of (8F10.4) -> 2; 17 -> 3.
 long lines_for(long count, FieldLayout layout);
 
+// A header value read as a number, as the whole number it codes:
+// 2.0 -> 2; -32768.0 -> -32768; 2.5, 4e44 -> nullopt.
+std::optional<long> whole_number(double value);
+
 struct FieldBlock {
   bool ok = false;
   std::size_t next = 0;  // index of the first line after the values

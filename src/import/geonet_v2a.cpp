@@ -62,9 +62,9 @@ ParseResult read_component(const std::vector<std::string_view>& lines, std::size
 
   const double dt = reals[25];
   if (!(dt > 0) || dt > 10) return fail(reals_at + 2, "real header value 26 (the step) must be a positive number of seconds");
-  const double npts = ints[33];
-  if (!(npts >= 1) || npts > 1e8) return fail(ints_at + 3, "integer header value 34 (acceleration samples) must be at least 1");
-  const long n = static_cast<long>(npts);
+  const long n = whole_number(ints[33]).value_or(0);
+  if (n < 1 || n > 100000000) return fail(ints_at + 3, "integer header value 34 (acceleration samples) must be at least 1");
+  const double npts = static_cast<double>(n);
   // The count and the step, each stated twice.
   if (auto points = number_after(lines[t + 9], "Number of points"); points && *points != npts)
     return fail(t + 9, "the text gives " + shown(blank_fields(lines[t + 9].substr(lines[t + 9].find("points") + 6))[0]) +
@@ -99,7 +99,9 @@ ParseResult read_component(const std::vector<std::string_view>& lines, std::size
     char origin[64];
     std::snprintf(origin, sizeof origin, "%04.0f-%02.0f-%02.0f %02.0f:%02.0f:%04.1f UTC", ints[0], ints[1], ints[2], ints[3],
                   ints[4], ints[5] / 10.0);
-    if (ints[0] > 0) f.origin = origin;
+    bool plausible = true;
+    for (int k = 0; k < 6; ++k) plausible = plausible && whole_number(ints[static_cast<std::size_t>(k)]) && ints[static_cast<std::size_t>(k)] >= 0 && ints[static_cast<std::size_t>(k)] < 10000;
+    if (plausible && ints[0] > 0) f.origin = origin;
   } else if (dt != f.dt) {
     return fail(reals_at + 2, "component " + std::to_string(number) + "'s step differs from the first component's");
   }
@@ -111,10 +113,10 @@ ParseResult read_component(const std::vector<std::string_view>& lines, std::size
   if (!b.ok) return parse_failure(b.error.line, b.error.message);
   std::vector<double> skipped;
   for (int k : {34, 35}) {
-    const double m = ints[static_cast<std::size_t>(k)];
-    if (!(m >= 0) || m > 1e8) return fail(ints_at + 3, "integer header value " + std::to_string(k + 1) + " is not a sample count");
+    const long m = whole_number(ints[static_cast<std::size_t>(k)]).value_or(-1);
+    if (m < 0 || m > 100000000) return fail(ints_at + 3, "integer header value " + std::to_string(k + 1) + " is not a sample count");
     skipped.clear();
-    b = read_fields(lines, b.next, static_cast<long>(m), kTen, skipped, k == 34 ? "velocity values" : "displacement values");
+    b = read_fields(lines, b.next, m, kTen, skipped, k == 34 ? "velocity values" : "displacement values");
     if (!b.ok) return parse_failure(b.error.line, b.error.message);
   }
   f.components.push_back(std::move(c));

@@ -31,7 +31,7 @@ ParseResult fail(std::size_t index, std::string message) {
   return parse_failure(static_cast<int>(index + 1), std::move(message));
 }
 
-const char* type_name(long type) {
+const char* type_name(std::int64_t type) {
   switch (type) {
     case 1: return "an uncorrected accelerogram";
     case 3: return "velocity";
@@ -59,7 +59,7 @@ ParseResult parse_usgs_smc(std::string_view content) {
   auto type = words.empty() ? std::nullopt : parse_integer(words[0]);
   if (!type) return fail(0, "expected the data type first, as \"2 CORRECTED ACCELEROGRAM\"");
   if (*type != 2)
-    return fail(0, std::string("the file holds ") + type_name(static_cast<long>(*type)) + " (data type " +
+    return fail(0, std::string("the file holds ") + type_name(*type) + " (data type " +
                        std::to_string(*type) + "); the importer reads corrected accelerograms (type 2) only");
   if (upper(lines[0]).find("CORRECTED ACCELEROGRAM") == std::string::npos ||
       upper(lines[0]).find("UNCORRECTED") != std::string::npos)
@@ -76,10 +76,10 @@ ParseResult parse_usgs_smc(std::string_view content) {
 
   const double rate = reals[1];
   if (!(rate > 0) || rate > 1e5) return fail(reals_at, "real header value 2 (samples a second) must be a positive rate");
-  const double npts = ints[16];
-  if (!(npts >= 1) || npts > 1e8) return fail(ints_at + 2, "integer header value 17 (the number of samples) must be at least 1");
-  const double ncomments = ints[15];
-  if (!(ncomments >= 0) || ncomments > 1e6) return fail(ints_at + 1, "integer header value 16 (comment lines) is not a count");
+  const long npts = whole_number(ints[16]).value_or(0);
+  if (npts < 1 || npts > 100000000) return fail(ints_at + 2, "integer header value 17 (the number of samples) must be at least 1");
+  const long ncomments = whole_number(ints[15]).value_or(-1);
+  if (ncomments < 0 || ncomments > 1000000) return fail(ints_at + 1, "integer header value 16 (comment lines) is not a count");
 
   ParseResult r;
   ParsedFile& f = r.file;
@@ -95,8 +95,8 @@ ParseResult parse_usgs_smc(std::string_view content) {
                ":" + std::string(when[3].substr(2)) + " UTC";
   }
   Component c;
-  const long vertical = static_cast<long>(ints[12]), horizontal = static_cast<long>(ints[13]);
-  if (horizontal != kMissing && horizontal >= 0 && horizontal <= 360) {
+  const long vertical = whole_number(ints[12]).value_or(kMissing), horizontal = whole_number(ints[13]).value_or(kMissing);
+  if (horizontal >= 0 && horizontal <= 360) {
     c.name = std::to_string(horizontal) + " deg";
   } else if (vertical == 0) {
     c.name = "Up";
@@ -107,20 +107,20 @@ ParseResult parse_usgs_smc(std::string_view content) {
   }
 
   std::size_t i = b.next;
-  for (long k = 0; k < static_cast<long>(ncomments); ++k, ++i) {
+  for (long k = 0; k < ncomments; ++k, ++i) {
     if (i >= lines.size()) return parse_failure(0, "the file ends inside the comment lines");
     if (lines[i].rfind("|", 0) != 0)
-      return fail(i, "comment line " + std::to_string(k + 1) + " of the " + std::to_string(static_cast<long>(ncomments)) +
+      return fail(i, "comment line " + std::to_string(k + 1) + " of the " + std::to_string(ncomments) +
                          " integer header value 16 announces does not start with \"|\": the count disagrees with the file");
   }
   if (i < lines.size() && lines[i].rfind("|", 0) == 0)
-    return fail(i, "a comment line more than the " + std::to_string(static_cast<long>(ncomments)) +
+    return fail(i, "a comment line more than the " + std::to_string(ncomments) +
                        " integer header value 16 announces");
-  b = read_fields(lines, i, static_cast<long>(npts), FieldLayout{8, 10}, c.acc, "samples");
+  b = read_fields(lines, i, npts, FieldLayout{8, 10}, c.acc, "samples");
   if (!b.ok) return parse_failure(b.error.line, b.error.message);
   for (std::size_t k = b.next; k < lines.size(); ++k)
     if (!trim(lines[k]).empty())
-      return fail(k, "more data after the " + std::to_string(static_cast<long>(npts)) +
+      return fail(k, "more data after the " + std::to_string(npts) +
                          " samples integer header value 17 announces: the count disagrees with the data");
   f.components.push_back(std::move(c));
   r.ok = true;

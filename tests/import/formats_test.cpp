@@ -307,6 +307,10 @@ TEST(UsgsSmc, HeadersCommentsAndSamples) {
   EXPECT_EQ(r.file.station, "FIX0");
   EXPECT_EQ(r.file.origin, "2000-01-01 00:00 UTC");
   EXPECT_EQ(parse_usgs_smc(smc(kSmcData, 9, "2 CORRECTED ACCELEROGRAM", 2, 0, -32768)).file.components[0].name, "Up");
+  // An orientation no whole number can hold names nothing (found by fuzzing).
+  ParseResult odd = parse_usgs_smc(edited(smc(kSmcData), "        90       360", "        90  4.03E+44"));
+  ASSERT_TRUE(odd.ok) << odd.error.message;
+  EXPECT_EQ(odd.file.components[0].name, "component");
   EXPECT_TRUE(looks_like_usgs_smc(smc(kSmcData)));
 }
 
