@@ -1,81 +1,22 @@
 #include "import/cosmos_v2.h"
 
+#include <cmath>
+#include <algorithm>
+#include <cstdio>
 #include <string>
 
+#include "import/fixed_fields.h"
 #include "import/text_scan.h"
 
 namespace rura::import {
 namespace {
 
-// A Fortran repeat-count edit descriptor: "(10I8)" -> 10 fields of 8;
-// "(5F15.6)", "(1E15.6)", "(8E10.4)". Only the first descriptor is used:
-// the format describes full lines of equal fields.
-struct FieldLayout {
-  int per_line = 0;
-  int width = 0;
-};
-
-std::optional<FieldLayout> fortran_layout(std::string_view line) {
-  std::size_t open = line.rfind('(');
-  if (open == std::string_view::npos) return std::nullopt;
-  std::size_t i = open + 1, j = i;
-  while (j < line.size() && line[j] >= '0' && line[j] <= '9') ++j;
-  int per_line = 1;
-  if (j > i) per_line = static_cast<int>(parse_integer(line.substr(i, j - i)).value_or(0));
-  if (j >= line.size() || std::string_view("IEFGDiefgd").find(line[j]) == std::string_view::npos)
-    return std::nullopt;
-  i = ++j;
-  while (j < line.size() && line[j] >= '0' && line[j] <= '9') ++j;
-  if (j == i) return std::nullopt;
-  int width = static_cast<int>(parse_integer(line.substr(i, j - i)).value_or(0));
-  if (per_line < 1 || per_line > 100 || width < 1 || width > 100) return std::nullopt;
-  return FieldLayout{per_line, width};
+std::string lower(std::string_view s) {
+  std::string l(s);
+  for (char& c : l)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return l;
 }
-
-class Reader {
- public:
-  explicit Reader(std::string_view content) : lines_(split_lines(content)) {}
-  bool at_end() const { return next_ >= lines_.size(); }
-  int line_number() const { return static_cast<int>(next_); }  // of the line last taken
-  std::string_view take() { return lines_[next_++]; }
-  std::string_view peek() const { return lines_[next_]; }
-
-  // `count` values in fixed-width fields, `layout.per_line` to a line.
-  // On error, `error` holds the message and line.
-  bool values(long count, FieldLayout layout, std::vector<double>& out, ImportError& error) {
-    out.clear();
-    while (static_cast<long>(out.size()) < count) {
-      if (at_end()) {
-        error = {0, "the file ends after " + std::to_string(out.size()) + " of " +
-                        std::to_string(count) + " values"};
-        return false;
-      }
-      std::string_view line = take();
-      if (line.rfind("End-of-data", 0) == 0) {
-        error = {line_number(), "the channel's data end after " + std::to_string(out.size()) + " of " +
-                                    std::to_string(count) + " values"};
-        return false;
-      }
-      for (int k = 0; k < layout.per_line && static_cast<long>(out.size()) < count; ++k) {
-        std::size_t from = static_cast<std::size_t>(k) * layout.width;
-        if (from >= line.size()) break;
-        std::string_view field = trim(line.substr(from, layout.width));
-        if (field.empty()) break;
-        auto v = parse_number(field);
-        if (!v) {
-          error = {line_number(), "\"" + shown(field) + "\" is not a number"};
-          return false;
-        }
-        out.push_back(*v);
-      }
-    }
-    return true;
-  }
-
- private:
-  std::vector<std::string_view> lines_;
-  std::size_t next_ = 0;
-};
 
 // The leading count of a line such as " 100 Integer-header values follow".
 std::optional<long> leading_count(std::string_view line) {
@@ -86,10 +27,254 @@ std::optional<long> leading_count(std::string_view line) {
   return static_cast<long>(*n);
 }
 
-std::string after(std::string_view line, std::string_view key) {
+// What follows `key` on the line, a view into it: ("units=cm/sec2(04)", "units=") -> "cm/sec2(04)".
+std::string_view after(std::string_view line, std::string_view key) {
   std::size_t at = line.find(key);
-  if (at == std::string_view::npos) return "";
-  return std::string(trim(line.substr(at + key.size())));
+  if (at == std::string_view::npos) return {};
+  return trim(line.substr(at + key.size()));
+}
+
+// "a   b" -> "a b"
+std::string squeezed(std::string_view text) {
+  std::string s;
+  for (std::string_view f : blank_fields(text)) {
+    if (!s.empty()) s += ' ';
+    s += f;
+  }
+  return s;
+}
+
+// A data section's first line: "   42000 acceleration pts, approx  210 secs, units=cm/sec2(04),Format=(1E15.6)".
+bool is_data_head(std::string_view line) {
+  return leading_count(line) && line.find(" pts") != std::string_view::npos && fortran_layout(after(line, "Format"));
+}
+
+// The channel's end line: "End-of-data for Chan  1 acceleration" or, in the
+// CSMIP form the COSMOS sample also uses, "/&  ----------  End of data for channel  1  ----------".
+bool is_end_line(std::string_view line) {
+  return line.rfind("End-of-data", 0) == 0 || (line.rfind("/&", 0) == 0 && lower(line).find("end of data") != std::string::npos);
+}
+
+// Unit codes of the COSMOS tables that are accelerations the importer reads.
+std::optional<Unit> unit_of_code(std::int64_t code) {
+  switch (code) {
+    case 2: return Unit::g;
+    case 4: return Unit::cm_s2;
+    case 10: return Unit::cm_s2;  // gal
+    default: return std::nullopt;
+  }
+}
+
+const char* stage_name(long stage) {
+  switch (stage) {
+    case 0: return "raw acceleration counts (Volume 0)";
+    case 1: return "uncorrected acceleration (Volume 1)";
+    case 3: return "response spectra (Volume 3)";
+    default: return nullptr;
+  }
+}
+
+class ChannelReader {
+ public:
+  ChannelReader(const std::vector<std::string_view>& lines, ParsedFile& f) : lines_(lines), f_(f) {}
+
+  // The channel whose title is lines[at]; on success `next` is the line after its end line.
+  ParseResult read(std::size_t at, std::size_t& next);
+
+ private:
+  ParseResult fail(std::size_t index, std::string message) const {
+    return parse_failure(static_cast<int>(index + 1), std::move(message));
+  }
+  // "n <what> values follow on m lines, Format= (...)" and the values.
+  ParseResult header_block(std::size_t& i, const char* what, std::vector<double>& out) const;
+
+  const std::vector<std::string_view>& lines_;
+  ParsedFile& f_;
+};
+
+ParseResult ChannelReader::header_block(std::size_t& i, const char* what, std::vector<double>& out) const {
+  if (i >= lines_.size()) return parse_failure(0, std::string("the file ends before the ") + what + " values");
+  std::string_view head = lines_[i];
+  auto n = leading_count(head);
+  auto layout = fortran_layout(head);
+  auto on = blank_fields(after(head, " on "));
+  const std::int64_t m = on.empty() ? -1 : parse_integer(on[0]).value_or(-1);
+  if (head.find(what) == std::string_view::npos || !n || !layout || m < 0)
+    return fail(i, std::string("expected \"n ") + what + " values follow on m lines, Format= (...)\"");
+  if (m != lines_for(*n, *layout))
+    return fail(i, std::to_string(*n) + " values in " + std::to_string(layout->per_line) + " to a line take " +
+                       std::to_string(lines_for(*n, *layout)) + " lines, not the " + std::to_string(m) + " this line gives");
+  out.clear();
+  FieldBlock b = read_fields(lines_, i + 1, *n, *layout, out, std::string(what) + " values");
+  if (!b.ok) return parse_failure(b.error.line, b.error.message);
+  i = b.next;
+  return {true, {}, {}};
+}
+
+ParseResult ChannelReader::read(std::size_t at, std::size_t& next) {
+  const std::size_t channel = f_.components.size() + 1;
+  const std::string_view title = lines_[at];
+  if (title.find("(Format v") == std::string_view::npos)
+    return fail(at, "expected a channel header such as \"Corrected acceleration (Format v01.20 with 13 text lines)\"");
+  auto with = blank_fields(after(title, " with "));
+  std::optional<std::int64_t> text_lines = with.empty() ? std::nullopt : parse_integer(with[0]);
+  if (!text_lines || *text_lines < 9 || *text_lines > 1000)
+    return fail(at, "expected the number of text lines, as \"with 13 text lines\"");
+  if (at + static_cast<std::size_t>(*text_lines) > lines_.size())
+    return parse_failure(0, "the file ends inside the text header");
+  const std::size_t text = at;
+  if (channel == 1) {
+    std::string event(trim(lines_[text + 1]));
+    if (event.rfind("Record of ", 0) == 0) event = event.substr(10);
+    f_.event = event;
+    auto code = blank_fields(after(lines_[text + 4], "Code:"));
+    f_.station = code.empty() ? std::string(trim(lines_[text + 4])) : std::string(code[0]);
+    if (lines_[text + 3].rfind("Origin:", 0) == 0) f_.origin = squeezed(lines_[text + 3].substr(7));
+  }
+  Component c;
+  for (std::size_t k = text; k < text + static_cast<std::size_t>(*text_lines); ++k) {
+    std::size_t sta = lines_[k].find("Sta Cha");
+    if (sta == std::string_view::npos) continue;
+    std::string_view rest = lines_[k].substr(sta);
+    std::size_t colon = rest.find(':');
+    if (colon == std::string_view::npos) break;
+    rest = rest.substr(colon + 1);
+    c.name = squeezed(rest.substr(0, rest.find('(')));
+    break;
+  }
+
+  std::size_t i = text + static_cast<std::size_t>(*text_lines);
+  std::vector<double> ints, reals;
+  if (ParseResult r = header_block(i, "Integer-header", ints); !r.ok) return r;
+  if (ParseResult r = header_block(i, "Real-header", reals); !r.ok) return r;
+
+  // The kind of data, by its code, the title as a check.
+  const std::string title_l = lower(trim(title));
+  const bool title_corrected = title_l.rfind("corrected acceleration", 0) == 0;
+  // A value that codes nothing (2.5, 1e30) counts as another stage.
+  const long stage = ints.empty() ? -999 : whole_number(ints[0]).value_or(-1);
+  if (const char* name = stage_name(stage))
+    return fail(at, std::string("the channel holds ") + name + " (integer header value 1 is " + std::to_string(stage) +
+                        "); the importer reads corrected acceleration (Volume 2) only");
+  if (stage == 2 && !title_corrected && (title_l.rfind("uncorrected", 0) == 0 || title_l.rfind("raw", 0) == 0))
+    return fail(at, "the title says \"" + std::string(trim(title.substr(0, std::min<std::size_t>(title.find('('), 40)))) +
+                        "\" but integer header value 1 is 2 (corrected): the file contradicts itself");
+  if (stage != 2 && stage != -999)
+    return fail(at, "integer header value 1 (the processing stage) is " + std::to_string(stage) +
+                        ", not 2 (corrected acceleration, Volume 2)");
+  if (stage == -999 && !title_corrected)
+    return fail(at, "neither integer header value 1 nor the title says corrected acceleration (Volume 2), the only kind the importer reads");
+  if (ints.size() >= 2 && ints[1] != -999 && ints[1] != 1) {
+    const long p = whole_number(ints[1]).value_or(-1);
+    const std::string what = p == 2 ? "velocity" : p == 3 ? "displacement" : "physical parameter " + std::to_string(p);
+    return fail(at, "the channel holds " + what + " (integer header value 2 is " + std::to_string(p) +
+                        "); the importer reads acceleration only");
+  }
+
+  if (reals.size() < 62 || !(reals[61] > 0))
+    return parse_failure(0, "real header value 62 (sampling interval in ms) is missing or not positive");
+  const double dt = reals[61] / 1000.0;
+  if (channel == 1) {
+    f_.dt = dt;
+  } else if (dt != f_.dt) {
+    return fail(i - 1, "this channel's step differs from the first channel's");
+  }
+
+  // Comment lines, each starting with "|".
+  if (i >= lines_.size()) return parse_failure(0, "the file ends before the comment lines");
+  auto ncomments = leading_count(lines_[i]);
+  if (!ncomments || lines_[i].find("Comment") == std::string_view::npos)
+    return fail(i, "expected \"n Comment line(s) follow\"");
+  const std::size_t comments_line = i;
+  ++i;
+  for (long k = 0; k < *ncomments; ++k, ++i) {
+    if (i >= lines_.size()) return parse_failure(0, "the file ends inside the comment lines");
+    if (lines_[i].rfind("|", 0) != 0)
+      return fail(i, "comment line " + std::to_string(k + 1) + " of the " + std::to_string(*ncomments) +
+                         " that line " + std::to_string(comments_line + 1) +
+                         " announces does not start with \"|\": the count disagrees with the file");
+  }
+
+  // The acceleration data.
+  if (i >= lines_.size()) return parse_failure(0, "the file ends before the acceleration data");
+  const std::size_t data_line = i;
+  const std::string_view data_head = lines_[i];
+  auto npts = leading_count(data_head);
+  auto layout = fortran_layout(after(data_head, "Format"));
+  if (!npts || !layout || data_head.find("acceleration") == std::string_view::npos)
+    return fail(i, "expected \"n acceleration pts, ... units=..., Format=(...)\"");
+  // The unit: its code in parentheses decides, its text is a check.
+  std::string units(after(data_head, "units="));
+  units = units.substr(0, units.find_first_of(",F"));
+  std::size_t open = units.find('(');
+  const std::string unit_text(trim(std::string_view(units).substr(0, open)));
+  std::optional<Unit> unit;
+  if (open != std::string::npos) {
+    std::string_view code_text = std::string_view(units).substr(open + 1);
+    code_text = trim(code_text.substr(0, code_text.find(')')));
+    auto code = parse_integer(code_text);
+    if (!code) return fail(i, "the unit code \"" + shown(code_text) + "\" is not a number");
+    unit = unit_of_code(*code);
+    if (!unit)
+      return fail(i, "unit code " + std::string(code_text) + " (\"" + shown(unit_text) +
+                         "\") is not an acceleration unit the importer reads (02 g, 04 cm/sec2, 10 gal)");
+    auto from_text = unit_from_text(unit_text);
+    if (from_text && *from_text != *unit)
+      return fail(i, "the unit text \"" + shown(unit_text) + "\" disagrees with its code " + std::string(code_text) +
+                         " (" + unit_name(*unit) + ")");
+  } else {
+    unit = unit_from_text(unit_text);
+    if (!unit) return fail(i, "unknown unit \"" + shown(unit_text) + "\"");
+  }
+  if (channel == 1) {
+    f_.unit = *unit;
+  } else if (*unit != f_.unit) {
+    return fail(i, "this channel's unit differs from the first channel's");
+  }
+  if (*npts == 0) return fail(i, "the channel holds no samples");
+  // The step stated twice: the rounded duration of the data line against real header value 62.
+  auto approx = blank_fields(after(data_head, "approx"));
+  if (!approx.empty()) {
+    if (auto secs = parse_number(approx[0])) {
+      const double from_header = static_cast<double>(*npts) * dt;
+      if (std::fabs(from_header - *secs) > 1.0 + dt) {
+        char text[160];
+        std::snprintf(text, sizeof text,
+                      "the data line gives about %g s for %ld samples, but the step of real header value 62 (%g ms) makes %g s: the two disagree",
+                      *secs, *npts, reals[61], from_header);
+        return fail(i, text);
+      }
+    }
+  }
+  FieldBlock b = read_fields(lines_, i + 1, *npts, *layout, c.acc, "acceleration values");
+  if (!b.ok) return parse_failure(b.error.line, b.error.message);
+  i = b.next;
+
+  // Velocity and displacement follow, each located by its own count, then the end line.
+  std::vector<double> skipped;
+  while (i < lines_.size() && is_data_head(lines_[i])) {
+    skipped.clear();
+    FieldBlock s = read_fields(lines_, i + 1, *leading_count(lines_[i]), *fortran_layout(after(lines_[i], "Format")),
+                               skipped, "values");
+    if (!s.ok) return parse_failure(s.error.line, s.error.message);
+    i = s.next;
+  }
+  if (i >= lines_.size())
+    return parse_failure(0, "the file ends before channel " + std::to_string(channel) +
+                                "'s end line (\"End-of-data for Chan ...\")");
+  if (!is_end_line(lines_[i]))
+    return fail(i, "expected the end of channel " + std::to_string(channel) + " (\"End-of-data for Chan ...\") after the " +
+                       std::to_string(*npts) + " acceleration values line " + std::to_string(data_line + 1) +
+                       " announces: the count disagrees with the data");
+  // "End-of-data for ChanBNZ acceleration": a channel code where the orientation says nothing.
+  if (c.name.empty() || lower(c.name) == "other") {
+    auto words = blank_fields(after(lines_[i], "for Chan"));
+    if (!words.empty() && lower(words[0]) != "acceleration" && !parse_integer(words[0])) c.name = std::string(words[0]);
+  }
+  if (c.name.empty()) c.name = "channel " + std::to_string(channel);
+  f_.components.push_back(std::move(c));
+  next = i + 1;
+  return {true, {}, {}};
 }
 
 }  // namespace
@@ -100,103 +285,23 @@ bool looks_like_cosmos_v2(std::string_view content) {
 }
 
 ParseResult parse_cosmos_v2(std::string_view content) {
-  Reader in(content);
-  if (in.at_end()) return parse_failure(0, "the file is empty");
+  auto lines = split_lines(content);
+  if (lines.empty()) return parse_failure(0, "the file is empty");
   ParseResult r;
-  ParsedFile& f = r.file;
-  f.format = "COSMOS V2";
-  bool first = true;
-  while (!in.at_end()) {
-    std::string_view title = in.take();
-    if (trim(title).empty()) continue;
-    const int title_line = in.line_number();
-    if (title.find("(Format v") == std::string_view::npos)
-      return parse_failure(title_line, "expected a channel header such as \"Corrected acceleration (Format v01.20 with 13 text lines)\"");
-    const std::string with_text = after(title, " with ");
-    auto with = blank_fields(with_text);
-    std::optional<std::int64_t> text_lines = with.empty() ? std::nullopt : parse_integer(with[0]);
-    if (!text_lines || *text_lines < 9 || *text_lines > 1000)
-      return parse_failure(title_line, "expected the number of text lines, as \"with 13 text lines\"");
-    std::vector<std::string_view> text{title};
-    for (int k = 1; k < *text_lines; ++k) {
-      if (in.at_end()) return parse_failure(0, "the file ends inside the text header");
-      text.push_back(in.take());
+  r.file.format = "COSMOS V2";
+  ChannelReader channels(lines, r.file);
+  std::size_t i = 0;
+  while (i < lines.size()) {
+    if (trim(lines[i]).empty()) {
+      ++i;
+      continue;
     }
-    if (first) {
-      std::string event(trim(text[1]));
-      if (event.rfind("Record of ", 0) == 0) event = event.substr(10);
-      f.event = event;
-      const std::string code_text = after(text[4], "Code:");
-      auto code = blank_fields(code_text);
-      f.station = code.empty() ? std::string(trim(text[4])) : std::string(code[0]);
-    }
-    Component c;
-    {
-      std::string chan = after(text[8], "Sta Chan");
-      std::size_t colon = chan.find(':'), paren = chan.find('(');
-      std::string orient = colon == std::string::npos ? chan : chan.substr(colon + 1, paren == std::string::npos ? std::string::npos : paren - colon - 1);
-      c.name = std::string(trim(orient));
-      if (c.name.empty()) c.name = "channel " + std::to_string(f.components.size() + 1);
-    }
-
-    ImportError error;
-    std::vector<double> ints, reals;
-    for (int part = 0; part < 2; ++part) {
-      if (in.at_end()) return parse_failure(0, "the file ends before the integer and real headers");
-      std::string_view head = in.take();
-      const int head_line = in.line_number();
-      const char* what = part == 0 ? "Integer-header" : "Real-header";
-      auto n = leading_count(head);
-      auto layout = fortran_layout(head);
-      if (head.find(what) == std::string_view::npos || !n || !layout)
-        return parse_failure(head_line, std::string("expected \"n ") + what + " values follow on m lines, Format= (...)\"");
-      if (!in.values(*n, *layout, part == 0 ? ints : reals, error)) return parse_failure(error.line, error.message);
-    }
-    if (reals.size() < 62 || !(reals[61] > 0))
-      return parse_failure(0, "real header value 62 (sampling interval in ms) is missing or not positive");
-    const double dt = reals[61] / 1000.0;
-    if (first) {
-      f.dt = dt;
-    } else if (dt != f.dt) {
-      return parse_failure(in.line_number(), "this channel's step differs from the first channel's");
-    }
-
-    // Comment lines, then the acceleration data line.
-    if (in.at_end()) return parse_failure(0, "the file ends before the comment lines");
-    std::string_view comments = in.take();
-    auto ncomments = leading_count(comments);
-    if (!ncomments || comments.find("Comment") == std::string_view::npos)
-      return parse_failure(in.line_number(), "expected \"n Comment line(s) follow\"");
-    for (long k = 0; k < *ncomments; ++k) {
-      if (in.at_end()) return parse_failure(0, "the file ends inside the comment lines");
-      in.take();
-    }
-    if (in.at_end()) return parse_failure(0, "the file ends before the acceleration data");
-    std::string_view data_head = in.take();
-    const int data_line = in.line_number();
-    auto npts = leading_count(data_head);
-    auto layout = fortran_layout(data_head);
-    if (!npts || !layout || data_head.find("acceleration") == std::string_view::npos)
-      return parse_failure(data_line, "expected \"n acceleration pts, ... units=..., Format=(...)\"");
-    std::string units = after(data_head, "units=");
-    units = units.substr(0, units.find_first_of("(,"));
-    auto unit = unit_from_text(units);
-    if (!unit) return parse_failure(data_line, "unknown unit \"" + shown(units) + "\"");
-    if (first) {
-      f.unit = *unit;
-    } else if (*unit != f.unit) {
-      return parse_failure(data_line, "this channel's unit differs from the first channel's");
-    }
-    if (*npts == 0) return parse_failure(data_line, "the channel holds no samples");
-    if (!in.values(*npts, *layout, c.acc, error)) return parse_failure(error.line, error.message);
-    f.components.push_back(std::move(c));
-    first = false;
-
-    // Velocity and displacement follow; skip to the end of the channel.
-    while (!in.at_end() && in.peek().rfind("End-of-data", 0) != 0) in.take();
-    if (!in.at_end()) in.take();  // a missing last End-of-data line is forgiven
+    std::size_t next = i;
+    ParseResult c = channels.read(i, next);
+    if (!c.ok) return c;
+    i = next;
   }
-  if (f.components.empty()) return parse_failure(0, "the file holds no channel header, only blank lines");
+  if (r.file.components.empty()) return parse_failure(0, "the file holds no channel header, only blank lines");
   r.ok = true;
   return r;
 }

@@ -20,6 +20,10 @@ struct ParsedFile {
   std::string format;        // "PEER NGA AT2", "K-NET ASCII", ...
   std::string event;         // empty when the format gives none
   std::string station;
+  // When the event began, as the file gives it ("2018/01/24 19:51:00 JST",
+  // "2019-07-28 16:09:08 UTC"); empty when the format gives none. The
+  // files of one record are to agree on it, as on event and station.
+  std::string origin;
   Unit unit = Unit::cm_s2;
   double dt = 0;             // seconds
   std::vector<Component> components;

@@ -1,5 +1,6 @@
 #include "import/knet_ascii.h"
 
+#include <cmath>
 #include <string>
 
 #include "import/text_scan.h"
@@ -54,6 +55,7 @@ ParseResult parse_knet_ascii(std::string_view content) {
   f.unit = Unit::cm_s2;
   f.event = "origin " + std::string(value_of(lines[0])) + " M" + std::string(value_of(lines[4]));
   f.station = std::string(value_of(lines[5]));
+  f.origin = std::string(value_of(lines[0])) + " JST";  // NIED gives Japan Standard Time
 
   std::string_view freq = value_of(lines[10]);  // "100Hz"
   if (freq.size() > 2 && (freq.substr(freq.size() - 2) == "Hz" || freq.substr(freq.size() - 2) == "HZ"))
@@ -61,6 +63,14 @@ ParseResult parse_knet_ascii(std::string_view content) {
   auto hz = parse_number(trim(freq));
   if (!hz || !(*hz > 0)) return parse_failure(11, "the sampling frequency must be a positive number of Hz, as \"100Hz\"");
   f.dt = 1.0 / *hz;
+  // The step stated twice: the duration times the frequency is the sample count.
+  auto duration = parse_number(value_of(lines[11]));
+  if (!duration || !(*duration > 0)) return parse_failure(12, "the duration must be a positive number of seconds");
+  const double samples = *duration * *hz;
+  const double whole = std::round(samples);
+  if (std::fabs(samples - whole) > 1e-6 * whole || whole < 1 || whole > 1e9)
+    return parse_failure(12, "the duration " + std::string(value_of(lines[11])) + " s at " + std::string(value_of(lines[10])) +
+                                 " is not a whole number of samples: the sampling frequency and duration disagree");
 
   auto name = channel_name(value_of(lines[12]));
   if (!name) return parse_failure(13, "unknown direction \"" + shown(value_of(lines[12])) + "\" (N-S, E-W, U-D or 1-6)");
@@ -85,6 +95,22 @@ ParseResult parse_knet_ascii(std::string_view content) {
     }
   }
   if (c.acc.empty()) return parse_failure(0, "the file holds no samples after its header");
+  // Each count fills a field of eight and a blank; a file cut inside its
+  // last number ends, without a line end, where no field does.
+  if (content.back() != '\n') {
+    std::string_view last = lines.back();
+    while (!last.empty() && (last.back() == ' ' || last.back() == '\r')) last.remove_suffix(1);
+    if (last.size() % 9 != 8) {
+      auto fields = blank_fields(last);
+      return parse_failure(static_cast<int>(lines.size()), "the file ends inside the number \"" +
+                                                              shown(fields.empty() ? last : fields.back()) +
+                                                              "\": its last line is cut short");
+    }
+  }
+  if (static_cast<double>(c.acc.size()) != whole)
+    return parse_failure(0, "the duration " + std::string(value_of(lines[11])) + " s at " + std::string(value_of(lines[10])) +
+                                " makes " + std::to_string(static_cast<long>(whole)) + " samples, but the file holds " +
+                                std::to_string(c.acc.size()) + ": a file cut short, or damaged");
   double sum = 0;
   for (double v : c.acc) sum += v;
   const double mean = sum / static_cast<double>(c.acc.size());

@@ -15,7 +15,11 @@ namespace rura::import {
 //   Sampling Freq(Hz) "100Hz", Duration Time(s), Dir. "N-S" / "E-W" / "U-D"
 //   or the KiK-net channel 1-6, Scale Factor "3920(gal)/6182761",
 //   Max. Acc. (gal), Last Correction, Memo.
-//   then the samples: signed integer counts, eight a line.
+//   then the samples: signed integer counts, eight a line, each in a field
+//   of eight and a blank.
+// Duration times sampling frequency is the number of samples, in every
+// file NIED publishes: a file with fewer or more, or one that ends inside
+// a number, is damaged and refused. Origin Time is Japan Standard Time.
 // Acceleration in gal = counts * 3920 / 6182761, minus the mean of the
 // whole record, as NIED advises. KiK-net channels 1-3 are the borehole
 // NS1, EW1, UD1; 4-6 the surface NS2, EW2, UD2.

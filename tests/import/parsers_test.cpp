@@ -2,6 +2,8 @@
 // valid file gives, bit for bit, and what each malformed one says.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -9,6 +11,7 @@
 #include "import/delimited_columns.h"
 #include "import/knet_ascii.h"
 #include "import/peer_at2.h"
+#include "import/text_scan.h"
 
 namespace rura::import {
 namespace {
@@ -26,6 +29,14 @@ void verify_error(const ParseResult& r, int line, const std::string& message) {
   ASSERT_FALSE(r.ok);
   EXPECT_EQ(r.error.line, line);
   EXPECT_EQ(r.error.message, message);
+}
+
+// `from` with its first `what` replaced by `with`.
+std::string edit(std::string from, const std::string& what, const std::string& with) {
+  std::size_t at = from.find(what);
+  EXPECT_NE(at, std::string::npos) << what;
+  if (at != std::string::npos) from.replace(at, what.size(), with);
+  return from;
 }
 
 // ---- PEER NGA .AT2 ----
@@ -81,8 +92,17 @@ TEST(PeerAt2, MalformedFiles) {
 
 // ---- K-NET / KiK-net ASCII ----
 
+// The duration is what the samples take at the frequency, as in NIED's files.
 std::string knet(const std::string& dir, const std::string& scale, const std::string& data,
-                 const std::string& freq = "100Hz") {
+                 const std::string& freq = "100Hz", std::string duration = "") {
+  if (duration.empty()) {
+    const double hz = std::atof(freq.c_str());
+    char text[32];
+    std::size_t samples = 0;
+    for (std::string_view line : split_lines(data)) samples += blank_fields(line).size();
+    std::snprintf(text, sizeof text, "%g", hz > 0 && samples > 0 ? static_cast<double>(samples) / hz : 1.0);
+    duration = text;
+  }
   return "Origin Time       2000/01/01 00:00:00\n"
          "Lat.              36.000\n"
          "Lon.              140.000\n"
@@ -94,7 +114,7 @@ std::string knet(const std::string& dir, const std::string& scale, const std::st
          "Station Height(m) 10\n"
          "Record Time       2000/01/01 00:00:15\n"
          "Sampling Freq(Hz) " + freq + "\n"
-         "Duration Time(s)  1\n"
+         "Duration Time(s)  " + duration + "\n"
          "Dir.              " + dir + "\n"
          "Scale Factor      " + scale + "\n"
          "Max. Acc. (gal)   1.000\n"
@@ -108,6 +128,9 @@ TEST(KnetAscii, CountsTimesScaleLessTheMean) {
   ASSERT_NO_FATAL_FAILURE(verify(r, 0.01, {{-1.5, -0.5, 0.5, 1.5}}));
   EXPECT_EQ(r.file.unit, Unit::cm_s2);
   EXPECT_EQ(r.file.station, "ABC001");
+  EXPECT_EQ(r.file.origin, "2000/01/01 00:00:00 JST");
+  // A last line without its line end is whole when it ends where a field does.
+  EXPECT_TRUE(parse_knet_ascii(knet("N-S", "2(gal)/4", "       1        3        5        7")).ok);
   EXPECT_EQ(r.file.components[0].name, "NS");
   // Eight a line over two lines, 200 Hz, negative counts; mean 0.
   verify(parse_knet_ascii(knet("U-D", "1(gal)/1",
@@ -146,6 +169,17 @@ TEST(KnetAscii, MalformedFiles) {
        "the sampling frequency must be a positive number of Hz, as \"100Hz\""},
       {knet("N-S", "1(gal)/1", "1 2.5\n"), 18, "\"2.5\" is not a whole count"},
       {knet("N-S", "1(gal)/1", ""), 0, "the file holds no samples after its header"},
+      // Damaged: fewer samples than duration x frequency, a number cut at the
+      // end, a duration that is no whole number of samples, a header line gone.
+      {knet("N-S", "1(gal)/1", "       1        3 \n", "100Hz", "0.03"), 0,
+       "the duration 0.03 s at 100Hz makes 3 samples, but the file holds 2: a file cut short, or damaged"},
+      {knet("N-S", "1(gal)/1", "       1        3        5        7 \n", "100Hz", "0.03"), 0,
+       "the duration 0.03 s at 100Hz makes 3 samples, but the file holds 4: a file cut short, or damaged"},
+      {knet("N-S", "1(gal)/1", "       1        3      -1"), 18, "the file ends inside the number \"-1\": its last line is cut short"},
+      {knet("N-S", "1(gal)/1", "1 2\n", "100Hz", "0.015"), 12,
+       "the duration 0.015 s at 100Hz is not a whole number of samples: the sampling frequency and duration disagree"},
+      {knet("N-S", "1(gal)/1", "1 2\n", "100Hz", "long"), 12, "the duration must be a positive number of seconds"},
+      {edit(good, "Lat.              36.000\n", ""), 2, "expected the header line \"Lat.\""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.content);
@@ -188,14 +222,32 @@ TEST(CosmosV2, FixedWidthFieldsAndSeveralChannels) {
   EXPECT_EQ(r.file.event, "Test Earthquake of Mon Jan  3, 2000 00:00 UTC");
   EXPECT_EQ(r.file.station, "NN-STA");
   EXPECT_EQ(r.file.components[0].name, "360 deg");
-  // Two channels; velocity skipped up to End-of-data; unit g.
+  // Two channels; the velocity section skipped by its own count; unit g.
   const std::string g_head = "       2 acceleration pts, approx    0 secs, units=g(02),Format=(1E15.6)";
   auto two = parse_cosmos_v2(
-      cosmos_channel("90 deg", g_head, "   1.000000e-03\n  -2.000000e-03\n       2 velocity pts\n   1\n   2\n") +
+      cosmos_channel("90 deg", g_head, "   1.000000e-03\n  -2.000000e-03\n"
+                                "       2 velocity     pts, approx    0 secs, units=cm/sec (05),Format=(2E15.6)\n"
+                                "   1.000000e+00   2.000000e+00\n") +
       cosmos_channel("Up", g_head, "   3.000000e-03\n   4.000000e-03\n"));
   ASSERT_NO_FATAL_FAILURE(verify(two, 0.005, {{1e-3, -2e-3}, {3e-3, 4e-3}}));
   EXPECT_EQ(two.file.unit, Unit::g);
+  ASSERT_EQ(two.file.components.size(), 2u);
   EXPECT_EQ(two.file.components[1].name, "Up");
+  // Channels end with the CSMIP line as well; each is found by its counts, so
+  // none after the first is lost. A provider's unit text "g." stands beside
+  // its code (02); an orientation "Other" gives way to the channel's code.
+  const std::string csmip_end = "/&  ----------  End of data for channel  1  ----------\n";
+  auto ended = [&](const std::string& channel) { return edit(channel, "End-of-data for Chan   1 acceleration\n", csmip_end); };
+  const std::string g_dot = "       2 acceleration pts, approx    0 secs, units=g. (02),Format=(1E15.6)";
+  auto three = parse_cosmos_v2(ended(cosmos_channel("360 deg", g_head, "   1.000000e-03\n   2.000000e-03\n")) +
+                               ended(cosmos_channel("Other", g_dot, "   3.000000e-03\n   4.000000e-03\n")) +
+                               edit(cosmos_channel("Other", g_head, "   5.000000e-03\n   6.000000e-03\n"), "Chan   1 acc", "ChanHNZ acc"));
+  verify(three, 0.005, {{1e-3, 2e-3}, {3e-3, 4e-3}, {5e-3, 6e-3}});
+  EXPECT_EQ(three.file.unit, Unit::g);
+  EXPECT_EQ(three.file.components[0].name, "360 deg");
+  EXPECT_EQ(three.file.components[1].name, "Other");
+  EXPECT_EQ(three.file.components[2].name, "HNZ");
+  EXPECT_EQ(three.file.origin, "2000/01/03");
 }
 
 TEST(CosmosV2, MalformedFiles) {
@@ -214,14 +266,44 @@ TEST(CosmosV2, MalformedFiles) {
       {"Corrected acceleration    (Format v01.20 with many text lines)\n", 1,
        "expected the number of text lines, as \"with 13 text lines\""},
       {good.substr(0, good.find("Raw record")), 0, "the file ends inside the text header"},
-      {good.substr(0, good.find("       2    -999")), 0, "the file ends after 0 of 10 values"},
+      {good.substr(0, good.find("       2    -999")), 0, "the file ends after 0 of the 10 Integer-header values its header announces"},
       {cosmos_channel("Up", head, "    1.0000    2.0000\n", "0.000000"), 0,
        "real header value 62 (sampling interval in ms) is missing or not positive"},
-      {cosmos_channel("Up", "       2 acceleration pts, units=furlongs/s2(99),Format=(2F10.4)", "1 2\n"), 32,
+      {cosmos_channel("Up", "       2 acceleration pts, units=furlongs/s2,Format=(2F10.4)", "1 2\n"), 32,
        "unknown unit \"furlongs/s2\""},
+      {cosmos_channel("Up", "       2 acceleration pts, units=furlongs/s2(99),Format=(2F10.4)", "1 2\n"), 32,
+       "unit code 99 (\"furlongs/s2\") is not an acceleration unit the importer reads (02 g, 04 cm/sec2, 10 gal)"},
+      {cosmos_channel("Up", "       2 acceleration pts, units=cm/sec2(02),Format=(2F10.4)", "    1.0000    2.0000\n"), 32,
+       "the unit text \"cm/sec2\" disagrees with its code 02 (g)"},
+      // Located by counts: a count that disagrees with the data block.
+      {cosmos_channel("Up", "       1 acceleration pts, units=cm/sec2(04),Format=(2F10.4)", "    1.0000    2.0000\n"), 33,
+       "the line holds more than the 1 values the count leaves for it: the count (1 acceleration values) disagrees with the data"},
+      {cosmos_channel("Up", "       1 acceleration pts, units=cm/sec2(04),Format=(1F10.4)", "    1.0000\n    2.0000\n"), 34,
+       "expected the end of channel 1 (\"End-of-data for Chan ...\") after the 1 acceleration values line 32 announces: the count disagrees with the data"},
+      {good.substr(0, good.find("End-of-data")), 0, "the file ends before channel 1's end line (\"End-of-data for Chan ...\")"},
+      {cosmos_channel("Up", "       2 acceleration pts, approx  100 secs, units=cm/sec2(04),Format=(2F10.4)", "    1.0000    2.0000\n"), 32,
+       "the data line gives about 100 s for 2 samples, but the step of real header value 62 (5 ms) makes 0.01 s: the two disagree"},
+      {edit(good, "  62 Real-header values follow on  13 lines", "  62 Real-header values follow on  12 lines"), 16,
+       "62 values in 5 to a line take 13 lines, not the 12 this line gives"},
+      {edit(good, "   1 Comment line(s)", "   2 Comment line(s)"), 32,
+       "comment line 2 of the 2 that line 30 announces does not start with \"|\": the count disagrees with the file"},
+      {edit(good, "Raw record length\n", ""), 14, "expected \"n Integer-header values follow on m lines, Format= (...)\""},
+      // The kind, by its code, the title as a check.
+      {edit(good, "\n       2    -999", "\n       1    -999"), 1,
+       "the channel holds uncorrected acceleration (Volume 1) (integer header value 1 is 1); the importer reads corrected acceleration (Volume 2) only"},
+      {edit(good, "\n       2    -999", "\n       0    -999"), 1,
+       "the channel holds raw acceleration counts (Volume 0) (integer header value 1 is 0); the importer reads corrected acceleration (Volume 2) only"},
+      {edit(good, "\n       2    -999", "\n       2       2"), 1,
+       "the channel holds velocity (integer header value 2 is 2); the importer reads acceleration only"},
+      {edit(good, "Corrected acceleration ", "Uncorrected acceleration "), 1,
+       "the title says \"Uncorrected acceleration\" but integer header value 1 is 2 (corrected): the file contradicts itself"},
+      {cosmos_channel("Up", head, "    1.0000    2.0000\n") + cosmos_channel("Up", head, "    1.0000    2.0000\n", "   10.000000"), 63,
+       "this channel's step differs from the first channel's"},
       {cosmos_channel("Up", "       2 acceleration pts, units=cm/sec2(04)", "1 2\n"), 32,
        "expected \"n acceleration pts, ... units=..., Format=(...)\""},
-      {cosmos_channel("Up", head, "    1.0000\n"), 34, "the channel's data end after 1 of 2 values"},
+      {cosmos_channel("Up", head, "    1.0000\n"), 33,
+       "the line holds 1 of the 2 values it should (2 acceleration values, 2 to a line): a line cut short, or a count that disagrees with the data"},
+      {cosmos_channel("Up", head, "    1.0000    2.00\n"), 33, "the line ends inside its value 2 (\"2.00\"): a number cut short"},
       {cosmos_channel("Up", head, "    1.0000    2.x000\n"), 33, "\"2.x000\" is not a number"},
   };
   for (const Case& c : cases) {

@@ -1,0 +1,185 @@
+#include "import/csmip_v2.h"
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "import/fixed_fields.h"
+#include "import/text_scan.h"
+
+namespace rura::import {
+namespace {
+
+constexpr std::size_t kTextLines = 25;
+constexpr FieldLayout kIntegers{16, 5};
+constexpr FieldLayout kReals{8, 10};
+
+std::string lower(std::string_view s) {
+  std::string l(s);
+  for (char& c : l)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return l;
+}
+
+std::string squeezed(std::string_view text) {
+  std::string s;
+  for (std::string_view f : blank_fields(text)) {
+    if (!s.empty()) s += ' ';
+    s += f;
+  }
+  return s;
+}
+
+ParseResult fail(std::size_t index, std::string message) {
+  return parse_failure(static_cast<int>(index + 1), std::move(message));
+}
+
+struct DataHead {
+  long count = 0;
+  double step = 0;
+  std::string unit;
+  FieldLayout layout;
+};
+
+// "  7500 points of accel data equally spaced at  .010 sec, in cm/sec2. (8f10.6)"
+std::optional<DataHead> data_head(std::string_view line, std::string_view kind) {
+  auto fields = blank_fields(line);
+  if (fields.size() < 4 || fields[1] != "points" || fields[3] != kind) return std::nullopt;
+  auto count = parse_integer(fields[0]);
+  auto layout = fortran_layout(line.substr(line.rfind('(') == std::string_view::npos ? 0 : line.rfind('(')));
+  if (!count || *count < 0 || *count > 100000000 || !layout) return std::nullopt;
+  DataHead h;
+  h.count = static_cast<long>(*count);
+  h.layout = *layout;
+  for (std::size_t k = 0; k + 1 < fields.size(); ++k) {
+    if (fields[k] == "at") {
+      if (auto s = parse_number(fields[k + 1])) h.step = *s;
+    }
+    if (fields[k] == "in") {
+      std::string_view u = fields[k + 1];
+      while (!u.empty() && (u.back() == '.' || u.back() == ',')) u.remove_suffix(1);
+      h.unit = std::string(u);
+    }
+  }
+  return h;
+}
+
+ParseResult read_channel(const std::vector<std::string_view>& lines, std::size_t at, ParsedFile& f, std::size_t& next) {
+  const std::size_t number = f.components.size() + 1;
+  const std::string title = lower(trim(lines[at]));
+  if (title.rfind("uncorrected accelerogram", 0) == 0)
+    return fail(at, "the file holds uncorrected accelerograms (Volume 1); the importer reads corrected ones (Volume 2) only");
+  if (title.rfind("response", 0) == 0)
+    return fail(at, "the file holds response spectra (Volume 3); the importer reads corrected accelerograms (Volume 2) only");
+  if (title.rfind("corrected accelerogram", 0) != 0)
+    return fail(at, "expected a channel's first line \"Corrected accelerogram ...\"");
+  if (at + kTextLines > lines.size()) return parse_failure(0, "the file ends inside channel " + std::to_string(number) + "'s text header");
+  const std::size_t t = at;
+
+  std::vector<double> ints, reals;
+  const std::size_t ints_at = t + kTextLines;
+  FieldBlock b = read_fields(lines, ints_at, 100, kIntegers, ints, "integer header values");
+  if (!b.ok) return parse_failure(b.error.line, b.error.message);
+  const std::size_t reals_at = b.next;
+  b = read_fields(lines, reals_at, 100, kReals, reals, "real header values");
+  if (!b.ok) return parse_failure(b.error.line, b.error.message);
+
+  const double dt = reals[60];
+  if (!(dt > 0) || dt > 10) return fail(reals_at + 7, "real header value 61 (the step) must be a positive number of seconds");
+  std::size_t i = b.next;
+  if (i >= lines.size()) return parse_failure(0, "the file ends before channel " + std::to_string(number) + "'s acceleration data");
+  auto head = data_head(lines[i], "accel");
+  if (!head) return fail(i, "expected \"n points of accel data equally spaced at step sec, in cm/sec2. (8f10.6)\"");
+  if (head->count < 1) return fail(i, "the channel holds no samples");
+  if (ints[52] != static_cast<double>(head->count))
+    return fail(i, "the data line gives " + std::to_string(head->count) + " points, integer header value 53 " +
+                       shown(blank_fields(lines[ints_at + 3].substr(20, 5)).empty() ? "" : blank_fields(lines[ints_at + 3].substr(20, 5))[0]) +
+                       ": the counts disagree");
+  if (head->step > 0 && std::fabs(head->step - dt) > 0.0005 + 1e-9 * dt) {
+    char message[160];
+    std::snprintf(message, sizeof message, "the data line gives a step of %g s, real header value 61 %g s: the steps disagree", head->step, dt);
+    return fail(i, message);
+  }
+  auto unit = unit_from_text(head->unit);
+  if (!unit) return fail(i, "unknown unit \"" + shown(head->unit) + "\"");
+  if (number == 1) {
+    f.dt = dt;
+    f.unit = *unit;
+    const std::string_view station = lines[t + 5];
+    std::size_t no = station.find("Station No.");
+    auto words = no == std::string_view::npos ? std::vector<std::string_view>{} : blank_fields(station.substr(no + 11));
+    f.station = words.empty() ? squeezed(station) : std::string(words[0]);
+    f.event = squeezed(lines[t + 2]);
+    const std::string_view origin_line = lines[t + 3];
+    std::size_t o = origin_line.find("Origin:");
+    if (o != std::string_view::npos) {
+      std::string origin = squeezed(origin_line.substr(o + 7, origin_line.find(')', o) - o - 7));
+      if (lower(origin).find("determined") == std::string::npos) f.origin = origin;
+    }
+  } else if (dt != f.dt) {
+    return fail(reals_at + 7, "channel " + std::to_string(number) + "'s step differs from the first channel's");
+  } else if (*unit != f.unit) {
+    return fail(i, "channel " + std::to_string(number) + "'s unit differs from the first channel's");
+  }
+
+  Component c;
+  const std::string_view chan = lines[t + 7];
+  std::size_t colon = chan.find(':');
+  c.name = colon == std::string_view::npos ? "" : squeezed(chan.substr(colon + 1));
+  if (c.name.empty()) c.name = "channel " + std::to_string(number);
+  b = read_fields(lines, i + 1, head->count, head->layout, c.acc, "acceleration values");
+  if (!b.ok) return parse_failure(b.error.line, b.error.message);
+  i = b.next;
+  std::vector<double> skipped;
+  for (const char* kind : {"veloc", "displ"}) {
+    if (i >= lines.size()) return parse_failure(0, std::string("the file ends before channel ") + std::to_string(number) + "'s " + kind + " data");
+    auto h = data_head(lines[i], kind);
+    if (!h)
+      return fail(i, std::string("expected \"n points of ") + kind + " data ...\" after the " + std::to_string(head->count) +
+                         " acceleration values: the count disagrees with the data");
+    skipped.clear();
+    b = read_fields(lines, i + 1, h->count, h->layout, skipped, std::string(kind) + " values");
+    if (!b.ok) return parse_failure(b.error.line, b.error.message);
+    i = b.next;
+  }
+  if (i >= lines.size())
+    return parse_failure(0, "the file ends before channel " + std::to_string(number) + "'s end line (\"/&  ---  End of data for channel ...\")");
+  if (lines[i].rfind("/&", 0) != 0)
+    return fail(i, "expected the end of channel " + std::to_string(number) + " (\"/&  ---  End of data for channel ...\")");
+  f.components.push_back(std::move(c));
+  next = i + 1;
+  return {true, {}, {}};
+}
+
+}  // namespace
+
+bool looks_like_csmip_v2(std::string_view content) {
+  auto lines = split_lines(content.substr(0, 1024));
+  if (lines.empty()) return false;
+  const std::string first = lower(trim(lines[0]));
+  return (first.rfind("corrected accelerogram", 0) == 0 || first.rfind("uncorrected accelerogram", 0) == 0) &&
+         first.find("(format v") == std::string::npos && first.find("gns science") == std::string::npos;
+}
+
+ParseResult parse_csmip_v2(std::string_view content) {
+  auto lines = split_lines(content);
+  if (lines.empty()) return parse_failure(0, "the file is empty");
+  ParseResult r;
+  r.file.format = "CSMIP V2";
+  std::size_t i = 0;
+  while (i < lines.size()) {
+    if (trim(lines[i]).empty()) {
+      ++i;
+      continue;
+    }
+    std::size_t next = i;
+    ParseResult c = read_channel(lines, i, r.file, next);
+    if (!c.ok) return c;
+    i = next;
+  }
+  if (r.file.components.empty()) return parse_failure(0, "the file holds no channel, only blank lines");
+  r.ok = true;
+  return r;
+}
+
+}  // namespace rura::import
