@@ -59,13 +59,37 @@ import::Unit record_unit(std::string_view content) {
   return import::Unit::cm_s2;
 }
 
+// The names a header line "components: H1, H2, UP" gives, when there are
+// as many as the record has components.
+void name_components(std::string_view content, import::ParsedFile& file) {
+  const auto lines = import::split_lines(content);
+  for (std::size_t i = 0; i < std::min<std::size_t>(4, lines.size()); ++i) {
+    std::string_view t = import::trim(lines[i]);
+    if (t.size() >= 2 && t.front() == '"' && t.back() == '"') t = t.substr(1, t.size() - 2);
+    constexpr std::string_view kKey = "components:";
+    if (t.substr(0, kKey.size()) != kKey) continue;
+    std::vector<std::string> names;
+    for (std::string_view rest = t.substr(kKey.size());;) {
+      const std::size_t comma = rest.find(',');
+      names.emplace_back(import::trim(rest.substr(0, comma)));
+      if (comma == std::string_view::npos) break;
+      rest.remove_prefix(comma + 1);
+    }
+    if (names.size() == file.components.size())
+      for (std::size_t c = 0; c < names.size(); ++c) file.components[c].name = names[c];
+  }
+}
+
 ParseResult parse_any(std::string_view content, bool& record) {
   record = is_record_layout(content);
   if (record) {
     import::ColumnOptions o;
     o.unit = record_unit(content);
     ParseResult r = import::parse_delimited_columns(content, o);
-    if (r.ok) r.file.format = "record";
+    if (r.ok) {
+      r.file.format = "record";
+      name_components(content, r.file);
+    }
     return r;
   }
   if (import::looks_like_knet_ascii(content)) return import::parse_knet_ascii(content);
