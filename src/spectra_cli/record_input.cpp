@@ -35,19 +35,33 @@ bool read_whole(const std::string& name, std::string& content, std::string& erro
     error = name + ": cannot be read: " + os::error_text(f.error);
     return false;
   }
-  char buffer[1 << 16];
+  // Read straight into the string, which grows by doubling.
+  std::size_t size = 0;
+  content.resize(std::size_t{1} << 20);
   for (;;) {
-    const os::Transferred t = os::read_some(f.file, buffer, sizeof buffer);
+    if (size == content.size()) content.resize(2 * size);
+    const os::Transferred t = os::read_some(f.file, content.data() + size, content.size() - size);
     if (t.error != 0) {
       os::close_file(f.file);
       error = name + ": cannot be read: " + os::error_text(t.error);
       return false;
     }
     if (t.bytes == 0) break;
-    content.append(buffer, t.bytes);
+    size += t.bytes;
   }
+  content.resize(size);
   os::close_file(f.file);
   return true;
+}
+
+// The first `count` lines of the content, without splitting all of it.
+std::vector<std::string_view> head_lines(std::string_view content, std::size_t count) {
+  std::size_t end = 0;
+  for (std::size_t k = 0; k < count && end < content.size(); ++k) {
+    const std::size_t lf = content.find('\n', end);
+    end = lf == std::string_view::npos ? content.size() : lf + 1;
+  }
+  return import::split_lines(content.substr(0, end));
 }
 
 // The record layout: four quoted header lines, then time and three
@@ -55,13 +69,13 @@ bool read_whole(const std::string& name, std::string& content, std::string& erro
 // the unit is the one its fourth line names, as rura-import writes it
 // ("unit: g"), else cm/s2.
 bool is_record_layout(std::string_view content) {
-  const auto lines = import::split_lines(content);
+  const auto lines = head_lines(content, 1);
   return !lines.empty() && !import::trim(lines[0]).empty() && import::trim(lines[0])[0] == '"';
 }
 
 import::Unit record_unit(std::string_view content) {
-  const auto lines = import::split_lines(content);
-  for (std::size_t i = 0; i < std::min<std::size_t>(4, lines.size()); ++i) {
+  const auto lines = head_lines(content, 4);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
     std::string_view t = import::trim(lines[i]);
     if (t.size() >= 2 && t.front() == '"' && t.back() == '"') t = t.substr(1, t.size() - 2);
     for (std::string_view key : {std::string_view("unit:"), std::string_view("units:")})
@@ -74,8 +88,8 @@ import::Unit record_unit(std::string_view content) {
 // The names a header line "components: H1, H2, UP" gives, when there are
 // as many as the record has components.
 void name_components(std::string_view content, import::ParsedFile& file) {
-  const auto lines = import::split_lines(content);
-  for (std::size_t i = 0; i < std::min<std::size_t>(4, lines.size()); ++i) {
+  const auto lines = head_lines(content, 4);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
     std::string_view t = import::trim(lines[i]);
     if (t.size() >= 2 && t.front() == '"' && t.back() == '"') t = t.substr(1, t.size() - 2);
     constexpr std::string_view kKey = "components:";
@@ -139,6 +153,10 @@ ParseResult parse_record_layout(std::string_view content) {
   ReadMemory memory;
   std::vector<float> time;
   std::vector<double> acc[3];
+  // A sample takes 16 characters or more: room enough, and pages that stay
+  // untouched cost nothing.
+  time.reserve(content.size() / 16);
+  for (auto& a : acc) a.reserve(content.size() / 16);
   std::optional<double> first_time, last_time;
   for (;;) {
     float v[4] = {0, 0, 0, 0};
@@ -210,7 +228,7 @@ LoadResult load_record(const std::vector<std::string>& files) {
       return result;
     }
     for (auto& c : r.file.components) {
-      std::vector<double> acc(c.acc.size());
+      std::vector<double>& acc = c.acc;  // converted in place
       for (std::size_t i = 0; i < c.acc.size(); ++i) {
         const float f = static_cast<float>(import::convert(c.acc[i], r.file.unit, import::Unit::cm_s2));
         if (!std::isfinite(f)) {
