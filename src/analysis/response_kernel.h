@@ -51,9 +51,9 @@ struct PairPeaks {
 //          chunk is stepped again exactly;
 //   stats: over the chunk's samples, the largest u1^2 + u2^2, |u1|, |u2|,
 //          |u1 + u2|, |u1 - u2|.
-// stride is at least count + kTracePad: a kernel's last block may store
-// lanes past count (fewer than 32 in every kernel).
-inline constexpr std::size_t kTracePad = 32;
+// stride is at least count + kTracePad: a kernel's last block is one
+// vector, whose lanes past count (fewer than 8 in every kernel) are stored too.
+inline constexpr std::size_t kTracePad = 8;
 inline constexpr std::size_t kStartFields = 4;
 inline constexpr std::size_t kStatFields = 5;
 struct OrbitTrace {
