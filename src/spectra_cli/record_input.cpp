@@ -1,0 +1,308 @@
+#include "spectra_cli/record_input.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <string_view>
+
+#include "import/cosmos_v2.h"
+#include "import/delimited_columns.h"
+#include "import/knet_ascii.h"
+#include "import/peer_at2.h"
+#include "import/text_scan.h"
+#include "import/units.h"
+#include "os/os.h"
+#include "textio/line_source.h"
+#include "textio/list_read.h"
+#include "textio/text40.h"
+
+namespace rura::spectra_cli {
+namespace {
+
+using rura::LineSource;
+using rura::ListStatus;
+using rura::DescriptorLines;
+using rura::ReadMemory;
+using rura::Text40;
+
+using import::ParseResult;
+
+bool read_whole(const std::string& name, std::string& content, std::string& error) {
+  const os::Opened f = os::open_file(name.c_str(), os::OpenMode::read_only);
+  if (f.error != 0) {
+    error = name + ": cannot be read: " + os::error_text(f.error);
+    return false;
+  }
+  // Into a buffer that doubles, left uninitialised: only the pages a read
+  // fills are touched.
+  std::size_t size = 0, capacity = std::size_t{1} << 20;
+  std::unique_ptr<char[]> buffer(new char[capacity]);
+  for (;;) {
+    if (size == capacity) {
+      std::unique_ptr<char[]> wider(new char[2 * capacity]);
+      std::memcpy(wider.get(), buffer.get(), size);
+      buffer = std::move(wider);
+      capacity *= 2;
+    }
+    const os::Transferred t = os::read_some(f.file, buffer.get() + size, capacity - size);
+    if (t.error != 0) {
+      os::close_file(f.file);
+      error = name + ": cannot be read: " + os::error_text(t.error);
+      return false;
+    }
+    if (t.bytes == 0) break;
+    size += t.bytes;
+  }
+  content.assign(buffer.get(), size);
+  os::close_file(f.file);
+  return true;
+}
+
+// The file's first 64 KiB or less: enough for its header lines.
+bool read_head(const std::string& name, std::string& head, std::string& error) {
+  const os::Opened f = os::open_file(name.c_str(), os::OpenMode::read_only);
+  if (f.error != 0) {
+    error = name + ": cannot be read: " + os::error_text(f.error);
+    return false;
+  }
+  head.resize(std::size_t{1} << 16);
+  std::size_t size = 0;
+  while (size < head.size()) {
+    const os::Transferred t = os::read_some(f.file, head.data() + size, head.size() - size);
+    if (t.error != 0) {
+      os::close_file(f.file);
+      error = name + ": cannot be read: " + os::error_text(t.error);
+      return false;
+    }
+    if (t.bytes == 0) break;
+    size += t.bytes;
+  }
+  os::close_file(f.file);
+  head.resize(size);
+  return true;
+}
+
+// The first `count` lines of the content, without splitting all of it.
+std::vector<std::string_view> head_lines(std::string_view content, std::size_t count) {
+  std::size_t end = 0;
+  for (std::size_t k = 0; k < count && end < content.size(); ++k) {
+    const std::size_t lf = content.find('\n', end);
+    end = lf == std::string_view::npos ? content.size() : lf + 1;
+  }
+  return import::split_lines(content.substr(0, end));
+}
+
+// The record layout: four quoted header lines, then time and three
+// accelerations per line. Its samples are delimited columns after titles;
+// the unit is the one its fourth line names, as rura-import writes it
+// ("unit: g"), else cm/s2.
+bool is_record_layout(std::string_view content) {
+  const auto lines = head_lines(content, 1);
+  return !lines.empty() && !import::trim(lines[0]).empty() && import::trim(lines[0])[0] == '"';
+}
+
+import::Unit record_unit(std::string_view content) {
+  const auto lines = head_lines(content, 4);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    std::string_view t = import::trim(lines[i]);
+    if (t.size() >= 2 && t.front() == '"' && t.back() == '"') t = t.substr(1, t.size() - 2);
+    for (std::string_view key : {std::string_view("unit:"), std::string_view("units:")})
+      if (t.substr(0, key.size()) == key)
+        if (auto u = import::unit_from_text(import::trim(t.substr(key.size())))) return *u;
+  }
+  return import::Unit::cm_s2;
+}
+
+// The names a header line "components: H1, H2, UP" gives, when there are
+// as many as the record has components.
+void name_components(std::string_view content, import::ParsedFile& file) {
+  const auto lines = head_lines(content, 4);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    std::string_view t = import::trim(lines[i]);
+    if (t.size() >= 2 && t.front() == '"' && t.back() == '"') t = t.substr(1, t.size() - 2);
+    constexpr std::string_view kKey = "components:";
+    if (t.substr(0, kKey.size()) != kKey) continue;
+    std::vector<std::string> names;
+    for (std::string_view rest = t.substr(kKey.size());;) {
+      const std::size_t comma = rest.find(',');
+      names.emplace_back(import::trim(rest.substr(0, comma)));
+      if (comma == std::string_view::npos) break;
+      rest.remove_prefix(comma + 1);
+    }
+    if (names.size() == file.components.size())
+      for (std::size_t c = 0; c < names.size(); ++c) file.components[c].name = names[c];
+  }
+}
+
+// The record's lines, remembering the last one handed out: where the
+// sample just read stands.
+class SampleLines final : public LineSource {
+ public:
+  explicit SampleLines(LineSource& lines) : lines_(lines) {}
+  bool next_line(std::string_view& line) override {
+    const bool more = lines_.next_line(line);
+    if (more) last_ = line;
+    error_ = lines_.error();
+    return more;
+  }
+  std::string_view last() const { return last_; }
+
+ private:
+  LineSource& lines_;
+  std::string_view last_;
+};
+
+// The time written at the start of a sample's line, in double.
+std::optional<double> line_time(std::string_view line) {
+  line = import::trim(line);
+  return import::parse_number(line.substr(0, line.find_first_of(" \t,")));
+}
+
+std::string list_fault(ListStatus s) {
+  switch (s) {
+    case ListStatus::invalid_number: return "a value is not a number";
+    case ListStatus::bad_repetition_count: return "a bad repetition count";
+    case ListStatus::exponent_field: return "a bad exponent";
+    default: return "the file cannot be read";
+  }
+}
+
+// The record layout, read by the program's own free-format reader: the
+// values are the floats the program stores. The step is the one the
+// importer's delimited columns give a time column, (last - first) / (n - 1)
+// rounded to 12 significant digits, from the times as written (in double),
+// so that 0.005 stays 0.005.
+ParseResult parse_record_layout(LineSource& source, std::string_view head) {
+  SampleLines lines(source);
+  Text40 heads[4];
+  Text40* head_targets[4] = {&heads[0], &heads[1], &heads[2], &heads[3]};
+  ListStatus status = read_list(lines, head_targets, 4);
+  if (status != ListStatus::ok) return import::parse_failure(0, "the four header lines cannot be read");
+  ReadMemory memory;
+  std::vector<float> time;
+  std::vector<double> acc[3];
+  // A sample takes 16 characters or more: room enough, and pages that stay
+  // untouched cost nothing.
+  time.reserve(std::size_t{1} << 15);
+  for (auto& a : acc) a.reserve(std::size_t{1} << 15);
+  std::optional<double> first_time, last_time;
+  for (;;) {
+    float v[4] = {0, 0, 0, 0};
+    float* targets[4] = {&v[0], &v[1], &v[2], &v[3]};
+    status = read_list(lines, memory, targets, 4);
+    if (status == ListStatus::end_of_file) break;
+    const int sample = static_cast<int>(time.size()) + 1;
+    if (status != ListStatus::ok)
+      return import::parse_failure(0, "sample " + std::to_string(sample) + ": " + list_fault(status));
+    for (float x : v)
+      if (!std::isfinite(x))
+        return import::parse_failure(0, "sample " + std::to_string(sample) +
+                                            ": a value too large for single precision");
+    if (time.empty()) first_time = line_time(lines.last());
+    last_time = line_time(lines.last());
+    time.push_back(v[0]);
+    for (int c = 0; c < 3; ++c) acc[c].push_back(v[c + 1]);
+  }
+  if (time.size() < 2) return import::parse_failure(0, "the record holds fewer than two samples");
+  double span = static_cast<double>(time.back()) - time.front();
+  if (first_time && last_time) span = *last_time - *first_time;
+  char text[32];
+  std::snprintf(text, sizeof text, "%.12g", span / static_cast<double>(time.size() - 1));
+  ParseResult r;
+  r.ok = true;
+  r.file.format = "record";
+  r.file.unit = record_unit(head);
+  r.file.dt = std::strtod(text, nullptr);
+  for (int c = 0; c < 3; ++c) r.file.components.push_back({std::to_string(c + 1), std::move(acc[c])});
+  name_components(head, r.file);
+  return r;
+}
+
+ParseResult parse_any(std::string_view content) {
+  if (import::looks_like_knet_ascii(content)) return import::parse_knet_ascii(content);
+  if (import::looks_like_cosmos_v2(content)) return import::parse_cosmos_v2(content);
+  if (import::looks_like_peer_at2(content)) return import::parse_peer_at2(content);
+  return import::parse_delimited_columns(content, import::ColumnOptions{});
+}
+
+}  // namespace
+
+LoadResult load_record(const std::vector<std::string>& files) {
+  LoadResult result;
+  LoadedRecord& rec = result.record;
+  std::vector<std::vector<double>> comps;
+  for (const std::string& name : files) {
+    // The record layout streams through the program's reader; the other
+    // formats are parsed whole.
+    std::string head;
+    if (!read_head(name, head, result.error)) return result;
+    ParseResult r;
+    if (is_record_layout(head)) {
+      const os::Opened f = os::open_file(name.c_str(), os::OpenMode::read_only);
+      if (f.error != 0) {
+        result.error = name + ": cannot be read: " + os::error_text(f.error);
+        return result;
+      }
+      char storage[1 << 16];
+      DescriptorLines lines(f.file, storage);
+      r = parse_record_layout(lines, head);
+      if (lines.error() != 0) r = import::parse_failure(0, "cannot be read: " + os::error_text(lines.error()));
+      os::close_file(f.file);
+    } else {
+      std::string content;
+      if (!read_whole(name, content, result.error)) return result;
+      r = parse_any(content);
+    }
+    if (!r.ok) {
+      result.error = name + (r.error.line > 0 ? ":" + std::to_string(r.error.line) : "") + ": " +
+                     r.error.message;
+      return result;
+    }
+    if (rec.format.empty()) {
+      rec.format = r.file.format;
+      rec.dt = r.file.dt;
+    } else if (r.file.format != rec.format) {
+      result.error = name + ": a " + r.file.format + " file, but " + files[0] + " is a " +
+                     rec.format + " file; read files of one format together";
+      return result;
+    } else if (std::fabs(r.file.dt - rec.dt) > 1e-9 * rec.dt) {
+      result.error = name + ": its step differs from that of " + files[0] +
+                     "; the components must share one step";
+      return result;
+    }
+    for (auto& c : r.file.components) {
+      std::vector<double>& acc = c.acc;  // converted in place
+      for (std::size_t i = 0; i < c.acc.size(); ++i) {
+        const float f = static_cast<float>(import::convert(c.acc[i], r.file.unit, import::Unit::cm_s2));
+        if (!std::isfinite(f)) {
+          result.error = name + ": component " + c.name + ", sample " + std::to_string(i + 1) +
+                         ": the value is too large for single precision";
+          return result;
+        }
+        acc[i] = f;
+      }
+      rec.names.push_back(c.name);
+      comps.push_back(std::move(acc));
+    }
+  }
+  std::size_t n = comps.empty() ? 0 : comps[0].size();
+  for (const auto& c : comps) n = std::min(n, c.size());
+  for (auto& c : comps) c.resize(n);
+  if (n < 2) {
+    result.error = files[0] + ": the record holds fewer than two samples";
+    return result;
+  }
+  if (!(rec.dt > 0) || !std::isfinite(rec.dt)) {
+    result.error = files[0] + ": the time step is zero, negative or not finite";
+    return result;
+  }
+  rec.acc = std::move(comps);
+  result.ok = true;
+  return result;
+}
+
+}  // namespace rura::spectra_cli
