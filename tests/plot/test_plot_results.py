@@ -178,6 +178,28 @@ class ReadingTests(CommandTestCase):
                 with self.assertRaises(ValueError):
                     self.module.parse_field(text)
 
+    def test_record_sample_count_and_step(self):
+        # (name, samples after a four-line header, count, step as the
+        # program stores it: time(2) - time(1) in single precision)
+        cases = [
+            ("one a line", "0.00 1 2 3\n0.01 1 2 3\n", 2, 0.00999999978),
+            ("D and signed exponents, commas", "0.0,1.5D3,2,3\n1.0D-2 , 1.5+3 2 3\n", 2,
+             0.00999999978),
+            ("repeat counts, text after the fourth value", "0 3*1\n0.02 2*1 , 5 words\n", 2,
+             0.0199999996),
+            ("a sample over two lines, a slash, a blank line",
+             "0 1\n2 3\n0.05 1 /\n\n0.1 1 2 3\n", 3, 0.0500000007),
+            ("empty values", "0,,2,3\n0.01,1,,3\n", 2, 0.00999999978),
+            ("one sample: the step is minus its time", "0.5 1 2 3\n", 1, -0.5),
+            ("no sample", "", 0, 0.0),
+        ]
+        for name, samples, count, step in cases:
+            with self.subTest(case=name):
+                self.put("r.txt", text='"a"\nb\n"c d"\nd\n' + samples)
+                got_count, got_step = self.module.record_samples(self.path("r.txt"))
+                self.assertEqual(got_count, count)
+                self.assertAlmostEqual(got_step, step, delta=abs(step) * 1e-8)
+
     def test_gaps_break_the_curve_and_are_never_zero(self):
         cases = [
             ([1, 2, 3], [4, 5, 6], ["1 4", "2 5", "3 6"]),
