@@ -456,6 +456,19 @@ def svg_texts(path):
     return ["".join(t.itertext()).strip() for t in root.iter(SVG_NS + "text")]
 
 
+def svg_positions(path):
+    """(y, text) of every text element of an SVG picture placed by a
+    translate() of its group."""
+    root = ElementTree.parse(path).getroot()
+    found = []
+    for group in root.iter(SVG_NS + "g"):
+        match = re.search(r"translate\(([-\d.]+),([-\d.]+)\)", group.get("transform", ""))
+        if match:
+            for text in group.findall(SVG_NS + "text"):
+                found.append((float(match.group(2)), "".join(text.itertext()).strip()))
+    return found
+
+
 def big_values(text, value):
     """The fixture with every value field replaced by +-value."""
     lines = text.split("\n")
@@ -581,13 +594,14 @@ class LabelTests(CommandTestCase):
                 self.assertIn(fragment, done.stderr)
                 self.assertEqual(self.pictures_left(), [])
 
-    def legend_rows(self, response_svg):
-        """y (pixels from the top) of every legend entry of a spectra SVG."""
+    def legend_rows(self, response_svg, names):
+        """y (pixels from the top) of every legend entry of a spectra SVG:
+        each text that begins with one of the names."""
         root = ElementTree.parse(response_svg).getroot()
         rows = []
         for group in root.iter(SVG_NS + "g"):
             for text in group.findall(SVG_NS + "text"):
-                if "".join(text.itertext()).strip() in ("N-S", "E-W", "UD"):
+                if "".join(text.itertext()).strip().split(" ")[0] in names:
                     match = re.search(r"translate\(([-\d.]+),([-\d.]+)\)",
                                       group.get("transform", ""))
                     rows.append(float(match.group(2)))
@@ -597,14 +611,29 @@ class LabelTests(CommandTestCase):
         module = load_script_module(self.script)
         self.put("rec.txt", text=RECORD_TEXT)
         self.draw_svg(["--record", "rec.txt", "--damping", "0.05"])
-        rows = self.legend_rows(self.path("response.svg"))
-        self.assertEqual(len(rows), 12)  # three entries in each of four panels
+        # Long entries ("acc1 (30 missing)") take a second row of the key.
+        self.put("Ground-Vel.csv", fixture="Ground-Vel.csv")
+        self.put("response-asterisks.csv", fixture="response-asterisks.csv")
+        done = self.run_command(["--svg", "--damping", "0.05", "response-asterisks.csv"])
+        self.assertEqual(done.returncode, 0, done.stderr)
+        cases = [("response.svg", ("N-S", "E-W", "UD")),
+                 ("response-asterisks.svg", module.RESPONSE_COLUMNS[1:])]
         height = RESPONSE_SIZE[1]
-        for y in rows:
-            for top, bottom in module.RESPONSE_ROWS:
-                with self.subTest(legend_y=y, panel=(top, bottom)):
-                    self.assertFalse((1 - top) * height <= y <= (1 - bottom) * height,
-                                     "a legend entry inside a panel")
+        for picture, names in cases:
+            rows = self.legend_rows(self.path(picture), names)
+            self.assertEqual(len(rows), 12)  # three entries in each of four panels
+            titles = [y for y, text in svg_positions(self.path(picture))
+                      if text.startswith("Peak ")]
+            self.assertEqual(len(titles), 4)
+            for y in rows:
+                for top, bottom in module.RESPONSE_ROWS:
+                    with self.subTest(picture=picture, legend_y=y, panel=(top, bottom)):
+                        self.assertFalse((1 - top) * height <= y <= (1 - bottom) * height,
+                                         "a legend entry inside a panel")
+                # nor on a line of a panel's title (a line of text is ~14 px)
+                for title in titles:
+                    with self.subTest(picture=picture, legend_y=y, title_y=title):
+                        self.assertGreaterEqual(abs(y - title), 14, "a legend entry on a title")
 
     def test_a_step_as_long_as_the_first_period_is_noted(self):
         cases = [("0.05 s step", 0.05, True), ("0.1 s step", 0.1, True),
