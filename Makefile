@@ -30,14 +30,11 @@ build: setup
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j$(JOBS)
 
-# The timing programs: build-bench/sweep_timing, build-bench/spectra_timing,
-# and build-bench/sweep_floor on x86-64, with the program they start, in a build folder of their own so
-# that the test build keeps its settings.
-BENCH_BUILD ?= build-bench
-bench: setup
-	@cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DRURA_BENCH=ON $(WERROR) >/dev/null
-	@cmake --build $(BENCH_BUILD) -j$(JOBS)
-	@echo "Run: RURA_PROGRAM=$(CURDIR)/$(BENCH_BUILD)/rura-vUv $(BENCH_BUILD)/sweep_timing"
+# The timing programs: build/sweep_timing, and build/sweep_floor on x86-64.
+bench: build
+	@cmake -S . -B $(BUILD) -DRURA_BENCH=ON >/dev/null
+	@cmake --build $(BUILD) -j$(JOBS)
+	@echo "Run: RURA_PROGRAM=$(CURDIR)/$(BUILD)/rura-vUv $(BUILD)/sweep_timing"
 
 # Only what the demo needs: the compiler, CMake and gnuplot, and the program
 # itself. A first build folder is made without the tests; `make test` adds them.
@@ -45,13 +42,13 @@ demo:
 	@scripts/setup-machine demo
 	@test -f $(BUILD)/CMakeCache.txt || \
 	  cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
-	@cmake --build $(BUILD) -j$(JOBS) --target rura-vUv
+	@cmake --build $(BUILD) -j$(JOBS) --target rura-vUv rura-import
 	@rm -rf $(BUILD)/demo && mkdir -p $(BUILD)/demo
 	@cd $(BUILD)/demo && printf '%s\n' ../../examples/synthetic-record.txt 0.05 synthetic-spectra.csv \
 	  | ../rura-vUv
 	@echo
 	@cd $(BUILD)/demo && ../../scripts/plot-results --record ../../examples/synthetic-record.txt \
-	  synthetic-spectra.csv >/dev/null
+	  --damping 0.05 synthetic-spectra.csv >/dev/null
 	@echo "Results in $(BUILD)/demo: Ground-Vel.csv and synthetic-spectra.csv,"
 	@echo "drawn as Ground-Vel.png and synthetic-spectra.png."
 
@@ -79,29 +76,22 @@ test-windows: windows
 	echo "test-windows: $$(( $$(date +%s) - start )) s"; \
 	exit $$status
 
-# Release archives, named after VERSION.
+# Release archives, named after VERSION. What each holds is listed in
+# scripts/dist-folder; DIST_PROGRAMS are the programs among them to strip.
+DIST_PROGRAMS = $(shell scripts/dist-folder --programs)
 DIST_WINDOWS = dist/rura-vUv-$(VERSION)-windows-x86_64
 DIST_LINUX = dist/rura-vUv-$(VERSION)-linux-x86_64
 DIST_AARCH64 = dist/rura-vUv-$(VERSION)-linux-aarch64
 dist: build windows aarch64 web-dist
 	@rm -rf $(DIST_WINDOWS) $(DIST_LINUX) $(DIST_WINDOWS).zip $(DIST_LINUX).tar.gz $(DIST_AARCH64).tar.gz
-	@mkdir -p $(DIST_WINDOWS) $(DIST_LINUX)
-	@cp $(WINDOWS_BUILD)/rura-vUv.exe $(WINDOWS_BUILD)/rura-import.exe $(WINDOWS_BUILD)/rura-spectra.exe examples/synthetic-record.txt $(DIST_WINDOWS)/
-	@sed 's/$$/\r/' docs/windows.md > $(DIST_WINDOWS)/README.txt
-	@sed 's/$$/\r/' docs/import.md > $(DIST_WINDOWS)/IMPORT.txt
-	@cp -r examples/import $(DIST_WINDOWS)/import-examples
-	@printf '%s\r\n' synthetic-record.txt 0.05 synthetic-spectra.csv > $(DIST_WINDOWS)/answers.txt
-	@cp $(BUILD)/rura-vUv $(BUILD)/rura-import $(BUILD)/rura-spectra README.md examples/synthetic-record.txt $(DIST_LINUX)/
-	@cp docs/import.md $(DIST_LINUX)/IMPORT.md
-	@cp -r examples/import $(DIST_LINUX)/import-examples
-	@x86_64-w64-mingw32-strip $(DIST_WINDOWS)/rura-vUv.exe $(DIST_WINDOWS)/rura-import.exe $(DIST_WINDOWS)/rura-spectra.exe
-	@strip $(DIST_LINUX)/rura-vUv $(DIST_LINUX)/rura-import $(DIST_LINUX)/rura-spectra
-	@printf '%s\n' synthetic-record.txt 0.05 synthetic-spectra.csv > $(DIST_LINUX)/answers.txt
+	@scripts/dist-folder windows $(WINDOWS_BUILD) $(DIST_WINDOWS)
+	@x86_64-w64-mingw32-strip $(DIST_WINDOWS)/*.exe
 	@cd dist && zip -qr -X $(notdir $(DIST_WINDOWS)).zip $(notdir $(DIST_WINDOWS))
+	@scripts/dist-folder linux $(BUILD) $(DIST_LINUX)
+	@strip $(addprefix $(DIST_LINUX)/,$(DIST_PROGRAMS))
 	@tar -C dist -czf $(DIST_LINUX).tar.gz --owner=0 --group=0 $(notdir $(DIST_LINUX))
-	@rm -rf $(DIST_AARCH64) && cp -r $(DIST_LINUX) $(DIST_AARCH64)
-	@cp $(AARCH64_BUILD)/rura-vUv $(AARCH64_BUILD)/rura-import $(AARCH64_BUILD)/rura-spectra $(DIST_AARCH64)/
-	@aarch64-linux-gnu-strip $(DIST_AARCH64)/rura-vUv $(DIST_AARCH64)/rura-import $(DIST_AARCH64)/rura-spectra
+	@scripts/dist-folder linux $(AARCH64_BUILD) $(DIST_AARCH64)
+	@aarch64-linux-gnu-strip $(addprefix $(DIST_AARCH64)/,$(DIST_PROGRAMS))
 	@tar -C dist -czf $(DIST_AARCH64).tar.gz --owner=0 --group=0 $(notdir $(DIST_AARCH64))
 	@rm -rf $(DIST_WINDOWS) $(DIST_LINUX) $(DIST_AARCH64)
 	@ls -l dist
@@ -181,7 +171,7 @@ web-dist: web
 	@echo "dist/rura-vUv-$(VERSION)-web.zip"
 
 clean:
-	rm -rf $(BUILD) $(BENCH_BUILD) $(WINDOWS_BUILD) $(WINDOWS_E2E_BUILD) $(AARCH64_BUILD) $(AARCH64_E2E_BUILD) $(LIBCXX_BUILD) $(WEB_BUILD) dist
+	rm -rf $(BUILD) $(WINDOWS_BUILD) $(WINDOWS_E2E_BUILD) $(AARCH64_BUILD) $(AARCH64_E2E_BUILD) $(LIBCXX_BUILD) $(WEB_BUILD) dist
 
 # Sanitizer and fuzzing targets.
 -include fuzz/fuzz.mk

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <string_view>
 
 #include "output/spectra_file.h"
 #include "output/velocity_file.h"
@@ -18,16 +20,38 @@ namespace {
 void say(Console& console, std::string_view text) { console.write(ListLine().text(text)); }
 void blank_line(Console& console) { console.write(ListLine()); }
 
+// Whether an answer begins, after blanks, with a number written with a
+// decimal comma: a sign, digits, a comma and a digit.
+//   "0,05" -> true   " -1,0 x" -> true   "0.05, 1" -> false   ",05" -> false
+bool starts_with_decimal_comma(std::string_view line) {
+  std::size_t i = line.find_first_not_of(" \t");
+  if (i == std::string_view::npos) return false;
+  const auto digit = [&](std::size_t k) { return k < line.size() && line[k] >= '0' && line[k] <= '9'; };
+  if (line[i] == '+' || line[i] == '-') ++i;
+  if (!digit(i)) return false;
+  while (digit(i)) ++i;
+  return i < line.size() && line[i] == ',' && digit(i + 1);
+}
+
 // The damping factor as a fraction of critical damping. A negative one makes
 // the oscillator gain energy at every step, and the step has no real
 // solution at a magnitude of 1 or more, so such answers are refused before
 // anything is written. An answer of magnitude 1 or more keeps the message it
-// always had, whatever its sign. Zero, also typed as -0, is allowed.
+// always had, whatever its sign, with a hint at the fraction. Zero, also
+// typed as -0, is allowed.
+//
+// A comma separates values in the answer, so "0,05" reads as 0 and the rest
+// of the line is ignored: the run would be undamped without a word. An
+// answer that begins with a number written with a decimal comma is refused
+// before its value is looked at.
 float read_damping(Console& console) {
   const std::optional<float> h = console.read_number();
   const TransferNote& note = console.note();
+  if (starts_with_decimal_comma(console.last_answer()))
+    run_stop(note, "damping factor", "decimal comma: type 0.05 for 5 %");
   if (!h) run_stop(note, "damping factor", "no value given");
-  if (!(std::fabs(*h) < 1.0f)) run_stop(note, "damping factor", "magnitude must be less than 1");
+  if (!(std::fabs(*h) < 1.0f))
+    run_stop(note, "damping factor", "magnitude must be less than 1 (5 % is 0.05)");
   if (*h < 0.0f) run_stop(note, "damping factor", "must not be negative");
   return *h;
 }

@@ -12,15 +12,19 @@ difference between the steps is the program's own error. For each step the
 program is run in a temporary folder (damping 0.05) and its spectra are
 compared with a classical fourth-order Runge-Kutta integration in double
 precision of x'' + 2 h w x' + w^2 x = -a(t), at substeps short enough that
-w times the substep is at most 0.01, started like the program (at rest in
-position, velocity -a(1) dt) and with its peaks taken at the samples.
+w times the substep is at most 0.01, with its peaks taken at the samples,
+started twice: like the program (at rest in position, velocity -a(1) dt)
+and at rest (velocity 0). The first measures the program's arithmetic; the
+second also holds the difference its start makes, which grows with the
+period where the record's first sample is not zero.
 
 The record's values are multiplied by SCALE (10: cm/s^2 to mm/s^2) so that
 the two decimals of the spectra file resolve the long-period displacements
 to better than 0.1 %. Given its own step alone, a record is used as it is.
 
 Prints, per step and period, the largest relative error over the three
-components of each of the four peaks (sa, sv, asv, sd), in percent.
+components of each of the four peaks (sa, sv, asv, sd), in percent, against
+each of the two references.
 Standard library only; a full run takes a minute or two.
 """
 
@@ -74,8 +78,9 @@ def read_back(path):
     return [[float(r[k]) for r in rows] for k in (1, 2, 3)]
 
 
-def peaks(a, dt, period, h):
-    """Peaks of |x''+a|, |x'|, |x'+v_ground|, |x| by RK4 in double."""
+def peaks(a, dt, period, h, at_rest=False):
+    """Peaks of |x''+a|, |x'|, |x'+v_ground|, |x| by RK4 in double, started
+    like the program (velocity -a(1) dt) or, with at_rest, at rest."""
     w = 2 * math.pi / period
     sub = max(1, math.ceil(w * dt / 0.01))
     hs = dt / sub
@@ -84,7 +89,7 @@ def peaks(a, dt, period, h):
     def f(x, v, load):
         return v, -load - c * v - k * x
 
-    x, v = 0.0, -a[0] * dt
+    x, v = 0.0, (0.0 if at_rest else -a[0] * dt)
     vg = 0.0
     sa = sv = asv = sd = 0.0
     for m in range(1, len(a)):
@@ -132,8 +137,9 @@ def main():
         SCALE = float(sys.argv[4])
     header, time, acc = read_record(source)
     print("largest error over the three components, %%; damping %.2f" % DAMPING)
-    print("%7s %7s %7s %8s %8s %8s %8s %10s" %
-          ("dt", "T", "T/dt", "sa", "sv", "asv", "sd", "sd (unit)"))
+    print("%7s %7s %7s %35s | %35s %10s" %
+          ("dt", "T", "T/dt", "started like the program: sa sv asv sd",
+           "at rest: sa sv asv sd", "sd (unit)"))
     with tempfile.TemporaryDirectory() as folder:
         for dt in STEPS:
             n, fine = resample(time, acc, dt)
@@ -143,15 +149,17 @@ def main():
             rows = run_program(program, folder, record)
             for period in PERIODS:
                 got = rows[round(period, 4)]
-                worst = [0.0] * 4
+                worst = [0.0] * 8
                 sd_size = 0.0
                 for k in range(3):
-                    ref = peaks(a[k], dt, period, DAMPING)
-                    sd_size = max(sd_size, ref[3])
-                    for q in range(4):
-                        value = got[q * 3 + k]
-                        worst[q] = max(worst[q], abs(value - ref[q]) / ref[q] * 100)
-                print("%7.3f %7.2f %7.0f %8.3f %8.3f %8.3f %8.3f %10.2f" %
+                    for start, at_rest in enumerate((False, True)):
+                        ref = peaks(a[k], dt, period, DAMPING, at_rest)
+                        sd_size = max(sd_size, ref[3])
+                        for q in range(4):
+                            value = got[q * 3 + k]
+                            error = abs(value - ref[q]) / ref[q] * 100
+                            worst[4 * start + q] = max(worst[4 * start + q], error)
+                print("%7.3f %7.2f %7.0f %8.3f %8.3f %8.3f %8.3f | %8.3f %8.3f %8.3f %8.3f %10.2f" %
                       ((dt, period, period / dt) + tuple(worst) + (sd_size,)))
                 sys.stdout.flush()
 

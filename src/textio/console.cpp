@@ -6,6 +6,26 @@
 #include "os/os.h"
 
 namespace rura {
+namespace {
+
+// The console as a number read sees it, keeping a copy of the last line
+// handed out: the line the answer was read from.
+class KeptLine final : public LineSource {
+ public:
+  KeptLine(LineSource& from, std::string& kept) : from_(from), kept_(kept) {}
+  bool next_line(std::string_view& line) override {
+    const bool got = from_.next_line(line);
+    if (got) kept_.assign(line);
+    error_ = from_.error();
+    return got;
+  }
+
+ private:
+  LineSource& from_;
+  std::string& kept_;
+};
+
+}  // namespace
 
 void Console::write(const ListLine& line) {
   note_.set(kConsoleOut, Direction::writing, Layout::list_io);
@@ -36,8 +56,10 @@ std::optional<float> Console::read_number() {
   float value = std::numeric_limits<float>::quiet_NaN();
   float* target = &value;
   ReadMemory memory;  // one number: nothing to carry to a later read
-  ListStatus status = read_list(in_, memory, &target, 1);
-  if (status != ListStatus::ok) stop_for_list_status(note_, status, in_);
+  answer_.clear();
+  KeptLine answer(in_, answer_);
+  ListStatus status = read_list(answer, memory, &target, 1);
+  if (status != ListStatus::ok) stop_for_list_status(note_, status, answer);
   if (std::isnan(value)) return std::nullopt;
   return value;
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 
 #include "textio/line_source.h"
 #include "textio/list_line.h"
@@ -33,11 +34,15 @@ class Console {
   //   "0.05" -> 0.05f    ",0.05" -> (no value)    "x" -> stop "invalid number: ..."
   std::optional<float> read_number();
 
+  // The last line read_number() took its answer from ("" before any).
+  const std::string& last_answer() const { return answer_; }
+
   const TransferNote& note() const { return note_; }
 
  private:
   LineSource& in_;
   TransferNote& note_;
+  std::string answer_;
 };
 
 }  // namespace rura

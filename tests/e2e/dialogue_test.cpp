@@ -56,6 +56,12 @@ TEST(Dialogue, CompleteRuns) {
       {"name of 40 characters and blanks", "rec.txt\n0.05\n" + forty + "          \n", forty},
       {"name of 40 characters and CR LF", "rec.txt\n0.05\n" + forty + "\r\n", forty},
       {"damping in exponent form", "rec.txt\n5E-2\nout.csv\n", "out.csv"},
+      // A comma after a number written with a point separates values.
+      {"decimal point then a comma", "rec.txt\n0.05,0,5\nout.csv\n", "out.csv"},
+      {"decimal point, blank, comma", "rec.txt\n0.05 ,1\nout.csv\n", "out.csv"},
+      {"no digit before the point, then a comma", "rec.txt\n.05,5\nout.csv\n", "out.csv"},
+      {"exponent form then a comma", "rec.txt\n5E-2,5\nout.csv\n", "out.csv"},
+      {"spectra name with a comma", "rec.txt\n0.05\n0,5.csv\n", "0,5.csv"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -161,6 +167,8 @@ struct FailedRun {
   std::map<std::string, std::string> files;  // besides rec.txt
 };
 
+const std::string kMagnitude = "damping factor: magnitude must be less than 1 (5 % is 0.05)";
+
 TEST(Dialogue, FailuresEndWithTheRunDiagnostic) {
   const std::string upto_damping = kRecordPrompt + count_line(4, "0.5") + kDampingPrompt;
   const std::map<std::string, std::string> velocity = {{"Ground-Vel.csv", kVelocity}};
@@ -194,22 +202,22 @@ TEST(Dialogue, FailuresEndWithTheRunDiagnostic) {
       {"largest negative damping", "rec.txt\n-0.99999994\n", upto_damping,
        console_diagnostic("damping factor: must not be negative"), {}},
       {"damping of minus one", "rec.txt\n-1\n", upto_damping,
-       console_diagnostic("damping factor: magnitude must be less than 1"), {}},
+       console_diagnostic(kMagnitude), {}},
       {"damping below minus one", "rec.txt\n-1.5\n", upto_damping,
-       console_diagnostic("damping factor: magnitude must be less than 1"), {}},
+       console_diagnostic(kMagnitude), {}},
       {"negative damping beyond float range", "rec.txt\n-1e39\n", upto_damping,
-       console_diagnostic("damping factor: magnitude must be less than 1"), {}},
+       console_diagnostic(kMagnitude), {}},
       {"damping of one", "rec.txt\n1\n", upto_damping,
-       console_diagnostic("damping factor: magnitude must be less than 1"), {}},
+       console_diagnostic(kMagnitude), {}},
       {"damping above one", "rec.txt\n1.5\n", upto_damping,
-       console_diagnostic("damping factor: magnitude must be less than 1"), {}},
+       console_diagnostic(kMagnitude), {}},
       {"damping beyond float range", "rec.txt\n1e39\n", upto_damping,
-       console_diagnostic("damping factor: magnitude must be less than 1"), {}},
+       console_diagnostic(kMagnitude), {}},
       // Below 1 as typed, 1.0f once rounded (beyond 1 - 2^-25), either sign.
       {"damping that rounds to one", "rec.txt\n0.99999998\n", upto_damping,
-       console_diagnostic("damping factor: magnitude must be less than 1"), {}},
+       console_diagnostic(kMagnitude), {}},
       {"damping that rounds to minus one", "rec.txt\n-0.99999998\n", upto_damping,
-       console_diagnostic("damping factor: magnitude must be less than 1"), {}},
+       console_diagnostic(kMagnitude), {}},
       {"console ends at the spectra name", "rec.txt\n0.05\n", kTranscript,
        diagnostic("fmt: end of file", 5, "", Last::name_line, true), velocity},
       {"empty record name", "\n", kRecordPrompt,
@@ -237,6 +245,60 @@ TEST(Dialogue, FailuresEndWithTheRunDiagnostic) {
     auto files = c.files;
     files["rec.txt"] = kRecord;
     expect_outcome(o, c.out, c.err, 2, files);
+  }
+}
+
+// A comma separates values, so "0,05" would read as 0 and the rest of the
+// line would be ignored: an undamped run from an engineer who wrote 5 %
+// with a decimal comma. An answer that begins with such a number stops the
+// run before any file is written, whatever its value would have been.
+TEST(Dialogue, DampingWithADecimalCommaStopsTheRun) {
+  const std::string upto_damping = kRecordPrompt + count_line(4, "0.5") + kDampingPrompt;
+  const std::string stop = console_diagnostic("damping factor: decimal comma: type 0.05 for 5 %");
+  const struct {
+    const char* name;
+    std::string answer;
+  } cases[] = {
+      {"five percent", "0,05\n"},
+      {"fifty percent", "0,5\n"},
+      {"one", "1,0\n"},
+      {"negative", "-0,05\n"},
+      {"with a plus sign", "+0,05\n"},
+      {"two leading zeros", "00,5\n"},
+      {"after blanks and a tab", "   \t0,05\n"},
+      {"after blank lines", "\n  \n0,05\n"},
+      {"followed by text", "0,05 is five percent\n"},
+      {"followed by another value", "0,05,0.05\n"},
+      {"CR LF", "0,05\r\n"},
+      {"without a line end", "0,05"},
+      {"before the spectra name", "0,05\nout.csv\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Outcome o = run({{{"rec.txt", kRecord}}, "rec.txt\n" + c.answer});
+    expect_outcome(o, upto_damping, stop, 2, {{"rec.txt", kRecord}});
+  }
+}
+
+// Anything else after a leading number keeps its meaning: a value or a
+// comma that is not followed by a digit.
+TEST(Dialogue, CommasThatAreNotDecimalCommasKeepTheirMeaning) {
+  const struct {
+    const char* name;
+    const char* answer;
+    const char* damping;
+  } cases[] = {
+      {"zero and a comma", "0,\n", "0"},
+      {"zero, comma, blank, digit", "0, 05\n", "0"},
+      {"zero, comma, letter", "0,x\n", "0"},
+      {"zero and a slash", "0/5\n", "0"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Outcome o = run({{{"rec.txt", kRecord}}, "rec.txt\n" + std::string(c.answer) + "out.csv\n"});
+    expect_outcome(o, kTranscript, "", 0,
+                   {{"rec.txt", kRecord}, {"Ground-Vel.csv", kVelocity},
+                    {"out.csv", spectra_for(c.damping)}});
   }
 }
 

@@ -16,6 +16,7 @@ without it PictureTests fail (they are never skipped).
 
 import argparse
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -191,6 +192,28 @@ class ReadingTests(CommandTestCase):
             with self.subTest(text=text):
                 with self.assertRaises(ValueError):
                     self.module.parse_field(text)
+
+    def test_record_sample_count_and_step(self):
+        # (name, samples after a four-line header, count, step as the
+        # program stores it: time(2) - time(1) in single precision)
+        cases = [
+            ("one a line", "0.00 1 2 3\n0.01 1 2 3\n", 2, 0.00999999978),
+            ("D and signed exponents, commas", "0.0,1.5D3,2,3\n1.0D-2 , 1.5+3 2 3\n", 2,
+             0.00999999978),
+            ("repeat counts, text after the fourth value", "0 3*1\n0.02 2*1 , 5 words\n", 2,
+             0.0199999996),
+            ("a sample over two lines, a slash, a blank line",
+             "0 1\n2 3\n0.05 1 /\n\n0.1 1 2 3\n", 3, 0.0500000007),
+            ("empty values", "0,,2,3\n0.01,1,,3\n", 2, 0.00999999978),
+            ("one sample: the step is minus its time", "0.5 1 2 3\n", 1, -0.5),
+            ("no sample", "", 0, 0.0),
+        ]
+        for name, samples, count, step in cases:
+            with self.subTest(case=name):
+                self.put("r.txt", text='"a"\nb\n"c d"\nd\n' + samples)
+                got_count, got_step = self.module.record_samples(self.path("r.txt"))
+                self.assertEqual(got_count, count)
+                self.assertAlmostEqual(got_step, step, delta=abs(step) * 1e-8)
 
     def test_gaps_break_the_curve_and_are_never_zero(self):
         cases = [
@@ -425,8 +448,19 @@ class PictureTests(CommandTestCase):
 
 # ------------------------------------------------------------ labels
 
-RECORD_TEXT = ('"Test quake 2001, station X"\n"components: N-S, E-W, UD"\n'
-               '"units: cm/s^2"\n"from the tests"\n0.00 1 2 3\n0.01 1 2 3\n')
+def record_text(header, count, step):
+    """A record of `count` samples `step` seconds apart after `header`."""
+    return header + "".join("%.4f 1 2 3\n" % (k * step) for k in range(count))
+
+
+# The fixture Ground-Vel.csv holds 50 samples 0.01 s apart.
+RECORD_HEADER = ('"Test quake 2001, station X"\n"components: N-S, E-W, UD"\n'
+                 '"units: cm/s^2"\n"from the tests"\n')
+RECORD_TEXT = record_text(RECORD_HEADER, 50, 0.01)
+# The header rura-import writes (see docs/import.md).
+IMPORTED_HEADER = ('"PEER NGA AT2: FIX-H1.AT2, FIX-H2.AT2, FIX-UP.AT2"\n'
+                   '"event: Fixture Event 2000-01-01, 01/01/2000; station: FIX"\n'
+                   '"components: H1, H2, UP"\n"unit: cm/s2"\n')
 
 SVG_NS = "{http://www.w3.org/2000/svg}"
 
@@ -435,6 +469,19 @@ def svg_texts(path):
     """Every text of an SVG picture, one string per text element."""
     root = ElementTree.parse(path).getroot()
     return ["".join(t.itertext()).strip() for t in root.iter(SVG_NS + "text")]
+
+
+def svg_positions(path):
+    """(y, text) of every text element of an SVG picture placed by a
+    translate() of its group."""
+    root = ElementTree.parse(path).getroot()
+    found = []
+    for group in root.iter(SVG_NS + "g"):
+        match = re.search(r"translate\(([-\d.]+),([-\d.]+)\)", group.get("transform", ""))
+        if match:
+            for text in group.findall(SVG_NS + "text"):
+                found.append((float(match.group(2)), "".join(text.itertext()).strip()))
+    return found
 
 
 def big_values(text, value):
@@ -486,6 +533,17 @@ class LabelTests(CommandTestCase):
              "A (r.txt)", None, "record unit"),
             ("unquoted words", "station\ncomponents\nunits\nsource\n", None,
              "station (r.txt)", None, "record unit"),
+            ("imported: event with its date, and station, not format and files",
+             IMPORTED_HEADER, None,
+             "Fixture Event 2000-01-01, 01/01/2000, station FIX (r.txt)", ["H1", "H2", "UP"],
+             "cm/s²"),
+            ("imported: station only", IMPORTED_HEADER.replace(
+                "event: Fixture Event 2000-01-01, 01/01/2000; ", ""), None,
+             "station FIX (r.txt)", ["H1", "H2", "UP"], "cm/s²"),
+            ("imported without event and station: the record's name only",
+             '"K-NET ASCII: A.NS, A.EW, A.UD"\n"event and station not given"\n'
+             '"components: NS, EW, UD"\n"unit: m/s2"\n', None, "r.txt", ["NS", "EW", "UD"],
+             "m/s²"),
         ]
         for name, text, unit, title, components, acceleration in cases:
             with self.subTest(case=name):
@@ -504,9 +562,10 @@ class LabelTests(CommandTestCase):
 
     def test_record_names_components_units_and_title(self):
         self.put("rec.txt", text=RECORD_TEXT)
-        velocity, response = self.draw_svg(["--record", "rec.txt"])
+        velocity, response = self.draw_svg(["--record", "rec.txt", "--damping", "0.05"])
         self.assertIn("Ground velocity: Test quake 2001, station X (rec.txt)", velocity)
-        self.assertIn("Response spectra: Test quake 2001, station X (rec.txt)", response)
+        self.assertIn("Response spectra: Test quake 2001, station X (rec.txt), h = 0.05",
+                      response)
         for text in ("N-S (cm/s)", "E-W (cm/s)", "UD (cm/s)"):
             self.assertIn(text, velocity)
         for text in ("acceleration (cm/s²)", "velocity (cm/s)", "displacement (cm)"):
@@ -515,6 +574,102 @@ class LabelTests(CommandTestCase):
         for text in response + velocity:
             self.assertNotIn(".csv", text)
             self.assertNotIn("acc1", text)
+
+    def test_a_linked_record_is_titled_with_the_name_it_links_to(self):
+        # A batch links each record into its folder as record.txt.
+        self.put("loma-prieta.txt", text=RECORD_TEXT)
+        os.symlink(self.path("loma-prieta.txt"), self.path("record.txt"))
+        velocity, response = self.draw_svg(["--record", "record.txt"])
+        self.assertIn("Ground velocity: Test quake 2001, station X (loma-prieta.txt)", velocity)
+        self.assertNotIn("record.txt", " ".join(response + velocity))
+
+    def test_damping_in_every_spectra_title(self):
+        self.put("rec.txt", text=RECORD_TEXT)
+        cases = [(["--damping", "0.05"], "h = 0.05"), (["--damping", "0"], "h = 0"),
+                 (["--damping", "2e-2"], "h = 0.02"), ([], "damping not given")]
+        for args, damping in cases:
+            with self.subTest(args=args):
+                velocity, response = self.draw_svg(["--record", "rec.txt"] + args)
+                self.assertIn("Response spectra: Test quake 2001, station X (rec.txt), "
+                              + damping, response)
+                for panel in ("Peak absolute acceleration", "Peak relative velocity",
+                              "Peak absolute velocity", "Peak relative displacement"):
+                    self.assertIn(panel + ", " + damping, response)
+
+    def test_bad_damping_is_a_command_line_error(self):
+        cases = [("0,05", "type 0.05 for 5 %"), ("-0,05", "type 0.05 for 5 %"),
+                 ("5", "5 % is 0.05"), ("1", "5 % is 0.05"), ("-0.05", "5 % is 0.05"),
+                 ("five", "not a number")]
+        self.put("Ground-Vel.csv", fixture="Ground-Vel.csv")
+        self.put("response.csv", fixture="response.csv")
+        for text, fragment in cases:
+            with self.subTest(damping=text):
+                done = self.run_command(["--damping=" + text, "response.csv"])
+                self.assertEqual(done.returncode, 2)
+                self.assertIn(fragment, done.stderr)
+                self.assertEqual(self.pictures_left(), [])
+
+    def legend_rows(self, response_svg, names):
+        """y (pixels from the top) of every legend entry of a spectra SVG:
+        each text that begins with one of the names."""
+        root = ElementTree.parse(response_svg).getroot()
+        rows = []
+        for group in root.iter(SVG_NS + "g"):
+            for text in group.findall(SVG_NS + "text"):
+                if "".join(text.itertext()).strip().split(" ")[0] in names:
+                    match = re.search(r"translate\(([-\d.]+),([-\d.]+)\)",
+                                      group.get("transform", ""))
+                    rows.append(float(match.group(2)))
+        return rows
+
+    def test_legends_stay_outside_the_panels(self):
+        module = load_script_module(self.script)
+        self.put("rec.txt", text=RECORD_TEXT)
+        self.draw_svg(["--record", "rec.txt", "--damping", "0.05"])
+        # Long entries ("acc1 (30 missing)") take a second row of the key.
+        self.put("Ground-Vel.csv", fixture="Ground-Vel.csv")
+        self.put("response-asterisks.csv", fixture="response-asterisks.csv")
+        done = self.run_command(["--svg", "--damping", "0.05", "response-asterisks.csv"])
+        self.assertEqual(done.returncode, 0, done.stderr)
+        cases = [("response.svg", ("N-S", "E-W", "UD")),
+                 ("response-asterisks.svg", module.RESPONSE_COLUMNS[1:])]
+        height = RESPONSE_SIZE[1]
+        for picture, names in cases:
+            rows = self.legend_rows(self.path(picture), names)
+            self.assertEqual(len(rows), 12)  # three entries in each of four panels
+            titles = [y for y, text in svg_positions(self.path(picture))
+                      if text.startswith("Peak ")]
+            self.assertEqual(len(titles), 4)
+            for y in rows:
+                for top, bottom in module.RESPONSE_ROWS:
+                    with self.subTest(picture=picture, legend_y=y, panel=(top, bottom)):
+                        self.assertFalse((1 - top) * height <= y <= (1 - bottom) * height,
+                                         "a legend entry inside a panel")
+                # nor on a line of a panel's title (a line of text is ~14 px)
+                for title in titles:
+                    with self.subTest(picture=picture, legend_y=y, title_y=title):
+                        self.assertGreaterEqual(abs(y - title), 14, "a legend entry on a title")
+
+    def test_a_step_as_long_as_the_first_period_is_noted(self):
+        cases = [("0.05 s step", 0.05, True), ("0.1 s step", 0.1, True),
+                 ("0.02 s step", 0.02, False)]
+        for name, step, noted in cases:
+            with self.subTest(case=name):
+                self.setUp()
+                self.put("rec.txt", text=record_text(RECORD_HEADER, 50, step))
+                velocity = fixture_text("Ground-Vel.csv").split("\n")
+                for k in range(1, 51):  # the times of this step
+                    fields = velocity[k].split(",")
+                    fields[0] = "%8.4f" % ((k - 1) * step)
+                    velocity[k] = ",".join(fields)
+                self.put("Ground-Vel.csv", text="\n".join(velocity))
+                self.put("response.csv", fixture="response.csv")
+                done = self.run_command(["--svg", "--record", "rec.txt", "response.csv"])
+                self.assertEqual(done.returncode, 0, done.stderr)
+                texts = " ".join(svg_texts(self.path("response.svg")))
+                self.assertEqual("as long as the first period" in texts, noted, texts)
+                if noted:
+                    self.assertIn("(%g s)" % step, texts)
 
     def test_unit_given_without_a_record(self):
         velocity, response = self.draw_svg(["--unit", "m/s2"])
@@ -527,7 +682,8 @@ class LabelTests(CommandTestCase):
         velocity, response = self.draw_svg([])
         self.assertIn("vel2 (record unit·s)", velocity)
         for text in ("acceleration (record unit)", "velocity (record unit·s)",
-                     "displacement (record unit·s²)", "Response spectra: response.csv"):
+                     "displacement (record unit·s²)",
+                     "Response spectra: response.csv, damping not given"):
             self.assertIn(text, response)
 
     def test_bad_unit_is_a_command_line_error(self):
@@ -663,6 +819,31 @@ class ErrorTests(CommandTestCase):
              {"Ground-Vel.csv": velocity, "r.csv": response},
              ["r.csv"], {"PLOT_RESULTS_PNG_TERMINAL": "jpeg"}, 1,
              ["PLOT_RESULTS_PNG_TERMINAL"]),
+            ("velocity file of a record with more samples",
+             {"Ground-Vel.csv": velocity, "r.csv": response,
+              "rec.txt": record_text(RECORD_HEADER, 51, 0.01)},
+             ["--record", "rec.txt", "r.csv"], {}, 1,
+             ["Ground-Vel.csv holds 50 samples", "'rec.txt' has 51",
+              "not written by a run of this record"]),
+            ("velocity file of a record with fewer samples, over two lines each",
+             {"Ground-Vel.csv": velocity, "r.csv": response,
+              "rec.txt": record_text(RECORD_HEADER, 49, 0.01).replace(" 2 3\n", "\n2 3\n")},
+             ["--record", "rec.txt", "r.csv"], {}, 1,
+             ["Ground-Vel.csv holds 50 samples", "'rec.txt' has 49"]),
+            ("velocity file of a record with another step",
+             {"Ground-Vel.csv": velocity, "r.csv": response,
+              "rec.txt": record_text(RECORD_HEADER, 50, 0.02)},
+             ["--record", "rec.txt", "r.csv"], {}, 1,
+             ["Ground-Vel.csv has a step of 0.0100 s", "'rec.txt' one of 0.0199999996 s"]),
+            ("velocity file named with --velocity, of another record",
+             {"v.csv": velocity, "r.csv": response,
+              "rec.txt": record_text(RECORD_HEADER, 3000, 0.01)},
+             ["--record", "rec.txt", "--velocity", "v.csv", "r.csv"], {}, 1,
+             ["v.csv holds 50 samples", "'rec.txt' has 3000"]),
+            ("record that cannot be read",
+             {"Ground-Vel.csv": velocity, "r.csv": response,
+              "rec.txt": RECORD_HEADER + "0.00 1 x 3\n"},
+             ["--record", "rec.txt", "r.csv"], {}, 1, ["rec.txt: line 5", "'x'"]),
             ("no arguments", {}, [], {}, 2, ["usage:", "SPECTRA_FILE"]),
             ("unknown option", {"r.csv": response},
              ["--colour", "r.csv"], {}, 2, ["usage:", "--colour"]),
@@ -685,6 +866,25 @@ class ErrorTests(CommandTestCase):
                     self.assertIn(fragment, done.stderr)
                 self.assertEqual(self.pictures_left(), [],
                                  "a picture was left behind")
+
+    def test_version(self):
+        with open(os.path.join(HERE, "..", "..", "VERSION")) as handle:
+            version = handle.read().strip()
+        done = self.run_command(["--version"])
+        self.assertEqual((done.returncode, done.stdout), (0, "plot-results %s\n" % version))
+        # In a release archive the command lies beside VERSION.
+        archive = self.path("archive")
+        os.makedirs(archive)
+        shutil.copy(self.script, archive)
+        self.put("archive/VERSION", text="9.8.7\n")
+        done = subprocess.run([os.path.join(archive, "plot-results"), "--version"],
+                              stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                              universal_newlines=True)
+        self.assertEqual((done.returncode, done.stdout), (0, "plot-results 9.8.7\n"))
+        os.remove(os.path.join(archive, "VERSION"))
+        done = subprocess.run([os.path.join(archive, "plot-results"), "--version"],
+                              stdout=subprocess.PIPE, universal_newlines=True)
+        self.assertIn("version unknown", done.stdout)
 
     def test_help(self):
         done = self.run_command(["--help"])

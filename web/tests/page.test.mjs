@@ -234,15 +234,21 @@ const HEADER = '"bad records"\n"components: N, E, U"\n"units: gal"\n"x"\n';
 
 describe("a run that stops shows the native program's diagnostic", () => {
   const cases = [
-    // name, record file name, record text (null: the example), damping
+    // name, record file name, record text (null: the example), damping,
+    // the diagnostic's first line where the case is about it
     ["a sample that is not a number", "broken.txt", HEADER + "0.00 1 2 3\n0.01 1 2x 3\n", "0.05"],
     ["an empty record", "empty.txt", "", "0.05"],
     ["a header cut short", "short.txt", '"one"\n"two"\n', "0.05"],
     ["a record over the capacity", "long.txt", HEADER + overCapacity(), "0.05"],
     ["a damping factor that is not a number", "synthetic-record.txt", null, "five percent"],
     ["a negative damping factor", "synthetic-record.txt", null, "-0.05"],
+    // The plots would be titled "h = 0,05" over the spectra of h = 0.
+    ["a damping factor with a decimal comma", "synthetic-record.txt", null, "0,05",
+      "damping factor: decimal comma: type 0.05 for 5 %"],
+    ["a damping factor of 5 for 5 %", "synthetic-record.txt", null, "5",
+      "damping factor: magnitude must be less than 1 (5 % is 0.05)"],
   ];
-  for (const [name, fileName, text, damping] of cases) {
+  for (const [name, fileName, text, damping, firstLine] of cases) {
     test(name, async () => {
       const bytes = text === null ? fs.readFileSync(EXAMPLE) : Buffer.from(text);
       const native = runNative(bytes, fileName, damping);
@@ -252,6 +258,7 @@ describe("a run that stops shows the native program's diagnostic", () => {
       const shown = await runPage(recordPath, damping);
       assert.equal(shown.error, native.stderr);
       assert.ok(shown.error.length > 0);
+      if (firstLine) assert.equal(shown.error.split(/\r?\n/)[0], firstLine);
       assert.deepEqual([shown.run.ended, shown.run.exitStatus], ["exit", native.status]);
       assert.equal(shown.status, native.countLine ? native.countLine + " — stopped" : "Stopped");
       assert.ok(!shown.velocityShown && !shown.spectraShown, "no file is offered");

@@ -1,0 +1,152 @@
+#!/usr/bin/env python3
+"""Tests of the documentation and of the release archives' folders.
+
+Usage: test_docs.py [unittest arguments, e.g. LinkTests]
+
+LinkTests: every link of README.md and docs/*.md leads to a file and a
+heading that exist (check_links.py), and the checker finds broken ones.
+ArchiveTests: scripts/dist-folder puts together each archive's folder (with
+stand-in programs); its texts name what it holds, and the Windows texts are
+written for Windows.
+"""
+
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
+sys.dont_write_bytecode = True
+sys.path.insert(0, HERE)
+import check_links  # noqa: E402
+
+
+class LinkTests(unittest.TestCase):
+
+    def test_anchors_of_headings(self):
+        cases = [("Importing records from strong-motion databases",
+                  "importing-records-from-strong-motion-databases"),
+                 ("What the numbers mean", "what-the-numbers-mean"),
+                 ("PEER NGA: three `.AT2` files, in g", "peer-nga-three-at2-files-in-g"),
+                 ("Records longer than 33000 samples", "records-longer-than-33000-samples"),
+                 ("In a web browser", "in-a-web-browser")]
+        for heading, anchor in cases:
+            with self.subTest(heading=heading):
+                self.assertEqual(check_links.anchor(heading), anchor)
+
+    def test_broken_links_are_found(self):
+        with tempfile.TemporaryDirectory() as folder:
+            os.makedirs(os.path.join(folder, "docs"))
+            with open(os.path.join(folder, "docs", "other.md"), "w") as handle:
+                handle.write("# Other\n\n## A part\n\n```\n## not a heading\n```\n")
+            with open(os.path.join(folder, "README.md"), "w") as handle:
+                handle.write(
+                    "# Top\n\n## Importing records from databases\n\n"
+                    "[good](#importing-records-from-databases) [bad](#importing-records)\n"
+                    "[file](docs/other.md) [part](docs/other.md#a-part)\n"
+                    "[no part](docs/other.md#not-a-heading) [no file](docs/none.md)\n"
+                    "[web](https://example.org/x#y) `[in code](nowhere.md)`\n"
+                    "```\n[in a block](nowhere.md)\n```\n")
+            found = check_links.broken_links(os.path.join(folder, "README.md"))
+        self.assertEqual([target for target, _ in found],
+                         ["#importing-records", "docs/other.md#not-a-heading", "docs/none.md"])
+
+    def test_every_link_of_the_documentation_leads_somewhere(self):
+        done = subprocess.run([sys.executable, os.path.join(HERE, "check_links.py"), ROOT],
+                              stdout=subprocess.PIPE, universal_newlines=True)
+        self.assertEqual(done.returncode, 0, done.stdout)
+
+
+def folder_files(folder):
+    """Every file and folder directly in folder, folders with a slash."""
+    return sorted(name + ("/" if os.path.isdir(os.path.join(folder, name)) else "")
+                  for name in os.listdir(folder))
+
+
+def table_names(text, heading):
+    """The names in backticks at the start of each row or item of the
+    table or list below heading, up to the next heading."""
+    part = text[text.index(heading) + len(heading):]
+    part = part[:part.find("\n#")] if "\n#" in part else part
+    names = []
+    for line in part.splitlines():
+        match = re.match(r"^(?:\| |- )(.*?)(?: \||:|$)", line)
+        if match:
+            names += re.findall(r"`([^`]+)`", match.group(1))
+    return names
+
+
+class ArchiveTests(unittest.TestCase):
+
+    @classmethod
+    def setUpClass(cls):
+        cls._tmp = tempfile.TemporaryDirectory(prefix="dist-test-")
+        programs = os.path.join(cls._tmp.name, "build")
+        os.makedirs(programs)
+        for name in ("rura-vUv", "rura-import", "rura-vUv.exe", "rura-import.exe"):
+            with open(os.path.join(programs, name), "w") as handle:
+                handle.write("stand-in\n")
+        cls.folders = {}
+        for kind in ("linux", "windows"):
+            out = os.path.join(cls._tmp.name, kind)
+            subprocess.run([sys.executable, os.path.join(ROOT, "scripts", "dist-folder"),
+                            kind, programs, out], check=True)
+            cls.folders[kind] = out
+
+    @classmethod
+    def tearDownClass(cls):
+        cls._tmp.cleanup()
+
+    def read(self, kind, name):
+        with open(os.path.join(self.folders[kind], name), "rb") as handle:
+            return handle.read().decode("utf-8")
+
+    def test_windows_texts_are_written_for_windows(self):
+        for name in ("README.txt", "IMPORT.txt", "answers.txt"):
+            with self.subTest(file=name):
+                text = self.read("windows", name)
+                self.assertEqual(text.count("\n"), text.count("\r\n"), "a line end without CR")
+                for word in (r"build/", r"\bhead\b", r"\bsed\b", r"\bawk\b", r"\bmake\b",
+                             r"\bprintf\b", r"\./rura", r"first 40 characters",
+                             r"For developers", r"MinGW", r"Wine\b"):
+                    self.assertIsNone(re.search(word, text), "%s says %s" % (name, word))
+        readme = self.read("windows", "README.txt")
+        for fragment in ("rura-import.exe", "BH1.AT2", "BHZ.AT2 -o record.txt", "33000",
+                         "at most 40 characters", "Enter Damping Factor", "cm/s²",
+                         "-web.zip", "IMPORT.txt", "0.05"):
+            self.assertIn(fragment, readme)
+        self.assertIn("rura-import.exe import-examples\\FIX-H1.AT2", self.read("windows", "IMPORT.txt"))
+
+    def test_each_readme_names_what_its_archive_holds(self):
+        cases = [("linux", "README.md", "## What is in this archive"),
+                 ("windows", "README.txt", "What the archive holds:")]
+        for kind, readme, heading in cases:
+            with self.subTest(archive=kind):
+                named = set()
+                for entry in table_names(self.read(kind, readme), heading):
+                    named.add(entry.replace("\\", "/"))
+                self.assertEqual(sorted(named), folder_files(self.folders[kind]))
+
+    def test_linux_import_examples_run_from_the_archive(self):
+        text = self.read("linux", "IMPORT.md")
+        self.assertNotIn("build/", text)
+        self.assertNotIn("examples/import/", text)
+        for path in re.findall(r"import-examples/([A-Za-z0-9_-]+\.[A-Za-z0-9]+)", text):
+            with self.subTest(file=path):
+                self.assertTrue(os.path.exists(
+                    os.path.join(self.folders["linux"], "import-examples", path)))
+
+    def test_scripts_in_the_linux_archive_tell_their_version(self):
+        with open(os.path.join(ROOT, "VERSION")) as handle:
+            version = handle.read().strip()
+        done = subprocess.run([os.path.join(self.folders["linux"], "plot-results"), "--version"],
+                              stdout=subprocess.PIPE, universal_newlines=True)
+        self.assertEqual(done.stdout, "plot-results %s\n" % version)
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)
