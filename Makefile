@@ -10,7 +10,7 @@ WINDOWS_E2E_BUILD ?= build-windows-e2e
 JOBS ?= 2
 VERSION := $(shell cat VERSION)
 
-.PHONY: all setup build test demo bench clean windows test-windows dist aarch64 test-aarch64 test-libcxx web test-web web-dist
+.PHONY: all setup build test test-slurm demo bench clean windows test-windows dist aarch64 test-aarch64 test-libcxx web test-web web-dist
 
 all: build
 
@@ -29,6 +29,12 @@ build: setup
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j$(JOBS)
+
+# run-batch on a single-node Slurm cluster the test starts and stops itself,
+# and with GNU parallel: the README's "Beyond one machine" recipes.
+test-slurm: build
+	@scripts/setup-machine slurm
+	python3 tests/slurm/cluster_test.py --build $(BUILD)
 
 # The timing programs: build/sweep_timing, and build/sweep_floor on x86-64.
 bench: build
