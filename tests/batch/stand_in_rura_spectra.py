@@ -11,7 +11,8 @@ computes no spectrum. Replace it by the real program once that is built.
 Layout: '#' comment lines, a header 'damping,period,psa_1,...,rotd50,...',
 one row per damping and period; with --measures a blank line, then
 'component,pga,pgv,pgd,arias,d5_75,d5_95,cav' with one row per component
-and a 'rotd50' row.
+and a 'rotd50' row; components take the names of the record's
+'components:' header line where it has one.
 """
 
 import sys
@@ -57,8 +58,15 @@ def main(argv):
         sys.stderr.write("rura-spectra: one FILE and -o OUT\n")
         return 2
     peaks = [0.0, 0.0, 0.0]
+    names = ["1", "2", "3"]
     with open(files[0]) as f:
-        for line in f.read().splitlines()[4:]:
+        lines = f.read().splitlines()
+        # components named as the record's header names them, where it does
+        if len(lines) > 1 and lines[1].strip('"').startswith("components: "):
+            given = [n.strip() for n in lines[1].strip('"')[len("components: "):].split(",")]
+            if len(given) == 3:
+                names = given
+        for line in lines[4:]:
             values = line.replace(",", " ").split()
             for k in range(3):
                 peaks[k] = max(peaks[k], abs(float(values[1 + k])))
@@ -80,7 +88,7 @@ def main(argv):
     if measures:
         lines.append("")
         lines.append("component,pga,pgv,pgd,arias,d5_75,d5_95,cav")
-        for name, peak in (("1", peaks[0]), ("2", peaks[1]), ("3", peaks[2]), ("rotd50", max(peaks[:2]))):
+        for name, peak in list(zip(names, peaks)) + [("rotd50", max(peaks[:2]))]:
             lines.append("%s,%.6g,%.6g,%.6g,%.6g,%.6g,%.6g,%.6g" % (
                 name, peak, peak / 10, peak / 100, peak * peak / 1000, 1.5, 2.5, peak * 3))
     text = "\n".join(lines) + "\n"

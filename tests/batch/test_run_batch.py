@@ -239,9 +239,12 @@ def analysis_table(text):
                 spectra[(kind, row[0], row[1])] = row[head.index(kind)]
     if len(blocks) > 1:
         head, *rows = [l.split(",") for l in blocks[1].splitlines()]
+        components = [row for row in rows if row[0] != "rotd50"]
         for row in rows:
+            # components by their place in the record, the RotD50 row by name
+            which = "rotd50" if row[0] == "rotd50" else str(components.index(row) + 1)
             for m in ("pga", "pgv", "arias", "d5_95"):
-                measures[(m, row[0])] = row[head.index(m)]
+                measures[(m, which)] = row[head.index(m)]
     return spectra, measures
 
 
