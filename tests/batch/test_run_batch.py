@@ -272,6 +272,8 @@ class GroupingTests(unittest.TestCase):
             (["a/A.NS", "b/A.EW", "r.txt", "0111a.smc", "0111b.smc"],
              [(["a/A.NS"], "A"), (["b/A.EW"], "A"), (["r.txt"], "r"), (["0111a.smc"], "0111a"),
               (["0111b.smc"], "0111b")]),
+            # Records in the program's layout are whole whatever their names.
+            (["s-H1.txt", "s-H2.txt"], [(["s-H1.txt"], "s-H1"), (["s-H2.txt"], "s-H2")]),
             # Two files of one direction are not one record.
             (["A.NS", "A.NS1"], [(["A.NS"], "A"), (["A.NS1"], "A")]),
         ]
