@@ -344,7 +344,7 @@ class ImportTests(BatchTestCase):
         imported = {"FIX": ["FIX-H1.AT2", "FIX-H2.AT2", "FIX-UP.AT2"],
                     "FIX0010001010000": ["FIX0010001010000.%s" % c for c in ("NS", "EW", "UD")],
                     "FIXH010001010000-2": ["FIXH010001010000.%s2" % c for c in ("NS", "EW", "UD")],
-                    "FIX": ["FIX-H1.AT2", "FIX-H2.AT2", "FIX-UP.AT2"], "FIX-2": ["FIX.V2c"]}
+                    "FIX-2": ["FIX.V2c"]}
         self.assertEqual(sorted(os.listdir(os.path.join(self.dir, "results"))),
                          sorted(list(imported) + ["own", "semicolons", "flatfile.csv"]))
         for folder, names in imported.items():
