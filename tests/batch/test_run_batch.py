@@ -391,8 +391,14 @@ class FlatfileTests(BatchTestCase):
         head = lines[0].split(",")
         measures = ["%s_%s" % (m, c) for m in ("pga", "pgv", "arias", "d5_95")
                     for c in ("1", "2", "3", "rotd50")]
-        rotds = ["%s_h%s_t%s" % (k, h, t) for k in ("rotd50", "rotd100")
-                 for h in ("0.05", "0.1") for t in ("0.1", "1")]
+        # Dampings and periods named as rura-spectra writes them (0.1 may be 0.100).
+        hand = by_hand([SPECTRA] + self.ANALYSIS.split() + [os.path.join(self.dir, names[0]),
+                                                             "-o", "-"], self.dir)
+        written = sorted({(k[1], k[2]) for k in analysis_table(hand.stdout)[0]},
+                         key=lambda k: (float(k[0]), float(k[1])))
+        self.assertEqual([(float(h), float(t)) for h, t in written],
+                         [(0.05, 0.1), (0.05, 1.0), (0.1, 0.1), (0.1, 1.0)])
+        rotds = ["%s_h%s_t%s" % (k, h, t) for k in ("rotd50", "rotd100") for h, t in written]
         self.assertEqual(head, ["name", "format", "station", "samples", "step", "status", "damping",
                                 "version"] + measures + rotds)
         rows = [l.split(",") for l in lines[1:]]
