@@ -166,6 +166,7 @@ class Cluster:
             "ProctrackType=proctrack/linuxproc",
             "TaskPlugin=task/none",
             "SelectType=select/cons_tres",
+            "SelectTypeParameters=CR_Core",  # cores only: tasks share the node's memory
             "SchedulerType=sched/builtin",
             "ReturnToService=2",
             "MpiDefault=none",
