@@ -373,6 +373,29 @@ class ImportTests(BatchTestCase):
             ["own", "record", "", "40", "0.00999999978", "ok"],
             ["semicolons", "", "", "", "", "failed"]])
 
+    def test_import_options_are_passed_on(self):
+        names = [self.put("in/" + n, open(os.path.join(EXAMPLES, n)).read())
+                 for n in ("FIX-H1.AT2", "FIX-H2.AT2", "FIX-UP.AT2")]
+        run = self.batch("-d", "0.05", "--import-options", "--unit m/s2", *names)
+        self.assertEqual(run.returncode, 0, run.stdout + run.stderr)
+        hand = by_hand([IMPORTER] + [os.path.join(self.dir, n) for n in names] +
+                       ["--unit", "m/s2", "-o", "r.txt"], self.dir)
+        self.assertEqual(hand.returncode, 0, hand.stderr)
+        self.assertEqual(self.read("results", "FIX", "record.txt"), self.read("r.txt"))
+        self.assertIn("\nimport: --unit m/s2\n", self.read("results", "FIX", "settings"))
+        # A wrong command line for the importer stops the batch before any record runs.
+        hand = by_hand([IMPORTER, "--window", "weak", names[0], "-o", "w.txt"], self.dir)
+        self.assertEqual(hand.returncode, 2)
+        shutil.rmtree(os.path.join(self.dir, "results"))
+        run = self.batch("-d", "0.05", "--import-options", "--window weak", *names)
+        self.assertEqual((run.returncode, run.stdout), (2, ""))
+        self.assertEqual(run.stderr, "run-batch: error: --import-options --window weak: %s\n"
+                         % hand.stderr.splitlines()[0])
+        self.assertFalse(os.path.exists(os.path.join(self.dir, "results")))
+        for options in ("-o x.txt", "--output=x.txt"):
+            run = self.batch("-d", "0.05", "--import-options", options, *names)
+            self.assertEqual(run.returncode, 2, options)
+
 
 class FlatfileTests(BatchTestCase):
     ANALYSIS = "--damping 0.05,0.1 --periods 0.1,1 --rotd 50,100 --measures"
