@@ -2,6 +2,7 @@
 # `make test` builds and runs every test.
 #   make windows        build-windows/rura-vUv.exe, cross-compiled with MinGW-w64
 #   make test-windows   its unit tests and the end-to-end tests, under Wine
+#   make test-slurm     run-batch on a Slurm cluster of its own, and with GNU parallel
 #   make dist           the release archives for Windows, Linux (x86-64, AArch64) and
 #                       the web page, in dist/
 BUILD ?= build
