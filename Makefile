@@ -2,6 +2,7 @@
 # `make test` builds and runs every test.
 #   make windows        build-windows/rura-vUv.exe, cross-compiled with MinGW-w64
 #   make test-windows   its unit tests and the end-to-end tests, under Wine
+#   make test-slurm     run-batch on a Slurm cluster of its own, and with GNU parallel
 #   make dist           the release archives for Windows, Linux (x86-64, AArch64) and
 #                       the web page, in dist/
 BUILD ?= build
@@ -10,7 +11,7 @@ WINDOWS_E2E_BUILD ?= build-windows-e2e
 JOBS ?= 2
 VERSION := $(shell cat VERSION)
 
-.PHONY: all setup build test demo bench clean windows test-windows dist aarch64 test-aarch64 test-libcxx web test-web web-dist
+.PHONY: all setup build test test-slurm demo bench clean windows test-windows dist aarch64 test-aarch64 test-libcxx web test-web web-dist
 
 all: build
 
@@ -29,6 +30,12 @@ build: setup
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j$(JOBS)
+
+# run-batch on a single-node Slurm cluster the test starts and stops itself,
+# and with GNU parallel: the README's "Beyond one machine" recipes.
+test-slurm: build
+	@scripts/setup-machine slurm
+	python3 tests/slurm/cluster_test.py --build $(BUILD)
 
 # The timing programs: build/sweep_timing, and build/sweep_floor on x86-64.
 bench: build

@@ -14,14 +14,19 @@ failures.
 import argparse
 import os
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 SCRIPT = os.path.normpath(os.path.join(HERE, "..", "..", "scripts", "run-batch"))
 PROGRAM = None
+IMPORTER = None
+SPECTRA = None
+EXAMPLES = os.path.normpath(os.path.join(HERE, "..", "..", "examples", "import"))
 
 HEADER = '"test record"\n"components: N, E, UP"\n"units: cm/s^2"\n"written by the test"\n'
 
@@ -52,10 +57,14 @@ class BatchTestCase(unittest.TestCase):
         with open(os.path.join(self.dir, *parts)) as f:
             return f.read()
 
-    def batch(self, *args, program=None):
-        return subprocess.run(
-            [sys.executable, SCRIPT, "--program", program or PROGRAM] + list(args),
-            cwd=self.dir, capture_output=True, text=True, timeout=300)
+    def batch(self, *args, program=None, env=None):
+        return subprocess.run(self.command(*args, program=program), cwd=self.dir,
+                              capture_output=True, text=True, timeout=300,
+                              env=dict(os.environ, **(env or {})))
+
+    def command(self, *args, program=None):
+        return [sys.executable, SCRIPT, "--program", program or PROGRAM, "--importer", IMPORTER,
+                "--spectra-program", SPECTRA] + list(args)
 
     def by_hand(self, name, damping):
         """The files of one run of the program by hand, in a folder of its own."""
@@ -83,7 +92,8 @@ class BatchTests(BatchTestCase):
             self.assertEqual(self.read(folder, "record.txt"), self.read(name))
             self.assertIn(" nn and DT= 200  0.00999999978\n", self.read(folder, "run.log"))
             self.assertEqual(sorted(os.listdir(os.path.join(self.dir, folder))),
-                             ["Ground-Vel.csv", "record.txt", "run.log", "spectra.csv", "status"])
+                             ["Ground-Vel.csv", "record.txt", "run.log", "settings", "spectra.csv",
+                              "status"])
 
         # The bad record stops at its second sample; its diagnostic is kept.
         diagnostic = ("invalid number: incomprehensible list input\n"
@@ -120,13 +130,16 @@ class BatchTests(BatchTestCase):
         for k in range(2):
             self.assertEqual(sorted(os.listdir(os.path.join(self.dir, "out", "r%d" % k))),
                              ["Ground-Vel.csv", "Ground-Vel.png", "record.txt", "run.log",
-                              "spectra.csv", "spectra.png", "status"])
+                              "settings", "spectra.csv", "spectra.png", "status"])
 
-    def test_bad_damping_fails_every_record(self):
+    def test_bad_damping_stops_before_any_record(self):
         names = [self.put("r%d.txt" % k, record(1.0, n=20)) for k in range(2)]
         run = self.batch("-d", "-0.05", *names)
-        self.assertEqual(run.returncode, 1)
-        self.assertEqual(run.stdout.count("  damping factor: must not be negative\n"), 2)
+        self.assertEqual(run.returncode, 2)
+        self.assertEqual(run.stderr,
+                         "run-batch: error: --damping -0.05: damping factor: must not be negative\n")
+        self.assertEqual(run.stdout, "")
+        self.assertFalse(os.path.exists(os.path.join(self.dir, "results")))
 
     def test_missing_record_and_same_names(self):
         a = self.put("a/rec.txt", record(1.0, n=20))
@@ -144,7 +157,7 @@ class BatchTests(BatchTestCase):
         run = self.batch("-d", "0.05", name)
         self.assertEqual(run.returncode, 1)
         self.assertEqual(sorted(os.listdir(os.path.join(self.dir, "results", "r"))),
-                         ["record.txt", "run.log", "status"])
+                         ["record.txt", "run.log", "settings", "status"])
 
     def test_records_run_in_parallel(self):
         # A stand-in program that succeeds only once it has seen all four
@@ -154,6 +167,7 @@ class BatchTests(BatchTestCase):
         os.mkdir(started)
         fake = self.put("meeting-program", (
             "#!/bin/sh\n"
+            "case \"$PWD\" in */results/*) ;; *) cat >/dev/null; exit 0;; esac\n"
             "touch '%s'/$$\n"
             "i=0\n"
             "while [ $(ls '%s' | wc -l) -lt 4 ]; do\n"
@@ -197,13 +211,367 @@ class BatchTests(BatchTestCase):
         self.assertIn("program not found", run.stderr)
 
 
+def load_script():
+    """The script as a module, for its pure helpers."""
+    import importlib.machinery
+    import importlib.util
+    loader = importlib.machinery.SourceFileLoader("run_batch", SCRIPT)
+    spec = importlib.util.spec_from_loader("run_batch", loader)
+    module = importlib.util.module_from_spec(spec)
+    loader.exec_module(module)
+    return module
+
+
+def by_hand(command, cwd, answers=None):
+    return subprocess.run(command, cwd=cwd, input=answers, capture_output=True, text=True)
+
+
+def analysis_table(text):
+    """rura-spectra's CSV, read as its layout is written down: ({(kind,
+    damping, period): value}, {(measure, component): value})."""
+    spectra, measures = {}, {}
+    blocks = [b for b in "\n".join(l for l in text.splitlines()
+                                  if not l.startswith("#")).split("\n\n") if b.strip()]
+    head, *rows = [l.split(",") for l in blocks[0].splitlines()]
+    for row in rows:
+        for kind in ("rotd50", "rotd100"):
+            if kind in head:
+                spectra[(kind, row[0], row[1])] = row[head.index(kind)]
+    if len(blocks) > 1:
+        head, *rows = [l.split(",") for l in blocks[1].splitlines()]
+        components = [row for row in rows if row[0] != "rotd50"]
+        for row in rows:
+            # components by their place in the record, the RotD50 row by name
+            which = "rotd50" if row[0] == "rotd50" else str(components.index(row) + 1)
+            for m in ("pga", "pgv", "arias", "d5_95"):
+                measures[(m, which)] = row[head.index(m)]
+    return spectra, measures
+
+
+class GroupingTests(unittest.TestCase):
+    """Which files make one record, and its name."""
+
+    def test_component_files_form_one_record(self):
+        rb = load_script()
+        cases = [
+            # files given -> [(files of each record, in component order, name)]
+            (["p/FIX-UP.AT2", "p/FIX-H1.AT2", "p/FIX-H2.AT2"],
+             [(["p/FIX-H1.AT2", "p/FIX-H2.AT2", "p/FIX-UP.AT2"], "FIX")]),
+            (["k/A.UD", "k/A.NS", "k/A.EW"], [(["k/A.NS", "k/A.EW", "k/A.UD"], "A")]),
+            (["k/N.NS1", "k/N.NS2", "k/N.EW1", "k/N.EW2", "k/N.UD1", "k/N.UD2"],
+             [(["k/N.NS1", "k/N.EW1", "k/N.UD1"], "N-1"), (["k/N.NS2", "k/N.EW2", "k/N.UD2"], "N-2")]),
+            (["RSN1_X_IU.CCM.BHZ.00.AT2", "RSN1_X_IU.CCM.BH1.00.AT2", "RSN1_X_IU.CCM.BH2.00.AT2"],
+             [(["RSN1_X_IU.CCM.BH1.00.AT2", "RSN1_X_IU.CCM.BH2.00.AT2", "RSN1_X_IU.CCM.BHZ.00.AT2"],
+               "RSN1_X_IU.CCM.00")]),
+            (["e/HI.ARS1..HNE.D.C.ASC", "e/HI.ARS1..HNN.D.C.ASC", "e/HI.ARS1..HNZ.D.C.ASC"],
+             [(["e/HI.ARS1..HNN.D.C.ASC", "e/HI.ARS1..HNE.D.C.ASC", "e/HI.ARS1..HNZ.D.C.ASC"],
+               "HI.ARS1..D.C")]),
+            # Two horizontals only; the vertical left out.
+            (["A.NS", "A.EW"], [(["A.NS", "A.EW"], "A")]),
+            # Same name in two folders, one file alone, other names: records of their own.
+            (["a/A.NS", "b/A.EW", "r.txt", "0111a.smc", "0111b.smc"],
+             [(["a/A.NS"], "A"), (["b/A.EW"], "A"), (["r.txt"], "r"), (["0111a.smc"], "0111a"),
+              (["0111b.smc"], "0111b")]),
+            # Records in the program's layout are whole whatever their names.
+            (["s-H1.txt", "s-H2.txt"], [(["s-H1.txt"], "s-H1"), (["s-H2.txt"], "s-H2")]),
+            # Two files of one direction are not one record.
+            (["A.NS", "A.NS1"], [(["A.NS"], "A"), (["A.NS1"], "A")]),
+        ]
+        for given, expected in cases:
+            got = [(r.files, r.name) for r in rb.group_records(given)]
+            self.assertEqual(got, expected, given)
+        records = rb.group_records(["b/A.NS", "a/A.NS", "c.txt", "A.txt"])
+        self.assertEqual(rb.folder_names(records), ["A-3", "A-2", "c", "A"])
+
+
+class OptionTests(BatchTestCase):
+    def program_says(self, damping):
+        """The program's own first diagnostic line for this damping, by hand."""
+        folder = tempfile.mkdtemp(dir=self.dir)
+        with open(os.path.join(folder, "r.txt"), "w") as f:
+            f.write(record(1.0, n=20))
+        run = by_hand([PROGRAM], folder, "r.txt\n%s\nout.csv\n" % damping)
+        return run.returncode, (run.stderr.splitlines() or [""])[0]
+
+    def test_options_the_programs_refuse_stop_the_batch(self):
+        name = self.put("r.txt", record(1.0, n=20))
+        for damping in ("5", "1", "-0.05", "0,05", "h"):
+            status, message = self.program_says(damping)
+            if status == 0:
+                continue  # a damping the program takes (a decimal comma, before it was refused)
+            run = self.batch("-d", damping, name)
+            self.assertEqual((run.returncode, run.stdout), (2, ""), damping)
+            self.assertEqual(run.stderr, "run-batch: error: --damping %s: %s\n" % (damping, message))
+            self.assertFalse(os.path.exists(os.path.join(self.dir, "results")))
+        run = self.batch("-d", "0.05", "--analysis", "--damping 7", name)
+        self.assertEqual(run.returncode, 2)
+        self.assertTrue(run.stderr.startswith("run-batch: error: --analysis --damping 7: "), run.stderr)
+        self.assertFalse(os.path.exists(os.path.join(self.dir, "results")))
+        for analysis in ("--format json", "-o x.csv"):
+            run = self.batch("-d", "0.05", "--analysis", analysis, name)
+            self.assertEqual(run.returncode, 2, analysis)
+
+    def test_damping_messages_with_their_hint(self):
+        expected = {"5": "damping factor: magnitude must be less than 1 (5 % is 0.05)",
+                    "0,05": "damping factor: decimal comma: type 0.05 for 5 %",
+                    "-0,05": "damping factor: decimal comma: type 0.05 for 5 %"}
+        if self.program_says("0,05")[0] == 0:
+            self.skipTest("this build of the program still reads 0,05 as 0")
+        name = self.put("r.txt", record(1.0, n=20))
+        for damping, message in expected.items():
+            run = self.batch("-d", damping, name)
+            self.assertEqual((run.returncode, run.stdout), (2, ""), damping)
+            self.assertEqual(run.stderr, "run-batch: error: --damping %s: %s\n" % (damping, message))
+
+    def test_version(self):
+        with open(os.path.join(os.path.dirname(SCRIPT), "..", "VERSION")) as f:
+            version = f.read().strip()
+        run = subprocess.run([sys.executable, SCRIPT, "--version"], capture_output=True, text=True)
+        self.assertEqual((run.returncode, run.stdout), (0, "run-batch %s\n" % version))
+
+
+class ImportTests(BatchTestCase):
+    def test_database_files_are_imported_and_a_refused_one_fails(self):
+        files = {name: self.put("in/" + name, open(os.path.join(EXAMPLES, name)).read())
+                 for name in os.listdir(EXAMPLES)}
+        good = self.put("in/own.txt", record(2.0, n=40))
+        given = [files["FIX-UP.AT2"], files["FIX-H2.AT2"], files["FIX-H1.AT2"],
+                 files["FIX0010001010000.NS"], files["FIX0010001010000.EW"], files["FIX0010001010000.UD"],
+                 files["FIXH010001010000.NS2"], files["FIXH010001010000.EW2"], files["FIXH010001010000.UD2"],
+                 files["FIX.V2c"], files["semicolons.csv"], good]
+        run = self.batch("-d", "0.05", "-j", "2", *given)
+        self.assertEqual(run.returncode, 1, run.stdout + run.stderr)
+        imported = {"FIX": ["FIX-H1.AT2", "FIX-H2.AT2", "FIX-UP.AT2"],
+                    "FIX0010001010000": ["FIX0010001010000.%s" % c for c in ("NS", "EW", "UD")],
+                    "FIXH010001010000-2": ["FIXH010001010000.%s2" % c for c in ("NS", "EW", "UD")],
+                    "FIX-2": ["FIX.V2c"]}
+        self.assertEqual(sorted(os.listdir(os.path.join(self.dir, "results"))),
+                         sorted(list(imported) + ["own", "semicolons", "flatfile.csv"]))
+        for folder, names in imported.items():
+            hand = tempfile.mkdtemp(dir=self.dir)
+            by_hand([IMPORTER] + [os.path.join(self.dir, "in", n) for n in names] + ["-o", "r.txt"], hand)
+            self.assertEqual(self.read("results", folder, "record.txt"), self.read(hand, "r.txt"), folder)
+            velocity, spectra = self.by_hand(os.path.join(hand, "r.txt"), "0.05")
+            self.assertEqual(self.read("results", folder, "spectra.csv"), spectra, folder)
+            self.assertEqual(self.read("results", folder, "status"), "ok\n")
+        refused = by_hand([IMPORTER, os.path.join(self.dir, files["semicolons.csv"]), "-o", "r.txt"],
+                          self.dir)
+        self.assertEqual(refused.returncode, 1)
+        self.assertEqual(self.read("results", "semicolons", "status"), "failed\n" + refused.stderr)
+        self.assertEqual(sorted(os.listdir(os.path.join(self.dir, "results", "semicolons"))),
+                         ["import.log", "settings", "status"])
+        self.assertIn("\n  " + refused.stderr.splitlines()[0] + "\n", run.stdout)
+        # Format and station come from the imported header; the program's own record has neither.
+        rows = [l.split(",") for l in self.read("results", "flatfile.csv").splitlines()]
+        self.assertEqual(rows[0][:8], ["name", "format", "station", "samples", "step", "status",
+                                       "damping", "version"])
+        self.assertEqual([r[:6] for r in rows[1:]], [
+            ["FIX", "PEER NGA AT2", "FIX", "16", "0.00999999978", "ok"],
+            ["FIX-2", "COSMOS V2", "XX-FIX", "16", "0.00999999978", "ok"],
+            ["FIX0010001010000", "K-NET ASCII", "FIX001", "16", "0.00999999978", "ok"],
+            ["FIXH010001010000-2", "K-NET ASCII", "FIX001", "16", "0.00999999978", "ok"],
+            ["own", "record", "", "40", "0.00999999978", "ok"],
+            ["semicolons", "", "", "", "", "failed"]])
+
+    def test_import_options_are_passed_on(self):
+        names = [self.put("in/" + n, open(os.path.join(EXAMPLES, n)).read())
+                 for n in ("FIX-H1.AT2", "FIX-H2.AT2", "FIX-UP.AT2")]
+        run = self.batch("-d", "0.05", "--import-options", "--unit m/s2", *names)
+        self.assertEqual(run.returncode, 0, run.stdout + run.stderr)
+        hand = by_hand([IMPORTER] + [os.path.join(self.dir, n) for n in names] +
+                       ["--unit", "m/s2", "-o", "r.txt"], self.dir)
+        self.assertEqual(hand.returncode, 0, hand.stderr)
+        self.assertEqual(self.read("results", "FIX", "record.txt"), self.read("r.txt"))
+        self.assertIn("\nimport: --unit m/s2\n", self.read("results", "FIX", "settings"))
+        # A wrong command line for the importer stops the batch before any record runs.
+        hand = by_hand([IMPORTER, "--window", "weak", names[0], "-o", "w.txt"], self.dir)
+        self.assertEqual(hand.returncode, 2)
+        shutil.rmtree(os.path.join(self.dir, "results"))
+        run = self.batch("-d", "0.05", "--import-options", "--window weak", *names)
+        self.assertEqual((run.returncode, run.stdout), (2, ""))
+        self.assertEqual(run.stderr, "run-batch: error: --import-options --window weak: %s\n"
+                         % hand.stderr.splitlines()[0])
+        self.assertFalse(os.path.exists(os.path.join(self.dir, "results")))
+        for options in ("-o x.txt", "--output=x.txt"):
+            run = self.batch("-d", "0.05", "--import-options", options, *names)
+            self.assertEqual(run.returncode, 2, options)
+
+
+class FlatfileTests(BatchTestCase):
+    ANALYSIS = "--damping 0.05,0.1 --periods 0.1,1 --rotd 50,100 --measures"
+
+    def records(self):
+        names = [self.put("r/quake-%d.txt" % k, record(1.0 + k, n=60)) for k in (3, 1, 2)]
+        names.append(self.put("r/broken.txt", HEADER + "0.00 1 2 3\n0.01 1 two 3\n"))
+        names.append(self.put("s/quake-1.txt", record(7.0, n=60)))  # a second quake-1
+        return names
+
+    def test_analysis_columns_gathered_from_each_record(self):
+        names = self.records()
+        run = self.batch("-d", "0.05", "--analysis", self.ANALYSIS, *names)
+        self.assertEqual(run.returncode, 1, run.stdout + run.stderr)
+        lines = self.read("results", "flatfile.csv").splitlines()
+        head = lines[0].split(",")
+        measures = ["%s_%s" % (m, c) for m in ("pga", "pgv", "arias", "d5_95")
+                    for c in ("1", "2", "3", "rotd50")]
+        # Dampings and periods named as rura-spectra writes them (0.1 may be 0.100).
+        hand = by_hand([SPECTRA] + self.ANALYSIS.split() + [os.path.join(self.dir, names[0]),
+                                                             "-o", "-"], self.dir)
+        written = sorted({(k[1], k[2]) for k in analysis_table(hand.stdout)[0]},
+                         key=lambda k: (float(k[0]), float(k[1])))
+        self.assertEqual([(float(h), float(t)) for h, t in written],
+                         [(0.05, 0.1), (0.05, 1.0), (0.1, 0.1), (0.1, 1.0)])
+        rotds = ["%s_h%s_t%s" % (k, h, t) for k in ("rotd50", "rotd100") for h, t in written]
+        self.assertEqual(head, ["name", "format", "station", "samples", "step", "status", "damping",
+                                "version"] + measures + rotds)
+        rows = [l.split(",") for l in lines[1:]]
+        self.assertEqual([r[0] for r in rows], ["broken", "quake-1", "quake-1-2", "quake-2", "quake-3"])
+        self.assertEqual(rows[0][5:7], ["failed", "0.05"])
+        self.assertEqual(set(rows[0][8:]), {""})
+        sources = {"quake-1": "r/quake-1.txt", "quake-1-2": "s/quake-1.txt",
+                   "quake-2": "r/quake-2.txt", "quake-3": "r/quake-3.txt"}
+        for row in rows[1:]:
+            folder = os.path.join(self.dir, "results", row[0])
+            hand = by_hand([SPECTRA] + self.ANALYSIS.split() + [os.path.join(self.dir, sources[row[0]]),
+                                                                 "-o", "-"], folder)
+            self.assertEqual(hand.returncode, 0, hand.stderr)
+            # the analysis file is the program's own, but for the record's name in comments
+            strip = lambda t: [l for l in t.splitlines() if not l.startswith("#")]
+            self.assertEqual(strip(self.read(folder, "analysis.csv")), strip(hand.stdout))
+            spectra, values = analysis_table(hand.stdout)
+            for column, cell in zip(head[8:], row[8:]):
+                if column.startswith("rotd"):
+                    kind, h, t = column.split("_")
+                    self.assertEqual(cell, spectra[(kind, h[1:], t[1:])], column)
+                else:
+                    measure, component = column.rsplit("_", 1)
+                    self.assertEqual(cell, values[(measure, component)], column)
+            self.assertEqual(row[3:8], ["60", "0.00999999978", "ok", "0.05", rows[1][7]])
+
+    def test_shares_and_summary_write_the_same_flatfile(self):
+        names = self.records()
+        whole = self.batch("-d", "0.05", "--analysis", self.ANALYSIS, "-o", "whole", *names)
+        self.assertEqual(whole.returncode, 1, whole.stderr)
+        ran = 0
+        for i in range(3):
+            env = {}
+            args = ["--shard", "%d/3" % i]
+            if i == 1:  # as a Slurm array task
+                args, env = [], {"SLURM_ARRAY_TASK_ID": "1", "SLURM_ARRAY_TASK_COUNT": "3"}
+            share = self.batch("-d", "0.05", "--analysis", self.ANALYSIS, "-o", "split", *args, *names,
+                               env=env)
+            self.assertIn(share.returncode, (0, 1), share.stderr)
+            self.assertFalse(os.path.exists(os.path.join(self.dir, "split", "flatfile.csv")))
+            ran += len(share.stdout.split("\n\n")[0].splitlines()) - 1
+        self.assertEqual(ran, 5)
+        gathered = subprocess.run([sys.executable, SCRIPT, "--summary", "split"], cwd=self.dir,
+                                  capture_output=True, text=True)
+        self.assertEqual(gathered.returncode, 1)
+        self.assertIn("\n1 of 5 records failed:\n", gathered.stdout)
+        self.assertIn("  invalid number: incomprehensible list input\n", gathered.stdout)
+        self.assertEqual(self.read("split", "flatfile.csv"), self.read("whole", "flatfile.csv"))
+        self.assertEqual(sorted(os.listdir(os.path.join(self.dir, "split"))),
+                         sorted(os.listdir(os.path.join(self.dir, "whole"))))
+        for args in (["--shard", "3/3"], ["--shard", "1"], ["--shard", "-1/2"]):
+            self.assertEqual(self.batch("-d", "0.05", *args, names[0]).returncode, 2, args)
+
+
+class ResumeAndStopTests(BatchTestCase):
+    def counting_program(self, slow=None):
+        """The program behind a script that notes each run's folder; in the
+        folder named `slow` it writes part of its file and waits."""
+        log = os.path.join(self.dir, "runs.log")
+        text = ("#!/bin/sh\n"
+                "case \"$PWD\" in */results/*) echo \"$(basename \"$PWD\")\" >> '%s';; esac\n" % log)
+        if slow:
+            text += ("if [ \"$(basename \"$PWD\")\" = %s ]; then\n"
+                     "  cat >/dev/null; echo $$ > '%s/slow.pid'; echo partial > spectra.csv\n"
+                     "  exec sleep 60\n"
+                     "fi\n") % (slow, self.dir)
+        text += "exec '%s'\n" % PROGRAM
+        path = self.put("program.sh", text)
+        os.chmod(os.path.join(self.dir, path), 0o755)
+        return os.path.join(self.dir, path), log
+
+    def runs(self, log):
+        text = self.read(log) if os.path.exists(log) else ""
+        os.path.exists(log) and os.remove(log)
+        return sorted(text.split())
+
+    def test_resume_runs_only_what_is_not_done_with_these_settings(self):
+        names = [self.put("r%d.txt" % k, record(1.0 + k, n=30)) for k in range(3)]
+        program, log = self.counting_program()
+        self.assertEqual(self.batch("-d", "0.05", *names, program=program).returncode, 0)
+        self.assertEqual(self.runs(log), ["r0", "r1", "r2"])
+        settings = self.read("results", "r1", "settings")
+        self.assertIn("\ndamping: 0.05\n", settings)
+        self.assertTrue(settings.startswith("version: "))
+        first = self.read("results", "flatfile.csv")
+        with open(os.path.join(self.dir, "results", "r1", "status"), "w") as f:
+            f.write("interrupted\n")
+        run = self.batch("-d", "0.05", "--resume", *names, program=program)
+        self.assertEqual(run.returncode, 0, run.stdout + run.stderr)
+        self.assertEqual(self.runs(log), ["r1"])
+        self.assertEqual(self.read("results", "flatfile.csv"), first)
+        self.assertEqual(len(run.stdout.splitlines()), 4)
+        # Another damping, or a changed record, is not the same result.
+        self.batch("-d", "0.1", "--resume", *names, program=program)
+        self.assertEqual(self.runs(log), ["r0", "r1", "r2"])
+        self.put("r2.txt", record(9.0, n=30))
+        self.batch("-d", "0.1", "--resume", *names, program=program)
+        self.assertEqual(self.runs(log), ["r2"])
+
+    def test_ctrl_c_ends_the_runs_and_resume_finishes(self):
+        names = [self.put("r%d.txt" % k, record(1.0 + k, n=30)) for k in range(2)]
+        names.append(self.put("slow.txt", record(3.0, n=30)))
+        names += [self.put("z%d.txt" % k, record(1.0 + k, n=30)) for k in range(3)]
+        program, log = self.counting_program(slow="slow")
+        batch = subprocess.Popen(self.command("-d", "0.05", "-j", "1", *names, program=program),
+                                 cwd=self.dir, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                 text=True)
+        pid_file = os.path.join(self.dir, "slow.pid")
+        for _ in range(600):
+            if os.path.exists(pid_file) and os.path.getsize(pid_file):
+                break
+            time.sleep(0.05)
+        slow_pid = int(self.read(pid_file))
+        batch.send_signal(signal.SIGINT)
+        out, err = batch.communicate(timeout=30)
+        self.assertEqual(batch.returncode, 130, out + err)
+        self.assertNotIn("Traceback", err)
+        lines = out.splitlines()
+        self.assertEqual([l.split()[:2] for l in lines[1:4]],
+                         [["r0.txt", "ok"], ["r1.txt", "ok"], ["slow.txt", "INTERRUPTED"]])
+        self.assertIn("\n1 of 3 records interrupted: slow.txt\n", out)
+        self.assertIn("Stopped: 3 records not run.", out)
+        self.assertEqual(self.read("results", "slow", "status").splitlines()[0], "interrupted")
+        self.assertFalse(os.path.exists(os.path.join(self.dir, "results", "slow", "spectra.csv")))
+        self.assertFalse(os.path.exists(os.path.join(self.dir, "results", "z0")))
+        self.assertFalse(os.path.exists(os.path.join(self.dir, "results", "flatfile.csv")))
+        with self.assertRaises(ProcessLookupError):
+            for _ in range(100):  # ended, or at most a zombie being reaped
+                os.kill(slow_pid, 0)
+                with open("/proc/%d/stat" % slow_pid) as f:
+                    if f.read().split(") ")[1].startswith("Z"):
+                        raise ProcessLookupError
+                time.sleep(0.05)
+        self.runs(log)
+        run = self.batch("-d", "0.05", "-j", "1", "--resume", *names)
+        self.assertEqual(run.returncode, 0, run.stdout + run.stderr)
+        whole = self.batch("-d", "0.05", "-o", "whole", *names)
+        self.assertEqual(self.read("results", "flatfile.csv"), self.read("whole", "flatfile.csv"))
+
+
 def main():
-    global SCRIPT, PROGRAM
+    global SCRIPT, PROGRAM, IMPORTER, SPECTRA
     parser = argparse.ArgumentParser(add_help=False)
     parser.add_argument("--script", default=SCRIPT)
     parser.add_argument("--program", required=True)
+    parser.add_argument("--importer", required=True)
+    parser.add_argument("--spectra", required=True)
     args, rest = parser.parse_known_args()
     SCRIPT, PROGRAM = os.path.abspath(args.script), os.path.abspath(args.program)
+    IMPORTER, SPECTRA = os.path.abspath(args.importer), os.path.abspath(args.spectra)
     unittest.main(argv=[sys.argv[0]] + rest)
 
 
