@@ -1,0 +1,81 @@
+// The time rura-spectra spends in each stage on a record: reading,
+// oscillators, rotation, writing; at the 111 NGA-West2 periods and 5 %,
+// then at three dampings, then at the program's 300 periods.
+//   spectra_timing RECORD [REPEATS]
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "analysis/spectra_compute.h"
+#include "spectra_cli/period_lists.h"
+#include "spectra_cli/record_input.h"
+#include "spectra_cli/spectra_output.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+void run(const std::string& name, const std::string& record, std::vector<double> periods,
+         std::vector<double> dampings, int repeats) {
+  using namespace rura;
+  double best[4] = {1e300, 1e300, 1e300, 1e300};
+  for (int r = 0; r < repeats; ++r) {
+    const auto t0 = Clock::now();
+    spectra_cli::LoadResult loaded = spectra_cli::load_record({record});
+    if (!loaded.ok) {
+      std::fprintf(stderr, "%s\n", loaded.error.c_str());
+      std::exit(1);
+    }
+    const analysis::Motion motion = analysis::prepare_motion(loaded.record.dt, loaded.record.acc);
+    const auto t1 = Clock::now();
+    analysis::SpectraRequest request;
+    request.periods = periods;
+    request.dampings = dampings;
+    request.percentiles = {0, 50, 100};
+    const analysis::AngleTable angles = analysis::angle_table();
+    Clock::duration osc{}, rot{};
+    spectra_cli::OutputTables t;
+    for (double h : dampings) {
+      const auto a = Clock::now();
+      const analysis::DampingResponse resp = analysis::respond(motion, h, periods, request);
+      const auto b = Clock::now();
+      auto rows = analysis::spectrum_rows(resp, periods, request, angles);
+      const auto c = Clock::now();
+      osc += b - a;
+      rot += c - b;
+      t.rows.insert(t.rows.end(), rows.begin(), rows.end());
+    }
+    const auto t2 = Clock::now();
+    t.component_names = loaded.record.names;
+    t.percentiles = request.percentiles;
+    t.horizontals = {1, 2};
+    const std::string text = spectra_cli::csv_text(t);
+    const auto t3 = Clock::now();
+    const double split[4] = {ms(t1 - t0), ms(osc), ms(rot), ms(t3 - t2)};
+    for (int i = 0; i < 4; ++i) best[i] = std::min(best[i], split[i]);
+    if (text.empty()) std::exit(1);
+  }
+  std::printf("%-34s reading %6.2f ms  oscillators %6.2f ms  rotation %6.2f ms  writing %5.2f ms  total %6.2f ms\n",
+              name.c_str(), best[0], best[1], best[2], best[3], best[0] + best[1] + best[2] + best[3]);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: spectra_timing RECORD [REPEATS]\n");
+    return 2;
+  }
+  const int repeats = argc > 2 ? std::atoi(argv[2]) : 5;
+  const auto nga = rura::spectra_cli::nga_west2_periods();
+  std::vector<double> program;
+  for (int j = 1; j <= 300; ++j) program.push_back(j / 20.0);
+  run("111 periods, 5 %", argv[1], {nga.begin(), nga.end()}, {0.05}, repeats);
+  run("111 periods, 2 %, 5 %, 10 %", argv[1], {nga.begin(), nga.end()}, {0.02, 0.05, 0.1}, repeats);
+  run("program's 300 periods, 5 %", argv[1], program, {0.05}, repeats);
+  return 0;
+}

@@ -1,0 +1,20 @@
+// rura-spectra: response spectra, RotDnn and intensity measures of a record.
+#include <string>
+#include <vector>
+
+#include "os/os.h"
+#include "spectra_cli/spectra_run.h"
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  std::string out, err;
+  const int status = rura::spectra_cli::run_spectra(args, out, err);
+  int error = rura::os::write_all(rura::os::standard_output(), out);
+  rura::os::write_all(rura::os::standard_error(), err);
+  if (error != 0 && status == 0) {
+    rura::os::write_all(rura::os::standard_error(),
+                        "rura-spectra: cannot write to standard output: " + rura::os::error_text(error) + "\n");
+    return 1;
+  }
+  return status;
+}

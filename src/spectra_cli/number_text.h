@@ -1,0 +1,16 @@
+// The text of a double that reads back to the same double: the shortest
+// (std::to_chars), in to_chars' choice of fixed or scientific form.
+//   0.1 -> "0.1"; 1e-07 -> "1e-07"; 980.665 -> "980.665"; 0 -> "0"
+#pragma once
+
+#include <string>
+
+namespace rura::spectra_cli {
+
+std::string double_text(double value);
+
+// Without to_chars: the fewest significant digits of printf's "%.*g" that
+// read back, for a library that lacks floating-point to_chars.
+std::string double_text_fallback(double value);
+
+}  // namespace rura::spectra_cli

@@ -1,0 +1,175 @@
+#include "spectra_cli/spectra_options.h"
+
+#include <cmath>
+
+#include "import/text_scan.h"
+#include "os/os.h"
+#include "spectra_cli/number_text.h"
+#include "spectra_cli/period_lists.h"
+
+namespace rura::spectra_cli {
+namespace {
+
+bool read_file_text(const std::string& name, std::string& content, std::string& error) {
+  const os::Opened f = os::open_file(name.c_str(), os::OpenMode::read_only);
+  if (f.error != 0) {
+    error = name + ": cannot be read: " + os::error_text(f.error);
+    return false;
+  }
+  char buffer[4096];
+  for (;;) {
+    const os::Transferred t = os::read_some(f.file, buffer, sizeof buffer);
+    if (t.error != 0) {
+      os::close_file(f.file);
+      error = name + ": cannot be read: " + os::error_text(t.error);
+      return false;
+    }
+    if (t.bytes == 0) break;
+    content.append(buffer, t.bytes);
+  }
+  os::close_file(f.file);
+  return true;
+}
+
+std::string quoted(const std::string& s) { return "\"" + import::shown(s) + "\""; }
+
+}  // namespace
+
+const char* const kUsage =
+    "Usage: rura-spectra [options] FILE... -o OUT\n"
+    "Response spectra of a record at any periods and dampings, in double\n"
+    "precision: pseudo-spectral and true values per component, the\n"
+    "orientation-independent RotD00/50/100 of two horizontals, and intensity\n"
+    "measures.\n"
+    "\n"
+    "FILE: a record in the program's layout, or the files rura-import reads\n"
+    "(PEER .AT2, K-NET/KiK-net, COSMOS Volume 2, delimited columns in cm/s2).\n"
+    "\n"
+    "Options:\n"
+    "  -o, --output OUT      the file to write; - for standard output\n"
+    "  --periods P           nga-west2 (default: the 111 periods of the NGA-West2\n"
+    "                        flatfile, 0.01 s to 20 s), program (0.05 s to 15 s\n"
+    "                        by 0.05 s), a list 0.1,0.2,1, log:START:END:N,\n"
+    "                        or @FILE (one period a line)\n"
+    "  --damping LIST        fractions of critical damping, 0 <= h < 1 (default 0.05)\n"
+    "  --unit U              g (default), cm/s2 or m/s2 for accelerations;\n"
+    "                        velocities are in cm/s, displacements in cm\n"
+    "  --rotd LIST           RotD percentiles, e.g. 0,50,100 (default 50,100 with\n"
+    "                        two horizontal components), or none\n"
+    "  --horizontals I,J     the horizontal pair, from 1 (default 1,2)\n"
+    "  --measures            add PGA, PGV, PGD, Arias intensity, D5-75, D5-95, CAV\n"
+    "  --format F            csv or json (default: json for OUT ending in .json)\n"
+    "  -h, --help            show this help\n"
+    "  --version             show the version\n";
+
+const char* unit_label(AccUnit unit) {
+  switch (unit) {
+    case AccUnit::g: return "g";
+    case AccUnit::m_s2: return "m/s2";
+    default: return "cm/s2";
+  }
+}
+
+double unit_divisor(AccUnit unit) {
+  switch (unit) {
+    case AccUnit::g: return 980.665;
+    case AccUnit::m_s2: return 100.0;
+    default: return 1.0;
+  }
+}
+
+std::string parse_options(const std::vector<std::string>& args, Options& o, bool& help,
+                          bool& version) {
+  bool periods_given = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    std::string name = args[i], value;
+    bool has_value = false;
+    if (name.size() > 2 && name.substr(0, 2) == "--") {
+      const std::size_t eq = name.find('=');
+      if (eq != std::string::npos) {
+        value = name.substr(eq + 1);
+        name = name.substr(0, eq);
+        has_value = true;
+      }
+    }
+    auto take = [&](std::string& v) -> bool {
+      if (has_value) {
+        v = value;
+        return true;
+      }
+      if (i + 1 >= args.size()) return false;
+      v = args[++i];
+      return true;
+    };
+    static constexpr const char* kValued[] = {"-o", "--output", "--periods", "--damping", "--unit",
+                                              "--rotd", "--horizontals", "--format", "--kernel",
+                                              "--oversample"};
+    bool valued = false;
+    for (const char* v : kValued) valued |= name == v;
+    std::string v;
+    if (valued && !take(v)) return name + ": a value must follow";
+    if (!valued && has_value) return name + ": takes no value";
+
+    if (name == "-h" || name == "--help") {
+      help = true;
+    } else if (name == "--version") {
+      version = true;
+    } else if (name == "-o" || name == "--output") {
+      o.output = v;
+    } else if (name == "--periods") {
+      o.periods_text = v;
+      periods_given = true;
+    } else if (name == "--damping") {
+      std::string bad;
+      if (!split_numbers(v, o.dampings, bad)) return "--damping: " + quoted(bad) + " is not a number";
+      for (double h : o.dampings)
+        if (!(h >= 0 && h < 1)) return "--damping: " + quoted(double_text(h)) + " is out of range (0 <= h < 1)";
+    } else if (name == "--unit") {
+      if (v == "g") o.unit = AccUnit::g;
+      else if (v == "cm/s2") o.unit = AccUnit::cm_s2;
+      else if (v == "m/s2") o.unit = AccUnit::m_s2;
+      else return "--unit: unknown unit " + quoted(v) + " (g, cm/s2 or m/s2)";
+    } else if (name == "--rotd") {
+      std::vector<double> ps;
+      if (v != "none") {
+        std::string bad;
+        if (!split_numbers(v, ps, bad)) return "--rotd: " + quoted(bad) + " is not a percentile";
+        for (double p : ps)
+          if (!(p >= 0 && p <= 100 && p == std::floor(p)))
+            return "--rotd: " + quoted(v) + " holds a value that is not a whole percentile from 0 to 100";
+      }
+      o.rotd = ps;
+    } else if (name == "--horizontals") {
+      std::vector<double> hs;
+      std::string bad;
+      if (!split_numbers(v, hs, bad) || hs.size() != 2 || hs[0] != std::floor(hs[0]) ||
+          hs[1] != std::floor(hs[1]) || hs[0] < 1 || hs[1] < 1 || hs[0] == hs[1] || hs[0] > 99 || hs[1] > 99)
+        return "--horizontals: " + quoted(v) + " is not two different components, e.g. 1,2";
+      o.horizontals = {static_cast<int>(hs[0]), static_cast<int>(hs[1])};
+      o.horizontals_given = true;
+    } else if (name == "--measures") {
+      o.measures = true;
+    } else if (name == "--format") {
+      if (v == "csv") o.format = OutputFormat::csv;
+      else if (v == "json") o.format = OutputFormat::json;
+      else return "--format: unknown format " + quoted(v) + " (csv or json)";
+    } else if (name == "--kernel") {
+      o.kernel = v;
+    } else if (name == "--oversample") {
+      return "--oversample: not available in this version (peaks are taken at the record's samples)";
+    } else if (name.size() > 1 && name[0] == '-' && name != "-") {
+      return "unknown option " + quoted(name);
+    } else {
+      o.files.push_back(name);
+    }
+  }
+  if (help || version) return "";
+  if (o.files.empty()) return "name a record file";
+  if (o.output.empty()) return "name the output with -o (- for standard output)";
+  const std::string e = read_periods(o.periods_text, o.periods, read_file_text);
+  if (!e.empty()) return "--periods: " + e;
+  (void)periods_given;
+  return "";
+}
+
+}  // namespace rura::spectra_cli

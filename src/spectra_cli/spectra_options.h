@@ -1,0 +1,41 @@
+// The command line of rura-spectra, read into one structure.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace rura::spectra_cli {
+
+extern const char* const kUsage;
+
+enum class AccUnit { g, cm_s2, m_s2 };
+enum class OutputFormat { automatic, csv, json };
+
+struct Options {
+  std::vector<std::string> files;
+  std::string output;                  // "-": standard output
+  std::string periods_text = "nga-west2";
+  std::vector<double> periods;
+  std::vector<double> dampings{0.05};
+  AccUnit unit = AccUnit::g;
+  std::optional<std::vector<double>> rotd;  // unset: 50,100 where two horizontals; empty: none
+  std::vector<int> horizontals{1, 2};
+  bool horizontals_given = false;
+  bool measures = false;
+  OutputFormat format = OutputFormat::automatic;
+  std::string kernel;                  // --kernel NAME (tests, timing)
+};
+
+// Reads the arguments (without the program name); "" on success, else one
+// line naming the option: {"--damping", "1"} ->
+// "--damping: 1 is out of range (0 <= h < 1)".
+std::string parse_options(const std::vector<std::string>& args, Options& o, bool& help,
+                          bool& version);
+
+// "g", "cm/s2", "m/s2"
+const char* unit_label(AccUnit unit);
+// cm/s2 in the unit: 980.665 for g, 100 for m/s2, 1 for cm/s2.
+double unit_divisor(AccUnit unit);
+
+}  // namespace rura::spectra_cli

@@ -1,0 +1,162 @@
+#include "spectra_cli/spectra_output.h"
+
+#include <cstdio>
+#include <limits>
+
+#include "spectra_cli/number_text.h"
+
+namespace rura::spectra_cli {
+namespace {
+
+constexpr const char* kPerComponent[] = {"psa", "psv", "sd", "sa", "sv", "avel"};
+constexpr const char* kMeasureColumns[] = {"pga", "pgv", "pgd", "arias", "d5_75", "d5_95", "cav"};
+
+// A row's values in the order of spectra_columns(), in the output unit.
+std::vector<double> row_values(const OutputTables& t, const analysis::SpectrumRow& r) {
+  const double d = unit_divisor(t.unit);
+  std::vector<double> v{r.damping, r.period};
+  for (const auto& c : r.comps) {
+    const double x[] = {c.psa / d, c.psv, c.sd, c.sa / d, c.sv, c.avel};
+    v.insert(v.end(), std::begin(x), std::end(x));
+  }
+  if (!t.percentiles.empty()) {
+    for (double x : r.rotd.values) v.push_back(x / d);
+    v.push_back(r.rotd.angle_min);
+    v.push_back(r.rotd.angle_max);
+  }
+  return v;
+}
+
+// Measure rows: per component, then the RotD50 row; absent values are NaN.
+std::vector<std::pair<std::string, std::vector<double>>> measure_rows(const OutputTables& t) {
+  const double d = unit_divisor(t.unit);
+  std::vector<std::pair<std::string, std::vector<double>>> rows;
+  for (std::size_t c = 0; c < t.measures.size(); ++c) {
+    const auto& m = t.measures[c];
+    rows.push_back({std::to_string(c + 1), {m.pga / d, m.pgv, m.pgd, m.arias, m.d5_75, m.d5_95, m.cav}});
+  }
+  if (t.ground_rotd50) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    rows.push_back({"rotd50",
+                    {t.ground_rotd50->acc.values[0] / d, t.ground_rotd50->vel.values[0],
+                     t.ground_rotd50->dis.values[0], nan, nan, nan, nan}});
+  }
+  return rows;
+}
+
+std::string json_string(const std::string& s) {
+  std::string out = "\"";
+  for (unsigned char c : s) {
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += static_cast<char>(c);
+    } else if (c < 0x20) {
+      char e[8];
+      std::snprintf(e, sizeof e, "\\u%04x", c);
+      out += e;
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out + "\"";
+}
+
+std::string json_number(double v) { return v == v ? double_text(v) : "null"; }
+
+}  // namespace
+
+std::string rotd_column(double percentile) {
+  char text[16];
+  std::snprintf(text, sizeof text, "rotd%02d", static_cast<int>(percentile));
+  return text;
+}
+
+std::vector<std::string> spectra_columns(const OutputTables& t) {
+  std::vector<std::string> cols{"damping", "period"};
+  for (std::size_t c = 0; c < t.component_names.size(); ++c)
+    for (const char* q : kPerComponent) cols.push_back(std::string(q) + "_" + std::to_string(c + 1));
+  if (!t.percentiles.empty()) {
+    for (double p : t.percentiles) cols.push_back(rotd_column(p));
+    cols.push_back("rotd00_angle");
+    cols.push_back("rotd100_angle");
+  }
+  return cols;
+}
+
+std::string csv_text(const OutputTables& t) {
+  std::string out = "# rura-spectra\n# input: ";
+  for (std::size_t i = 0; i < t.input_files.size(); ++i) out += (i ? ", " : "") + t.input_files[i];
+  out += " (" + t.format + ")\n# components:";
+  for (std::size_t c = 0; c < t.component_names.size(); ++c)
+    out += (c ? ", " : " ") + std::to_string(c + 1) + " = " + t.component_names[c];
+  out += "\n# unit: psa, sa in " + std::string(unit_label(t.unit)) +
+         "; psv, sv, avel in cm/s; sd in cm; period in s; damping as a fraction of critical\n";
+  if (!t.percentiles.empty())
+    out += "# rotd: percentiles of psa over angles 0..179 deg from component " +
+           std::to_string(t.horizontals[0]) + " towards component " +
+           std::to_string(t.horizontals[1]) + "; angles in degrees\n";
+  if (!t.measures.empty())
+    out += "# measures: pga in " + std::string(unit_label(t.unit)) +
+           ", pgv in cm/s, pgd in cm (trapezoidal integration, no baseline correction), arias in m/s, "
+           "d5_75 and d5_95 in s, cav in cm/s\n";
+  out += "# command: " + t.command + "\n";
+  const auto cols = spectra_columns(t);
+  for (std::size_t i = 0; i < cols.size(); ++i) out += (i ? "," : "") + cols[i];
+  out += "\n";
+  for (const auto& r : t.rows) {
+    const auto v = row_values(t, r);
+    for (std::size_t i = 0; i < v.size(); ++i) out += (i ? "," : "") + double_text(v[i]);
+    out += "\n";
+  }
+  if (!t.measures.empty()) {
+    out += "\ncomponent";
+    for (const char* c : kMeasureColumns) out += std::string(",") + c;
+    out += "\n";
+    for (const auto& [name, v] : measure_rows(t)) {
+      out += name;
+      for (double x : v) out += "," + (x == x ? double_text(x) : std::string());
+      out += "\n";
+    }
+  }
+  return out;
+}
+
+std::string json_text(const OutputTables& t) {
+  std::string out = "{\n  \"input\": [";
+  for (std::size_t i = 0; i < t.input_files.size(); ++i)
+    out += (i ? ", " : "") + json_string(t.input_files[i]);
+  out += "],\n  \"format\": " + json_string(t.format) + ",\n  \"components\": [";
+  for (std::size_t c = 0; c < t.component_names.size(); ++c)
+    out += (c ? ", " : "") + json_string(t.component_names[c]);
+  out += "],\n  \"unit\": {\"acceleration\": " + json_string(unit_label(t.unit)) +
+         ", \"velocity\": \"cm/s\", \"displacement\": \"cm\"},\n";
+  if (!t.percentiles.empty())
+    out += "  \"horizontals\": [" + std::to_string(t.horizontals[0]) + ", " +
+           std::to_string(t.horizontals[1]) + "],\n";
+  out += "  \"command\": " + json_string(t.command) + ",\n  \"columns\": {\n";
+  const auto cols = spectra_columns(t);
+  std::vector<std::vector<double>> values;
+  for (const auto& r : t.rows) values.push_back(row_values(t, r));
+  for (std::size_t i = 0; i < cols.size(); ++i) {
+    out += "    " + json_string(cols[i]) + ": [";
+    for (std::size_t k = 0; k < values.size(); ++k) out += (k ? ", " : "") + json_number(values[k][i]);
+    out += i + 1 < cols.size() ? "],\n" : "]\n";
+  }
+  out += "  }";
+  if (!t.measures.empty()) {
+    const auto rows = measure_rows(t);
+    out += ",\n  \"measures\": {\n    \"component\": [";
+    for (std::size_t k = 0; k < rows.size(); ++k) out += (k ? ", " : "") + json_string(rows[k].first);
+    out += "]";
+    for (std::size_t i = 0; i < std::size(kMeasureColumns); ++i) {
+      out += ",\n    " + json_string(kMeasureColumns[i]) + ": [";
+      for (std::size_t k = 0; k < rows.size(); ++k)
+        out += (k ? ", " : "") + json_number(rows[k].second[i]);
+      out += "]";
+    }
+    out += "\n  }";
+  }
+  return out + "\n}\n";
+}
+
+}  // namespace rura::spectra_cli

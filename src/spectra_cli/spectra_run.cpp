@@ -1,0 +1,131 @@
+#include "spectra_cli/spectra_run.h"
+
+#include "analysis/spectra_compute.h"
+#include "os/os.h"
+#include "spectra_cli/record_input.h"
+#include "spectra_cli/spectra_options.h"
+#include "spectra_cli/spectra_output.h"
+
+#ifndef RURA_VERSION
+#define RURA_VERSION "0.1.0"
+#endif
+
+namespace rura::spectra_cli {
+
+std::string write_replacing(const std::string& target, const std::string& text) {
+  const std::string temporary = target + ".partial";
+  const os::Opened f = os::open_file(temporary.c_str(), os::OpenMode::create);
+  if (f.error != 0) return "cannot create " + temporary + ": " + os::error_text(f.error);
+  int error = os::write_all(f.file, text);
+  if (error == 0 && os::is_regular_file(f.file))
+    error = os::cut_file(f.file, static_cast<long long>(text.size()));
+  const int closed = os::close_file(f.file);
+  if (error == 0) error = closed;
+  if (error != 0) {
+    os::remove_file(temporary.c_str());
+    return "cannot write " + temporary + ": " + os::error_text(error);
+  }
+  error = os::rename_file(temporary.c_str(), target.c_str());
+  if (error != 0) {
+    os::remove_file(temporary.c_str());
+    return "cannot rename " + temporary + " to " + target + ": " + os::error_text(error);
+  }
+  return "";
+}
+
+int run_spectra(const std::vector<std::string>& args, std::string& out, std::string& err) {
+  Options o;
+  bool help = false, version = false;
+  const std::string usage = parse_options(args, o, help, version);
+  if (!usage.empty()) {
+    err += "rura-spectra: " + usage + "\n";
+    return kBadUsage;
+  }
+  if (help) {
+    out += kUsage;
+    return kDone;
+  }
+  if (version) {
+    out += "rura-spectra " RURA_VERSION "\n";
+    return kDone;
+  }
+  for (const auto& f : o.files) {
+    if (f == o.output) {
+      err += "rura-spectra: the output " + o.output + " is an input file; name another with -o\n";
+      return kBadUsage;
+    }
+  }
+  analysis::SpectraRequest request;
+  if (!o.kernel.empty()) {
+    request.kernel = analysis::find_response_kernel(o.kernel);
+    if (!request.kernel) {
+      err += "rura-spectra: --kernel: no kernel \"" + o.kernel + "\" runs here\n";
+      return kBadUsage;
+    }
+  }
+
+  LoadResult loaded = load_record(o.files);
+  if (!loaded.ok) {
+    err += "rura-spectra: " + loaded.error + "\n";
+    return kBadInput;
+  }
+  LoadedRecord& rec = loaded.record;
+  const std::size_t comps = rec.acc.size();
+  const bool pair = static_cast<std::size_t>(o.horizontals[0]) <= comps &&
+                    static_cast<std::size_t>(o.horizontals[1]) <= comps;
+  if (o.horizontals_given && !pair) {
+    err += "rura-spectra: --horizontals: the record has " + std::to_string(comps) +
+           " component" + (comps == 1 ? "" : "s") + "\n";
+    return kBadInput;
+  }
+  if (o.rotd && !o.rotd->empty() && !pair) {
+    err += "rura-spectra: --rotd: needs two horizontal components; the record has " +
+           std::to_string(comps) + "\n";
+    return kBadInput;
+  }
+  request.periods = o.periods;
+  request.dampings = o.dampings;
+  request.percentiles = o.rotd ? *o.rotd : (pair ? std::vector<double>{50, 100} : std::vector<double>{});
+  if (pair)
+    request.horizontals = {static_cast<std::size_t>(o.horizontals[0] - 1),
+                           static_cast<std::size_t>(o.horizontals[1] - 1)};
+
+  const analysis::Motion motion = analysis::prepare_motion(rec.dt, std::move(rec.acc));
+  OutputTables t;
+  t.input_files = o.files;
+  t.format = rec.format;
+  t.component_names = rec.names;
+  t.command = "rura-spectra";
+  for (const auto& a : args) t.command += " " + a;
+  t.unit = o.unit;
+  t.percentiles = request.percentiles;
+  t.horizontals = o.horizontals;
+  t.rows = analysis::compute_spectra(motion, request);
+  if (o.measures) {
+    for (std::size_t c = 0; c < comps; ++c)
+      t.measures.push_back(
+          analysis::intensity_measures(motion.acc[c], motion.vel[c], motion.dis[c], motion.dt));
+    if (pair) {
+      analysis::SpectraRequest r50 = request;
+      r50.percentiles = {50};
+      t.ground_rotd50 = analysis::ground_rotd(motion, r50);
+    }
+  }
+
+  const bool json = o.format == OutputFormat::json ||
+                    (o.format == OutputFormat::automatic && o.output.size() >= 5 &&
+                     o.output.substr(o.output.size() - 5) == ".json");
+  const std::string text = json ? json_text(t) : csv_text(t);
+  if (o.output == "-") {
+    out += text;
+    return kDone;
+  }
+  const std::string error = write_replacing(o.output, text);
+  if (!error.empty()) {
+    err += "rura-spectra: " + error + "\n";
+    return kBadInput;
+  }
+  return kDone;
+}
+
+}  // namespace rura::spectra_cli
