@@ -1,10 +1,18 @@
 #include "rura_core_adapter.h"
 
 #include <algorithm>
+#include <chrono>
+#include <filesystem>
 #include <memory>
 #include <mutex>
+#include <random>
+#include <sstream>
 #include <string_view>
 
+#include "analysis/ground_motion.h"
+#include "analysis/response_kernel.h"
+#include "analysis/spectra_compute.h"
+#include "import/import_run.h"
 #include "os/os.h"
 #include "record/ground_velocity.h"
 #include "record/record_reader.h"
@@ -12,6 +20,7 @@
 #include "spectra/period_grid.h"
 #include "spectra/spectrum_sweep.h"
 #include "spectra/sweep_kernel.h"
+#include "spectra_cli/period_lists.h"
 #include "textio/line_source.h"
 #include "textio/list_read.h"
 #include "textio/run_stop.h"
@@ -111,6 +120,60 @@ StoredRecord read_record(const std::string& path) {
   return out;
 }
 
+// rura-import's own run, writing the record into a folder of its own that
+// is removed afterwards; the record is then read as the program reads it.
+ImportedRecord import_files(const ImportRequest& request) {
+  namespace fs = std::filesystem;
+  std::vector<std::string> args = request.paths;
+  auto option = [&](const char* name, const std::string& value) {
+    if (!value.empty()) {
+      args.emplace_back(name);
+      args.push_back(value);
+    }
+  };
+  option("--unit", request.unit);
+  option("--format", request.format);
+  option("--input-unit", request.input_unit);
+  option("--dt", request.dt);
+  option("--columns", request.columns);
+  option("--start", request.start);
+  option("--end", request.end);
+  if (request.decimal_comma) args.emplace_back("--decimal-comma");
+  if (request.strong) args.insert(args.end(), {"--window", "strong"});
+
+  std::error_code error;
+  const fs::path temporary = fs::temp_directory_path(error);
+  fs::path folder;
+  std::random_device entropy;
+  for (int attempt = 0; attempt < 100 && folder.empty() && !error; ++attempt) {
+    const fs::path name = temporary / ("rura-import-" + std::to_string(entropy()));
+    if (fs::create_directory(name, error)) folder = name;
+  }
+  if (folder.empty())
+    throw CommandFailure{"rura-import: cannot make a temporary folder: " + error.message()};
+  const std::string output = (folder / "record.txt").string();
+  args.emplace_back("-o");
+  args.push_back(output);
+
+  std::ostringstream out, err;
+  ImportedRecord result;
+  try {
+    const int status = import::run_import(args, out, err);
+    if (status != import::kDone) throw CommandFailure{without_last_line_end(err.str())};
+    std::istringstream notes(err.str());
+    for (std::string line; std::getline(notes, line);) {
+      constexpr std::string_view kNote = "rura-import: note: ";
+      result.notes.push_back(line.rfind(kNote, 0) == 0 ? line.substr(kNote.size()) : line);
+    }
+    result.record = read_record(output);
+  } catch (...) {
+    fs::remove_all(folder, error);
+    throw;
+  }
+  fs::remove_all(folder, error);
+  return result;
+}
+
 std::vector<std::string> kernel_names() {
   std::vector<std::string> out;
   for (const SweepKernel& k : kKernels) out.emplace_back(kernel_name(k));
@@ -160,6 +223,88 @@ void ground_velocity(const float* acc, std::int32_t n, float dt, float* vel) {
   const std::int32_t rows = std::max<std::int32_t>(n, 1);
   for (std::int32_t k = 0; k < rows; ++k)
     for (int c = 0; c < 3; ++c) vel[3 * k + c] = dy[c][k];
+}
+
+std::string named_periods(const std::string& name, std::vector<double>& periods) {
+  // No list from a file: the caller reads its own files.
+  if (!name.empty() && name[0] == '@') return "\"" + name + "\" is not a named list of periods";
+  const std::string error = spectra_cli::read_periods(name, periods, nullptr);
+  if (!error.empty()) periods.clear();
+  return error;
+}
+
+std::vector<std::string> response_kernel_names() {
+  std::vector<std::string> out;
+  for (const analysis::ResponseKernel& k : analysis::response_kernels()) out.emplace_back(k.name);
+  return out;
+}
+
+bool response_kernel_runs(const std::string& name) {
+  return analysis::find_response_kernel(name) != nullptr;
+}
+
+std::string chosen_response_kernel_name() {
+  return std::string(analysis::widest_response_kernel().name);
+}
+
+AnalysisResult analyse(const AnalysisRequest& request) {
+  using Clock = std::chrono::steady_clock;
+  const auto start = Clock::now();
+  std::vector<std::vector<double>> acc(request.comps);
+  for (std::size_t c = 0; c < request.comps; ++c) {
+    acc[c].resize(request.n);
+    const double* from = request.acc + static_cast<std::ptrdiff_t>(c) * request.component_step;
+    for (std::size_t k = 0; k < request.n; ++k)
+      acc[c][k] = from[static_cast<std::ptrdiff_t>(k) * request.sample_step];
+  }
+  const analysis::Motion motion = analysis::prepare_motion(request.dt, std::move(acc));
+
+  analysis::SpectraRequest r;
+  r.periods = request.periods;
+  r.dampings = request.dampings;
+  r.percentiles = request.percentiles;
+  r.horizontals = {request.horizontals[0], request.horizontals[1]};
+  if (!request.kernel.empty()) r.kernel = analysis::find_response_kernel(request.kernel);
+  const std::vector<analysis::SpectrumRow> rows = analysis::compute_spectra(motion, r);
+
+  AnalysisResult out;
+  const std::size_t cells = rows.size() * request.comps;
+  for (auto* v : {&out.psa, &out.psv, &out.sd, &out.sa, &out.sv, &out.avel}) v->reserve(cells);
+  for (const analysis::SpectrumRow& row : rows) {
+    for (const analysis::ComponentSpectrum& c : row.comps) {
+      out.psa.push_back(c.psa);
+      out.psv.push_back(c.psv);
+      out.sd.push_back(c.sd);
+      out.sa.push_back(c.sa);
+      out.sv.push_back(c.sv);
+      out.avel.push_back(c.avel);
+    }
+  }
+  if (!request.percentiles.empty()) {
+    out.rotd.resize(request.percentiles.size() * rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      for (std::size_t p = 0; p < request.percentiles.size(); ++p)
+        out.rotd[p * rows.size() + i] = rows[i].rotd.values[p];
+      out.angle_min.push_back(rows[i].rotd.angle_min);
+      out.angle_max.push_back(rows[i].rotd.angle_max);
+    }
+  }
+  if (request.measures) {
+    for (std::size_t c = 0; c < request.comps; ++c) {
+      const analysis::IntensityMeasures m = analysis::intensity_measures(
+          motion.acc[c], motion.vel[c], motion.dis[c], motion.dt);
+      for (double x : {m.pga, m.pgv, m.pgd, m.arias, m.d5_75, m.d5_95, m.cav})
+        out.measures.push_back(x);
+    }
+    if (request.comps >= 2 && request.horizontals[0] != request.horizontals[1]) {
+      analysis::SpectraRequest r50 = r;
+      r50.percentiles = {50};
+      const analysis::GroundRotD g = analysis::ground_rotd(motion, r50);
+      out.ground_rotd50 = {g.acc.values[0], g.vel.values[0], g.dis.values[0]};
+    }
+  }
+  out.core_seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  return out;
 }
 
 }  // namespace rura::python

@@ -53,12 +53,13 @@ def run_vuv(folder, record_name, damping_text, spectra_name="spectra.csv"):
 
 def write_record(path, time, acc, header=None):
     """A record in the program's layout: four quoted header values, then
-    time and three accelerations a line, each float written with enough
-    digits to read back to the same single-precision value."""
+    time (as decimal text, 6 decimals) and three accelerations a line, each
+    written with enough digits to read back to the same single-precision
+    value."""
     header = header or ["made by a test", "components: A, B, C", "units: cm/s2", "-"]
     lines = [f'"{h}"' for h in header]
-    for t, row in zip(np.asarray(time, np.float32), np.asarray(acc, np.float32)):
-        lines.append(" ".join(repr(float(v)) for v in (t, *row)))
+    for t, row in zip(np.asarray(time, np.float64), np.asarray(acc, np.float32)):
+        lines.append(f"{t:.6f} " + " ".join(repr(float(v)) for v in row))
     path.write_text("\n".join(lines) + "\n")
     return path
 

@@ -82,6 +82,35 @@ BAD_ARGUMENTS = [
     (lambda: rura.program_spectra(np.ones((3, 3)), 0.05), "record: expected a rura.Record, got ndarray"),
     (lambda: rura.ground_velocity("rec.txt"), "record: expected a rura.Record, got str"),
     (lambda: rura.read_record("a\0b"), "path: contains a NUL character"),
+    (lambda: rura.spectra(np.ones((10, 3, 2)), 0.01),
+     "acc: expected an array of shape (n,) or (n, components), got shape (10, 3, 2)"),
+    (lambda: rura.spectra(np.ones((0, 3)), 0.01), "acc: holds no samples (shape (0, 3))"),
+    (lambda: rura.spectra([1.0, math.nan], 0.01), "acc: holds NaN or infinity"),
+    (lambda: rura.spectra([1.0, -math.inf], 0.01), "acc: holds NaN or infinity"),
+    (lambda: rura.spectra(np.ones(10)), "dt: missing (needed unless acc is a Record)"),
+    (lambda: rura.spectra(np.ones(10), 0.0), "dt: must be positive, got 0.0"),
+    (lambda: rura.spectra(np.ones(10), math.inf), "dt: must be finite, got inf"),
+    (lambda: rura.spectra(np.ones(10), 0.01, periods=[0.1, -1]), "periods: must be positive, got -1.0"),
+    (lambda: rura.spectra(np.ones(10), 0.01, periods=[0.1, 0]), "periods: must be positive, got 0.0"),
+    (lambda: rura.spectra(np.ones(10), 0.01, periods=[math.nan]), "periods: must be finite, got nan"),
+    (lambda: rura.spectra(np.ones(10), 0.01, periods=[]), "periods: expected a list of one or more numbers"),
+    (lambda: rura.spectra(np.ones(10), 0.01, periods="weekly"), "periods: "),
+    (lambda: rura.spectra(np.ones(10), 0.01, periods="@list.txt"), "periods: "),
+    (lambda: rura.spectra(np.ones(10), 0.01, damping=[0.05, 1.0]),
+     "damping: must be at least 0 and less than 1, got 1.0"),
+    (lambda: rura.spectra(np.ones(10), 0.01, damping=-0.01),
+     "damping: must be at least 0 and less than 1, got -0.01"),
+    (lambda: rura.spectra(np.ones((10, 2)), 0.01, rotd=(50.5,)),
+     "rotd: 50.5 is not a whole percentile from 0 to 100"),
+    (lambda: rura.spectra(np.ones((10, 2)), 0.01, rotd=(101,)),
+     "rotd: 101.0 is not a whole percentile from 0 to 100"),
+    (lambda: rura.spectra(np.ones(10), 0.01, rotd=(50,)), "rotd: needs two horizontal components; acc has 1"),
+    (lambda: rura.spectra(np.ones((10, 3)), 0.01, horizontals=(1, 1)),
+     "horizontals: (1, 1) is not two different components of acc"),
+    (lambda: rura.spectra(np.ones((10, 3)), 0.01, horizontals=(0, 3)),
+     "horizontals: (0, 3) is not two different components of acc"),
+    (lambda: rura.spectra(np.ones(10), 0.01, kernel="avx9"), "kernel: 'avx9' is not one of"),
+    (lambda: rura.kernels("gpu"), "which: expected 'program' or 'spectra', got 'gpu'"),
     (lambda: rura.read_record(3), "path: expected a file name, got 3"),
 ]
 
@@ -102,3 +131,7 @@ def test_binding_refuses_what_would_reach_past_the_arrays():
         _rura.ground_velocity(np.ones((33001, 3), np.float32), 0.01)
     with pytest.raises(ValueError, match="kernel"):
         _rura.program_spectra(np.ones((5, 3), np.float32), 0.01, 0.05, "avx9")
+    with pytest.raises(ValueError, match="horizontals"):
+        _rura.analyse(np.ones((5, 3)), 0.01, [1.0], [0.05], [50.0], (0, 3), False, "")
+    with pytest.raises(ValueError, match="acc: holds no samples"):
+        _rura.analyse(np.ones((0, 3)), 0.01, [1.0], [0.05], [], (0, 1), False, "")
