@@ -80,7 +80,7 @@ python: python-setup
 test-python: python
 	@test -f $(BUILD)/CMakeCache.txt || \
 	  cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
-	@cmake --build $(BUILD) -j$(JOBS) --target rura-vUv rura-import
+	@cmake --build $(BUILD) -j$(JOBS) --target rura-vUv rura-import rura-spectra
 	cd python && RURA_PROGRAMS=$(CURDIR)/$(BUILD) PYTHONPATH=$(CURDIR)/python \
 	  $(PYTHON) -m pytest -q tests
 
