@@ -32,7 +32,8 @@ build: setup
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j$(JOBS)
 
-# The timing programs: build/sweep_timing, and build/sweep_floor on x86-64.
+# The timing programs: build/sweep_timing, build/spectra_timing, and
+# build/sweep_floor on x86-64.
 bench: build
 	@cmake -S . -B $(BUILD) -DRURA_BENCH=ON >/dev/null
 	@cmake --build $(BUILD) -j$(JOBS)
@@ -122,22 +123,22 @@ DIST_AARCH64 = dist/rura-vUv-$(VERSION)-linux-aarch64
 dist: build windows aarch64 web-dist python-wheel
 	@rm -rf $(DIST_WINDOWS) $(DIST_LINUX) $(DIST_WINDOWS).zip $(DIST_LINUX).tar.gz $(DIST_AARCH64).tar.gz
 	@mkdir -p $(DIST_WINDOWS) $(DIST_LINUX)
-	@cp $(WINDOWS_BUILD)/rura-vUv.exe $(WINDOWS_BUILD)/rura-import.exe examples/synthetic-record.txt $(DIST_WINDOWS)/
+	@cp $(WINDOWS_BUILD)/rura-vUv.exe $(WINDOWS_BUILD)/rura-import.exe $(WINDOWS_BUILD)/rura-spectra.exe examples/synthetic-record.txt $(DIST_WINDOWS)/
 	@sed 's/$$/\r/' docs/windows.md > $(DIST_WINDOWS)/README.txt
 	@sed 's/$$/\r/' docs/import.md > $(DIST_WINDOWS)/IMPORT.txt
 	@cp -r examples/import $(DIST_WINDOWS)/import-examples
 	@printf '%s\r\n' synthetic-record.txt 0.05 synthetic-spectra.csv > $(DIST_WINDOWS)/answers.txt
-	@cp $(BUILD)/rura-vUv $(BUILD)/rura-import README.md examples/synthetic-record.txt $(DIST_LINUX)/
+	@cp $(BUILD)/rura-vUv $(BUILD)/rura-import $(BUILD)/rura-spectra README.md examples/synthetic-record.txt $(DIST_LINUX)/
 	@cp docs/import.md $(DIST_LINUX)/IMPORT.md
 	@cp -r examples/import $(DIST_LINUX)/import-examples
-	@x86_64-w64-mingw32-strip $(DIST_WINDOWS)/rura-vUv.exe $(DIST_WINDOWS)/rura-import.exe
-	@strip $(DIST_LINUX)/rura-vUv $(DIST_LINUX)/rura-import
+	@x86_64-w64-mingw32-strip $(DIST_WINDOWS)/rura-vUv.exe $(DIST_WINDOWS)/rura-import.exe $(DIST_WINDOWS)/rura-spectra.exe
+	@strip $(DIST_LINUX)/rura-vUv $(DIST_LINUX)/rura-import $(DIST_LINUX)/rura-spectra
 	@printf '%s\n' synthetic-record.txt 0.05 synthetic-spectra.csv > $(DIST_LINUX)/answers.txt
 	@cd dist && zip -qr -X $(notdir $(DIST_WINDOWS)).zip $(notdir $(DIST_WINDOWS))
 	@tar -C dist -czf $(DIST_LINUX).tar.gz --owner=0 --group=0 $(notdir $(DIST_LINUX))
 	@rm -rf $(DIST_AARCH64) && cp -r $(DIST_LINUX) $(DIST_AARCH64)
-	@cp $(AARCH64_BUILD)/rura-vUv $(AARCH64_BUILD)/rura-import $(DIST_AARCH64)/
-	@aarch64-linux-gnu-strip $(DIST_AARCH64)/rura-vUv $(DIST_AARCH64)/rura-import
+	@cp $(AARCH64_BUILD)/rura-vUv $(AARCH64_BUILD)/rura-import $(AARCH64_BUILD)/rura-spectra $(DIST_AARCH64)/
+	@aarch64-linux-gnu-strip $(DIST_AARCH64)/rura-vUv $(DIST_AARCH64)/rura-import $(DIST_AARCH64)/rura-spectra
 	@tar -C dist -czf $(DIST_AARCH64).tar.gz --owner=0 --group=0 $(notdir $(DIST_AARCH64))
 	@rm -rf $(DIST_WINDOWS) $(DIST_LINUX) $(DIST_AARCH64)
 	@ls -l dist

@@ -36,26 +36,17 @@ void run(const std::string& name, const std::string& record, std::vector<double>
     request.periods = periods;
     request.dampings = dampings;
     request.percentiles = {0, 50, 100};
-    const analysis::AngleTable angles = analysis::angle_table();
-    Clock::duration osc{}, rot{};
+    analysis::StageTimes times;
+    times.clock = [] { return std::chrono::duration<double, std::milli>(Clock::now().time_since_epoch()).count(); };
     spectra_cli::OutputTables t;
-    for (double h : dampings) {
-      const auto a = Clock::now();
-      const analysis::DampingResponse resp = analysis::respond(motion, h, periods, request);
-      const auto b = Clock::now();
-      auto rows = analysis::spectrum_rows(resp, periods, request, angles);
-      const auto c = Clock::now();
-      osc += b - a;
-      rot += c - b;
-      t.rows.insert(t.rows.end(), rows.begin(), rows.end());
-    }
+    t.rows = analysis::compute_spectra(motion, request, &times);
     const auto t2 = Clock::now();
     t.component_names = loaded.record.names;
     t.percentiles = request.percentiles;
     t.horizontals = {1, 2};
     const std::string text = spectra_cli::csv_text(t);
     const auto t3 = Clock::now();
-    const double split[4] = {ms(t1 - t0), ms(osc), ms(rot), ms(t3 - t2)};
+    const double split[4] = {ms(t1 - t0), times.oscillators, times.rotation, ms(t3 - t2)};
     for (int i = 0; i < 4; ++i) best[i] = std::min(best[i], split[i]);
     if (text.empty()) std::exit(1);
   }

@@ -45,6 +45,10 @@ SeriesOrbit::SeriesOrbit(std::span<const double> x1, std::span<const double> x2)
   const std::size_t n = std::min(x1.size(), x2.size());
   const std::size_t chunks = chunk_count(n);
   stats_.assign(chunks * kStatFields, 0.0);
+  chunks_ = chunks;
+  stats_at_ = stats_.data();
+  chunk_step_ = kStatFields;
+  field_step_ = 1;
   for (std::size_t c = 0; c < chunks; ++c) {
     double* s = &stats_[c * kStatFields];
     for (std::size_t m = c * kChunk; m < std::min(n, (c + 1) * kChunk); ++m) {

@@ -36,21 +36,25 @@ AngleTable angle_table();
 class OrbitSource {
  public:
   virtual ~OrbitSource() = default;
-  virtual std::size_t chunks() const = 0;
-  virtual double stat(std::size_t chunk, std::size_t field) const = 0;
+  std::size_t chunks() const { return chunks_; }
+  // Entry [chunk * chunk_step + field * field_step] of the stats.
+  double stat(std::size_t chunk, std::size_t field) const {
+    return stats_at_[chunk * chunk_step_ + field * field_step_];
+  }
   // Fills x1, x2 (kChunk entries each) with the chunk's samples; returns
   // how many it holds.
   virtual std::size_t samples(std::size_t chunk, double* x1, double* x2) const = 0;
+
+ protected:
+  std::size_t chunks_ = 0;
+  const double* stats_at_ = nullptr;
+  std::size_t chunk_step_ = 0, field_step_ = 0;
 };
 
 // Two series held in memory.
 class SeriesOrbit final : public OrbitSource {
  public:
   SeriesOrbit(std::span<const double> x1, std::span<const double> x2);
-  std::size_t chunks() const override { return stats_.size() / kStatFields; }
-  double stat(std::size_t chunk, std::size_t field) const override {
-    return stats_[chunk * kStatFields + field];
-  }
   std::size_t samples(std::size_t chunk, double* x1, double* x2) const override;
 
  private:
@@ -64,10 +68,11 @@ class OscillatorOrbit final : public OrbitSource {
  public:
   OscillatorOrbit(const PairInput& in, const OscillatorCoefficients& c, const OrbitTrace& trace,
                   std::size_t k)
-      : in_(in), c_(c), trace_(trace), k_(k) {}
-  std::size_t chunks() const override { return chunk_count(in_.n); }
-  double stat(std::size_t chunk, std::size_t field) const override {
-    return trace_.stats[(chunk * kStatFields + field) * trace_.stride + k_];
+      : in_(in), c_(c), trace_(trace), k_(k) {
+    chunks_ = chunk_count(in.n);
+    stats_at_ = trace.stats + k;
+    chunk_step_ = kStatFields * trace.stride;
+    field_step_ = trace.stride;
   }
   std::size_t samples(std::size_t chunk, double* x1, double* x2) const override;
 

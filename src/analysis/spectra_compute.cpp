@@ -1,5 +1,7 @@
 #include "analysis/spectra_compute.h"
 
+#include <algorithm>
+#include <memory>
 #include <numbers>
 
 namespace rura::analysis {
@@ -17,82 +19,97 @@ Motion prepare_motion(double dt, std::vector<std::vector<double>> acc) {
   return m;
 }
 
-DampingResponse respond(const Motion& motion, double h, std::span<const double> periods,
-                        const SpectraRequest& request) {
-  const ResponseKernel& kernel = request.kernel ? *request.kernel : widest_response_kernel();
-  DampingResponse r;
-  r.h = h;
-  for (double t : periods) r.omega.push_back(circular_frequency(t));
-  const std::size_t count = periods.size(), comps = motion.acc.size(), n = motion.samples();
-  r.peaks.assign(comps, std::vector<ComponentPeaks>(count));
-  std::vector<PairPeaks> out(count);
+namespace {
 
-  auto run_pair = [&](std::size_t c0, std::size_t c1, const OrbitTrace* trace) {
-    PairInput in;
-    in.h = h;
-    in.dt = motion.dt;
-    in.n = n;
-    in.acc[0] = motion.acc[c0].data();
-    in.acc[1] = motion.acc[c1].data();
-    in.vel[0] = motion.vel[c0].data();
-    in.vel[1] = motion.vel[c1].data();
-    kernel.run(in, r.omega.data(), count, out.data(), trace);
-    for (std::size_t k = 0; k < count; ++k) {
-      r.peaks[c0][k] = out[k].c[0];
-      r.peaks[c1][k] = out[k].c[1];
+PairInput pair_input(const Motion& motion, double h, std::size_t c0, std::size_t c1) {
+  PairInput in;
+  in.h = h;
+  in.dt = motion.dt;
+  in.n = motion.samples();
+  in.acc[0] = motion.acc[c0].data();
+  in.acc[1] = motion.acc[c1].data();
+  in.vel[0] = motion.vel[c0].data();
+  in.vel[1] = motion.vel[c1].data();
+  return in;
+}
+
+double now(StageTimes* times) { return times && times->clock ? times->clock() : 0.0; }
+
+}  // namespace
+
+std::vector<SpectrumRow> damping_rows(const Motion& motion, double h, const SpectraRequest& request,
+                                      const AngleTable& angles, StageTimes* times) {
+  const ResponseKernel& kernel = request.kernel ? *request.kernel : widest_response_kernel();
+  const std::size_t count = request.periods.size(), comps = motion.acc.size();
+  std::vector<double> omega;
+  for (double t : request.periods) omega.push_back(circular_frequency(t));
+  std::vector<SpectrumRow> rows(count);
+  for (std::size_t k = 0; k < count; ++k) {
+    rows[k].damping = h;
+    rows[k].period = request.periods[k];
+    rows[k].comps.resize(comps);
+  }
+  std::vector<PairPeaks> out(count);
+  auto keep = [&](std::size_t c0, std::size_t c1, std::size_t first, std::size_t last) {
+    for (std::size_t k = first; k < last; ++k) {
+      const double w = omega[k], w2 = w * w;
+      const std::size_t cs[2] = {c0, c1};
+      for (int j = 0; j < 2; ++j) {
+        const ComponentPeaks& p = out[k].c[j];
+        rows[k].comps[cs[j]] = {w2 * p.sd, w * p.sd, p.sd, p.sa, p.sv, p.avel};
+      }
     }
-    return in;
   };
 
-  // The horizontal pair first, traced for the rotation; the others two by
-  // two, a last one alone paired with itself.
+  // The horizontal pair, traced and rotated a slice at a time; the other
+  // components two by two, a last one alone paired with itself.
   std::vector<std::size_t> rest;
-  if (!request.percentiles.empty() && comps >= 2) {
-    const std::size_t stride = count + kTracePad;
-    r.trace_start.assign(chunk_count(n) * kStartFields * stride, 0.0);
-    r.trace_stats.assign(chunk_count(n) * kStatFields * stride, 0.0);
-    r.trace = {stride, r.trace_start.data(), r.trace_stats.data()};
-    r.pair = run_pair(request.horizontals[0], request.horizontals[1], &r.trace);
-    r.traced = true;
+  const bool rotate = !request.percentiles.empty() && comps >= 2;
+  if (rotate) {
+    const auto [c0, c1] = request.horizontals;
+    const PairInput in = pair_input(motion, h, c0, c1);
+    const std::size_t stride = kSlice + kTracePad, chunks = chunk_count(in.n);
+    std::unique_ptr<double[]> start(new double[chunks * kStartFields * stride]);
+    std::unique_ptr<double[]> stats(new double[chunks * kStatFields * stride]);
+    const OrbitTrace trace{stride, start.get(), stats.get()};
+    for (std::size_t first = 0; first < count; first += kSlice) {
+      const std::size_t last = std::min(count, first + kSlice);
+      const double t0 = now(times);
+      kernel.run(in, omega.data() + first, last - first, out.data() + first, &trace);
+      keep(c0, c1, first, last);
+      const double t1 = now(times);
+      for (std::size_t k = first; k < last; ++k) {
+        const OscillatorCoefficients c = oscillator_coefficients(h, omega[k], in.dt);
+        const OscillatorOrbit orbit(in, c, trace, k - first);
+        rows[k].rotd = rotd(rotated_peaks(orbit, angles), omega[k] * omega[k], request.percentiles);
+      }
+      const double t2 = now(times);
+      if (times) {
+        times->oscillators += t1 - t0;
+        times->rotation += t2 - t1;
+      }
+    }
     for (std::size_t c = 0; c < comps; ++c)
-      if (c != request.horizontals[0] && c != request.horizontals[1]) rest.push_back(c);
+      if (c != c0 && c != c1) rest.push_back(c);
   } else {
     for (std::size_t c = 0; c < comps; ++c) rest.push_back(c);
   }
-  for (std::size_t i = 0; i < rest.size(); i += 2)
-    run_pair(rest[i], rest[i + 1 < rest.size() ? i + 1 : i], nullptr);
-  return r;
-}
-
-std::vector<SpectrumRow> spectrum_rows(const DampingResponse& response,
-                                       std::span<const double> periods,
-                                       const SpectraRequest& request, const AngleTable& angles) {
-  std::vector<SpectrumRow> rows(periods.size());
-  for (std::size_t k = 0; k < periods.size(); ++k) {
-    SpectrumRow& row = rows[k];
-    row.damping = response.h;
-    row.period = periods[k];
-    const double w = response.omega[k], w2 = w * w;
-    for (const auto& comp : response.peaks) {
-      const ComponentPeaks& p = comp[k];
-      row.comps.push_back({w2 * p.sd, w * p.sd, p.sd, p.sa, p.sv, p.avel});
-    }
-    if (response.traced) {
-      const OscillatorCoefficients c =
-          oscillator_coefficients(response.h, w, response.pair.dt);
-      const OscillatorOrbit orbit(response.pair, c, response.trace, k);
-      row.rotd = rotd(rotated_peaks(orbit, angles), w2, request.percentiles);
-    }
+  const double t0 = now(times);
+  for (std::size_t i = 0; i < rest.size(); i += 2) {
+    const std::size_t c1 = rest[i + 1 < rest.size() ? i + 1 : i];
+    kernel.run(pair_input(motion, h, rest[i], c1), omega.data(), count, out.data(), nullptr);
+    keep(rest[i], c1, 0, count);
   }
+  if (times) times->oscillators += now(times) - t0;
   return rows;
 }
 
-std::vector<SpectrumRow> compute_spectra(const Motion& motion, const SpectraRequest& request) {
+std::vector<SpectrumRow> compute_spectra(const Motion& motion, const SpectraRequest& request,
+                                         StageTimes* times) {
   const AngleTable angles = angle_table();
   std::vector<SpectrumRow> rows;
   for (double h : request.dampings) {
-    const DampingResponse r = respond(motion, h, request.periods, request);
-    std::vector<SpectrumRow> part = spectrum_rows(r, request.periods, request, angles);
+    std::vector<SpectrumRow> part = damping_rows(motion, h, request, angles, times);
     rows.insert(rows.end(), std::make_move_iterator(part.begin()),
                 std::make_move_iterator(part.end()));
   }

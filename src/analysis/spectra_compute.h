@@ -53,26 +53,22 @@ struct SpectrumRow {
   RotD rotd;  // of PSA; values empty without rotation
 };
 
-// The oscillators of one damping over every component: the stage the
-// rotation reads from (its trace of the horizontal pair).
-struct DampingResponse {
-  double h = 0;
-  std::vector<double> omega;
-  std::vector<std::vector<ComponentPeaks>> peaks;  // [component][period]
-  bool traced = false;
-  PairInput pair{};
-  std::vector<double> trace_start, trace_stats;
-  OrbitTrace trace;
+// Where the time goes, for a timing program: `clock` (supplied by the
+// caller, in any unit) is read around each stage and the differences summed.
+struct StageTimes {
+  double (*clock)() = nullptr;
+  double oscillators = 0, rotation = 0;
 };
-DampingResponse respond(const Motion& motion, double h, std::span<const double> periods,
-                        const SpectraRequest& request);
-// The rows of one damping, RotD included when asked.
-std::vector<SpectrumRow> spectrum_rows(const DampingResponse& response,
-                                       std::span<const double> periods,
-                                       const SpectraRequest& request, const AngleTable& angles);
+
+// The rows of one damping, period by period. The horizontal pair runs in
+// slices of kSlice periods, each rotated while its orbit trace is fresh.
+inline constexpr std::size_t kSlice = 32;
+std::vector<SpectrumRow> damping_rows(const Motion& motion, double h, const SpectraRequest& request,
+                                      const AngleTable& angles, StageTimes* times = nullptr);
 
 // Every damping, then every period, in the request's order.
-std::vector<SpectrumRow> compute_spectra(const Motion& motion, const SpectraRequest& request);
+std::vector<SpectrumRow> compute_spectra(const Motion& motion, const SpectraRequest& request,
+                                         StageTimes* times = nullptr);
 
 // RotDnn of the ground acceleration, velocity and displacement of the
 // horizontal pair, as the percentiles asked.

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
 #include <string_view>
 
 #include "import/cosmos_v2.h"
@@ -11,9 +14,18 @@
 #include "import/text_scan.h"
 #include "import/units.h"
 #include "os/os.h"
+#include "textio/line_source.h"
+#include "textio/list_read.h"
+#include "textio/text40.h"
 
 namespace rura::spectra_cli {
 namespace {
+
+using rura::LineSource;
+using rura::ListStatus;
+using rura::MemoryLines;
+using rura::ReadMemory;
+using rura::Text40;
 
 using import::ParseResult;
 
@@ -59,15 +71,110 @@ import::Unit record_unit(std::string_view content) {
   return import::Unit::cm_s2;
 }
 
+// The names a header line "components: H1, H2, UP" gives, when there are
+// as many as the record has components.
+void name_components(std::string_view content, import::ParsedFile& file) {
+  const auto lines = import::split_lines(content);
+  for (std::size_t i = 0; i < std::min<std::size_t>(4, lines.size()); ++i) {
+    std::string_view t = import::trim(lines[i]);
+    if (t.size() >= 2 && t.front() == '"' && t.back() == '"') t = t.substr(1, t.size() - 2);
+    constexpr std::string_view kKey = "components:";
+    if (t.substr(0, kKey.size()) != kKey) continue;
+    std::vector<std::string> names;
+    for (std::string_view rest = t.substr(kKey.size());;) {
+      const std::size_t comma = rest.find(',');
+      names.emplace_back(import::trim(rest.substr(0, comma)));
+      if (comma == std::string_view::npos) break;
+      rest.remove_prefix(comma + 1);
+    }
+    if (names.size() == file.components.size())
+      for (std::size_t c = 0; c < names.size(); ++c) file.components[c].name = names[c];
+  }
+}
+
+// The record's lines, remembering the last one handed out: where the
+// sample just read stands.
+class SampleLines final : public LineSource {
+ public:
+  explicit SampleLines(std::string_view text) : lines_(text) {}
+  bool next_line(std::string_view& line) override {
+    const bool more = lines_.next_line(line);
+    if (more) last_ = line;
+    error_ = lines_.error();
+    return more;
+  }
+  std::string_view last() const { return last_; }
+
+ private:
+  MemoryLines lines_;
+  std::string_view last_;
+};
+
+// The time written at the start of a sample's line, in double.
+std::optional<double> line_time(std::string_view line) {
+  line = import::trim(line);
+  return import::parse_number(line.substr(0, line.find_first_of(" \t,")));
+}
+
+std::string list_fault(ListStatus s) {
+  switch (s) {
+    case ListStatus::invalid_number: return "a value is not a number";
+    case ListStatus::bad_repetition_count: return "a bad repetition count";
+    case ListStatus::exponent_field: return "a bad exponent";
+    default: return "the file cannot be read";
+  }
+}
+
+// The record layout, read by the program's own free-format reader: the
+// values are the floats the program stores. The step is the one the
+// importer's delimited columns give a time column, (last - first) / (n - 1)
+// rounded to 12 significant digits, from the times as written (in double),
+// so that 0.005 stays 0.005.
+ParseResult parse_record_layout(std::string_view content) {
+  SampleLines lines(content);
+  Text40 heads[4];
+  Text40* head_targets[4] = {&heads[0], &heads[1], &heads[2], &heads[3]};
+  ListStatus status = read_list(lines, head_targets, 4);
+  if (status != ListStatus::ok) return import::parse_failure(0, "the four header lines cannot be read");
+  ReadMemory memory;
+  std::vector<float> time;
+  std::vector<double> acc[3];
+  std::optional<double> first_time, last_time;
+  for (;;) {
+    float v[4] = {0, 0, 0, 0};
+    float* targets[4] = {&v[0], &v[1], &v[2], &v[3]};
+    status = read_list(lines, memory, targets, 4);
+    if (status == ListStatus::end_of_file) break;
+    const int sample = static_cast<int>(time.size()) + 1;
+    if (status != ListStatus::ok)
+      return import::parse_failure(0, "sample " + std::to_string(sample) + ": " + list_fault(status));
+    for (float x : v)
+      if (!std::isfinite(x))
+        return import::parse_failure(0, "sample " + std::to_string(sample) +
+                                            ": a value too large for single precision");
+    if (time.empty()) first_time = line_time(lines.last());
+    last_time = line_time(lines.last());
+    time.push_back(v[0]);
+    for (int c = 0; c < 3; ++c) acc[c].push_back(v[c + 1]);
+  }
+  if (time.size() < 2) return import::parse_failure(0, "the record holds fewer than two samples");
+  double span = static_cast<double>(time.back()) - time.front();
+  if (first_time && last_time) span = *last_time - *first_time;
+  char text[32];
+  std::snprintf(text, sizeof text, "%.12g", span / static_cast<double>(time.size() - 1));
+  ParseResult r;
+  r.ok = true;
+  r.file.format = "record";
+  r.file.unit = record_unit(content);
+  r.file.dt = std::strtod(text, nullptr);
+  for (int c = 0; c < 3; ++c) r.file.components.push_back({std::to_string(c + 1), std::move(acc[c])});
+  name_components(content, r.file);
+  return r;
+}
+
 ParseResult parse_any(std::string_view content, bool& record) {
   record = is_record_layout(content);
-  if (record) {
-    import::ColumnOptions o;
-    o.unit = record_unit(content);
-    ParseResult r = import::parse_delimited_columns(content, o);
-    if (r.ok) r.file.format = "record";
-    return r;
-  }
+  if (record) return parse_record_layout(content);
   if (import::looks_like_knet_ascii(content)) return import::parse_knet_ascii(content);
   if (import::looks_like_cosmos_v2(content)) return import::parse_cosmos_v2(content);
   if (import::looks_like_peer_at2(content)) return import::parse_peer_at2(content);

@@ -1,0 +1,308 @@
+"""End-to-end checks of rura-spectra, each run in a fresh temporary folder:
+  reference  every column against reference.py on made records and the
+             example record, to 1e-9 relative
+  published  the RotD50 and per-component PSA published with a motion in
+             ../shared/references/rotd (skipped where absent)
+  import     the importer's formats read straight equal rura-import then
+             rura-spectra
+  errors     each mistake: one line naming the option or file, a non-zero
+             status, no file left
+usage: check_spectra.py GROUP RURA_SPECTRA RURA_IMPORT SOURCE_DIR"""
+import json
+import math
+import os
+import subprocess
+import sys
+import tempfile
+
+import numpy as np
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import reference  # noqa: E402
+
+GROUP, SPECTRA, IMPORT, SOURCE = sys.argv[1:5]
+failures = []
+
+
+def fail(message):
+    failures.append(message)
+    print("FAIL:", message)
+
+
+def run(args, cwd):
+    return subprocess.run([SPECTRA] + args, cwd=cwd, capture_output=True, text=True)
+
+
+def read_csv(path):
+    """(columns dict of arrays, measures dict of rows) of a rura-spectra CSV."""
+    with open(path) as f:
+        lines = [l.rstrip("\n") for l in f if not l.startswith("#")]
+    blank = lines.index("") if "" in lines else len(lines)
+    header = lines[0].split(",")
+    rows = [[float(x) for x in l.split(",")] for l in lines[1:blank]]
+    cols = {h: np.array([r[i] for r in rows]) for i, h in enumerate(header)}
+    meas = {}
+    if blank < len(lines):
+        mh = lines[blank + 1].split(",")
+        for l in lines[blank + 2:]:
+            f = l.split(",")
+            meas[f[0]] = {mh[i]: (float(f[i]) if f[i] else None) for i in range(1, len(f))}
+    return cols, meas
+
+
+def write_record(path, dt, comps):
+    """The record layout, samples that single precision holds exactly."""
+    comps = [np.asarray(c, dtype=np.float32).astype(float) for c in comps]
+    with open(path, "w") as f:
+        f.write('"made by check_spectra.py"\n"components: 1, 2, 3"\n"unit: cm/s2"\n"test"\n')
+        for i in range(len(comps[0])):
+            # Shortest texts of the single-precision values, as rura-import writes them.
+            f.write(" ".join(np.format_float_positional(np.float32(x), unique=True, trim="-")
+                             for x in [i * dt] + [c[i] for c in comps]) + "\n")
+    return comps
+
+
+def close(name, got, want, rel=1e-9):
+    got, want = np.asarray(got, dtype=float), np.asarray(want, dtype=float)
+    scale = np.maximum(np.abs(want), 1e-3 * np.abs(want).max() + 1e-300)
+    err = np.abs(got - want) / scale
+    if got.shape != want.shape or not np.all(err <= rel):
+        k = int(np.argmax(err)) if got.shape == want.shape else -1
+        fail(f"{name}: relative error {err.max() if got.shape == want.shape else 'shape'} at row {k}: "
+             f"{got.flat[k] if k >= 0 else got.shape} vs {want.flat[k] if k >= 0 else want.shape}")
+
+
+def check_reference():
+    dt = 0.01
+    n = 1500
+    t = np.arange(n) * dt
+    impulse = np.zeros(n)
+    impulse[40] = 250.0
+    made = {
+        "impulse": [impulse, np.zeros(n), 0.5 * impulse],
+        "sine at 0.5 s": [80 * np.sin(2 * np.pi * t / 0.5), 30 * np.sin(2 * np.pi * t / 2.0), np.zeros(n)],
+        "circular orbit": [90 * np.cos(2 * np.pi * t / 0.7), 90 * np.sin(2 * np.pi * t / 0.7), np.zeros(n)],
+    }
+    periods = [0.02, 0.05, 0.1, 0.2, 0.5, 0.7, 1.0, 2.0, 5.0, 10.0]
+    with tempfile.TemporaryDirectory() as tmp:
+        cases = []
+        for name, comps in made.items():
+            path = os.path.join(tmp, name.replace(" ", "-") + ".txt")
+            comps = write_record(path, dt, comps)
+            cases.append((name, path, dt, comps, periods))
+        # The example record (values as the program reads them: float).
+        ex = os.path.join(SOURCE, "examples", "synthetic-record.txt")
+        data = np.loadtxt(ex, skiprows=4)
+        comps = [data[:, c].astype(np.float32).astype(float) for c in (1, 2, 3)]
+        cases.append(("example record", ex, 0.01, comps, list(np.geomspace(0.02, 10, 25))))
+        for name, path, dt_, comps, per in cases:
+            per_text = ",".join(repr(float(p)) for p in per)
+            out = os.path.join(tmp, "out.csv")
+            r = run([path, "--periods", per_text, "--damping", "0.02,0.05", "--unit", "cm/s2",
+                     "--rotd", "0,50,100", "--measures", "-o", out], tmp)
+            if r.returncode != 0:
+                fail(f"{name}: status {r.returncode}: {r.stderr}")
+                continue
+            cols, meas = read_csv(out)
+            for h_index, h in enumerate((0.02, 0.05)):
+                sel = slice(h_index * len(per), (h_index + 1) * len(per))
+                ref = reference.spectra(comps, dt_, per, h)
+                close(f"{name} h {h} period", cols["period"][sel], per)
+                for key, want in ref.items():
+                    if key.endswith("_values"):
+                        continue
+                    close(f"{name} h {h} {key}", cols[key][sel], want)
+                # Angles where the smallest and largest peaks stand clear.
+                for k, peaks in enumerate(ref["rotd00_angle_values"]):
+                    s = np.sort(peaks)
+                    if s[1] - s[0] > 1e-6 * s[-1]:
+                        if cols["rotd00_angle"][sel][k] != int(np.argmin(peaks)):
+                            fail(f"{name} h {h} T {per[k]}: rotd00_angle {cols['rotd00_angle'][sel][k]} "
+                                 f"vs {int(np.argmin(peaks))}")
+                    if s[-1] - s[-2] > 1e-6 * s[-1]:
+                        if cols["rotd100_angle"][sel][k] != int(np.argmax(peaks)):
+                            fail(f"{name} h {h} T {per[k]}: rotd100_angle")
+            for c in range(3):
+                want = reference.measures(comps[c], dt_)
+                for key, value in want.items():
+                    if max(abs(comps[c])) == 0:
+                        continue
+                    close(f"{name} component {c + 1} {key}", [meas[str(c + 1)][key]], [value])
+            ground = reference.rotated(comps[0], comps[1])
+            close(f"{name} PGA RotD50", [meas["rotd50"]["pga"]], [np.percentile(ground, 50)])
+            v1, v2 = reference.trapezoid(comps[0], dt_), reference.trapezoid(comps[1], dt_)
+            close(f"{name} PGV RotD50", [meas["rotd50"]["pgv"]], [np.percentile(reference.rotated(v1, v2), 50)])
+            # JSON: the same values as the CSV.
+            js = os.path.join(tmp, "out.json")
+            r = run([path, "--periods", per_text, "--damping", "0.02,0.05", "--unit", "cm/s2",
+                     "--rotd", "0,50,100", "--measures", "-o", js], tmp)
+            with open(js) as f:
+                doc = json.load(f)
+            for key, values in cols.items():
+                if list(values) != doc["columns"][key]:
+                    fail(f"{name}: JSON column {key} differs from the CSV")
+            if doc["measures"]["pga"][:3] != [meas[str(c + 1)]["pga"] for c in range(3)]:
+                fail(f"{name}: JSON measures differ from the CSV")
+
+
+def within_digits(got, published_text, digits, units=0.5):
+    """Whether got is within `units` of the last of `digits` significant digits."""
+    value = float(published_text)
+    unit = 10 ** (math.floor(math.log10(abs(value))) - digits + 1)
+    return abs(got - value) <= units * unit * (1 + 1e-9)
+
+
+def check_published():
+    # The published files stay outside the project, in a "shared" folder
+    # beside it or beside one of its parents.
+    folder, up = "", os.path.abspath(SOURCE)
+    while not os.path.isdir(folder) and os.path.dirname(up) != up:
+        up = os.path.dirname(up)
+        folder = os.path.join(up, "shared", "references", "rotd")
+    if not os.path.isdir(folder):
+        print("SKIP: ../shared/references/rotd is absent")
+        return
+    with tempfile.TemporaryDirectory() as tmp:
+        motion = []
+        with open(os.path.join(folder, "accel_ts.bbp")) as f:
+            for line in f:
+                if line.strip() and not line.startswith("#"):
+                    motion.append([float(x) for x in line.replace(",", " ").split()])
+        motion = np.array(motion)
+        dt = motion[1, 0] - motion[0, 0]
+        path = os.path.join(tmp, "motion.csv")
+        with open(path, "w") as f:
+            f.write("time,NS,EW,UD\n")
+            for row in motion:
+                f.write(",".join(repr(float(x)) for x in row) + "\n")
+        rot = [l.strip().split(",") for l in open(os.path.join(folder, "rotd50.csv")) if l.strip() and not l.startswith("#")]
+        per_file = os.path.join(tmp, "periods.txt")
+        with open(per_file, "w") as f:
+            f.write("\n".join(p for p, _ in rot) + "\n")
+        out = os.path.join(tmp, "out.csv")
+        # Both tables are in g of 981 cm/s2, the platform's gravity (with
+        # 980.665 every value is 0.034 % off).
+        r = run([path, "--periods", "@" + per_file, "--unit", "cm/s2", "-o", out], tmp)
+        if r.returncode != 0:
+            fail(f"published: status {r.returncode}: {r.stderr}")
+            return
+        cols, meas = read_csv(out)
+        cols["rotd50"] = cols["rotd50"] / 981.0
+        checked = 0
+        for k, (p, value) in enumerate(rot):
+            if float(p) < 10 * dt - 1e-9:
+                continue
+            checked += 1
+            if not within_digits(cols["rotd50"][k], value, 3):
+                fail(f"published RotD50 at {p} s: {cols['rotd50'][k]} vs {value}")
+        indiv = [l.strip().split(",") for l in open(os.path.join(folder, "indiv.csv")) if l.strip() and not l.startswith("#")]
+        per_text = ",".join(p for p, *_ in indiv)
+        r = run([path, "--periods", per_text, "--rotd", "none", "--unit", "cm/s2", "-o", out], tmp)
+        cols2, _ = read_csv(out)
+        for c in range(3):
+            cols2[f"psa_{c + 1}"] = cols2[f"psa_{c + 1}"] / 981.0
+        # Their fifth digit is not all theirs: the values scatter about an
+        # exact computation by up to 1e-4 of the value (a unit of the fifth
+        # digit is 1e-5 to 1e-4 of it), and by up to 0.2 % beyond 6.5 s, where
+        # their computation evidently differs. Checked: 1e-4, up to 6.5 s.
+        for k, (p, *values) in enumerate(indiv):
+            if float(p) < 10 * dt - 1e-9 or float(p) > 6.5:
+                continue
+            for c, v in enumerate(values):
+                checked += 1
+                if abs(cols2[f"psa_{c + 1}"][k] / float(v) - 1) > 1e-4:
+                    fail(f"published PSA of component {c + 1} at {p} s: {cols2[f'psa_{c + 1}'][k]} vs {v}")
+        print(f"published: {checked} values checked")
+
+
+def check_import():
+    fixtures = os.path.join(SOURCE, "tests", "import", "fixtures")
+    sets = [["FIX-H1.AT2", "FIX-H2.AT2", "FIX-UP.AT2"], ["FIX.V2c"],
+            ["FIX0010001010000.NS", "FIX0010001010000.EW", "FIX0010001010000.UD"],
+            ["FIXH010001010000.NS2", "FIXH010001010000.EW2", "FIXH010001010000.UD2"],
+            ["spreadsheet.csv"]]
+    for files in sets:
+        with tempfile.TemporaryDirectory() as tmp:
+            paths = [os.path.join(fixtures, f) for f in files]
+            direct = os.path.join(tmp, "direct.csv")
+            r = run(paths + ["--measures", "-o", direct], tmp)
+            if r.returncode != 0:
+                fail(f"{files[0]}: rura-spectra status {r.returncode}: {r.stderr}")
+                continue
+            rec = os.path.join(tmp, "record.txt")
+            r = subprocess.run([IMPORT] + paths + ["-o", rec], cwd=tmp, capture_output=True, text=True)
+            if r.returncode != 0:
+                fail(f"{files[0]}: rura-import status {r.returncode}: {r.stderr}")
+                continue
+            via = os.path.join(tmp, "via.csv")
+            r = run([rec, "--measures", "-o", via], tmp)
+            if r.returncode != 0:
+                fail(f"{files[0]}: rura-spectra on the record: {r.stderr}")
+                continue
+            a, am = read_csv(direct)
+            b, bm = read_csv(via)
+            for key, values in a.items():
+                if key not in b or list(values) != list(b[key]):
+                    fail(f"{files[0]}: column {key} differs between straight and imported")
+            for comp, row in am.items():
+                if row != bm.get(comp):
+                    fail(f"{files[0]}: measures of {comp} differ between straight and imported")
+
+
+def check_errors():
+    fixtures = os.path.join(SOURCE, "tests", "import", "fixtures")
+    record = os.path.join(SOURCE, "examples", "synthetic-record.txt")
+    one = os.path.join(fixtures, "FIX-H1.AT2")
+    cases = [
+        # (arguments, text the one line must hold, status)
+        ([record, "-o", "out.csv", "--frobnicate"], "--frobnicate", 2),
+        ([record, "-o", "out.csv", "--damping", "1"], "--damping", 2),
+        ([record, "-o", "out.csv", "--damping", "-0.01"], "--damping", 2),
+        ([record, "-o", "out.csv", "--damping", "0.05,x"], "--damping", 2),
+        ([record, "-o", "out.csv", "--periods", "0,1"], "--periods", 2),
+        ([record, "-o", "out.csv", "--periods", "-1"], "--periods", 2),
+        ([record, "-o", "out.csv", "--periods", "0.1,inf"], "--periods", 2),
+        ([record, "-o", "out.csv", "--periods", "log:1:0.1"], "--periods", 2),
+        ([record, "-o", "out.csv", "--periods", "@missing.txt"], "missing.txt", 2),
+        ([record, "-o", "out.csv", "--unit", "furlong"], "--unit", 2),
+        ([record, "-o", "out.csv", "--rotd", "150"], "--rotd", 2),
+        ([record, "-o", "out.csv", "--horizontals", "1,1"], "--horizontals", 2),
+        ([record, "-o", "out.csv", "--horizontals", "1,4"], "--horizontals", 1),
+        ([record, "-o", "out.csv", "--format", "xml"], "--format", 2),
+        ([record, "-o", "out.csv", "--oversample", "2"], "--oversample", 2),
+        ([record], "-o", 2),
+        (["missing-record.txt", "-o", "out.csv"], "missing-record.txt", 1),
+        ([one, "-o", "out.csv", "--rotd", "50"], "--rotd", 1),
+        (["bad.txt", "-o", "out.csv"], "bad.txt", 1),
+        ([record, "-o", "no-such-folder/out.csv"], "no-such-folder/out.csv", 1),
+    ]
+    for args, named, status in cases:
+        with tempfile.TemporaryDirectory() as tmp:
+            with open(os.path.join(tmp, "bad.txt"), "w") as f:
+                f.write('"a"\n"b"\n"c"\n"d"\n0 1 2 3\n0.01 1 x 3\n')
+            before = sorted(os.listdir(tmp))
+            r = run(args, tmp)
+            lines = r.stderr.splitlines()
+            what = " ".join(args)
+            if r.returncode != status:
+                fail(f"{what}: status {r.returncode}, expected {status}")
+            if len(lines) != 1 or not lines[0].startswith("rura-spectra: ") or named not in lines[0]:
+                fail(f"{what}: stderr {r.stderr!r} should be one line naming {named}")
+            if r.stdout:
+                fail(f"{what}: wrote to standard output")
+            left = sorted(os.listdir(tmp))
+            if left != before:
+                fail(f"{what}: left {sorted(set(left) - set(before))}")
+    # A run that works leaves exactly its output.
+    with tempfile.TemporaryDirectory() as tmp:
+        r = run([record, "-o", "out.csv"], tmp)
+        if r.returncode != 0 or r.stderr or sorted(os.listdir(tmp)) != ["out.csv"]:
+            fail(f"a good run: status {r.returncode}, stderr {r.stderr!r}, files {os.listdir(tmp)}")
+
+
+{"reference": check_reference, "published": check_published, "import": check_import,
+ "errors": check_errors}[GROUP]()
+if failures:
+    print(f"{len(failures)} failure(s)")
+    sys.exit(1)
+print("ok")
