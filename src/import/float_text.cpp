@@ -24,10 +24,6 @@ bool same_bits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 }  // namespace
 
-float read_back(const std::string& text) {
-  return static_cast<float>(std::strtod(text.c_str(), nullptr));
-}
-
 std::string float_text_fallback(float value) {
   // The fewest significant digits that read back to `value`: printf rounds
   // correctly, so at each count it gives the closest text, as to_chars does.

@@ -4,11 +4,13 @@
 
 #include <string>
 
+#include "record/record_layout.h"
+
 namespace rura::import {
 
 // Shortest decimal text (std::to_chars, general form) that reads back to
-// `value`, where reading back means what the program does: the nearest
-// double, then rounded to single precision. When that double rounding
+// `value`, where reading back means what the program does (read_back: the
+// nearest double, then rounded to single precision). When that double rounding
 // would miss, more digits are written. Finite values only.
 // 0.05f -> "0.05"; 980.665f -> "980.665"; 1e-05f -> "1e-05"; -0.0f -> "-0".
 std::string float_text(float value);
@@ -21,7 +23,7 @@ std::string float_text(float value);
 // record is written byte for byte alike everywhere; tested against to_chars.
 std::string float_text_fallback(float value);
 
-// Text -> nearest double -> float, as the program reads a number.
-float read_back(const std::string& text);
+// Text -> float, as the program reads a number (its own scanner).
+using record_layout::read_back;
 
 }  // namespace rura::import

@@ -2,6 +2,7 @@
 
 #include <sstream>
 
+#include "import/format_table.h"
 #include "import/text_scan.h"
 
 namespace rura::import {
@@ -35,6 +36,9 @@ const char* const kUsage =
     "  --end SECONDS       keep the samples up to this time\n"
     "  --window strong     for a record over 33000 samples: keep the 33000\n"
     "                      samples that hold the most Arias intensity\n"
+    "  --recognise         name the format of each FILE, one a line (as\n"
+    "                      --format takes it, or record: already the layout\n"
+    "                      rura-vUv reads); writes nothing\n"
     "  -h, --help          show this help\n"
     "  --version           show the version\n"
     "\n"
@@ -71,44 +75,44 @@ std::string parse_options(const std::vector<std::string>& args, Options& o, bool
       o.output = v;
     } else if (arg == "--format") {
       if (!take(v)) return "option --format needs a value";
-      if (v == "peer") o.format = Format::peer;
-      else if (v == "knet" || v == "kiknet") o.format = Format::knet;
-      else if (v == "cosmos") o.format = Format::cosmos;
-      else if (v == "columns") o.format = Format::columns;
-      else return "unknown format \"" + v + "\" (peer, knet, cosmos or columns)";
+      if (v != kColumnsName && format_named(v) == nullptr)
+        return "unknown format \"" + v + "\" (" + format_names() + ")";
+      o.import.format = v;
     } else if (arg == "--unit" || arg == "--input-unit") {
       if (!take(v)) return "option " + arg + " needs a unit";
       auto u = unit_from_text(v);
       if (!u) return "unknown unit \"" + v + "\" (cm/s2, m/s2, mm/s2 or g)";
-      if (arg == "--unit") o.unit = *u;
-      else o.input_unit = *u;
+      if (arg == "--unit") o.import.unit = *u;
+      else o.import.input_unit = *u;
     } else if (arg == "--dt") {
       if (!take(v)) return "option --dt needs a step in seconds";
       auto d = seconds(v);
       if (!d || !(*d > 0)) return "--dt must be a positive number of seconds, not \"" + v + "\"";
-      o.columns.dt = *d;
+      o.import.columns.dt = *d;
     } else if (arg == "--columns") {
       if (!take(v)) return "option --columns needs a list such as 2,3,4";
-      o.columns.columns.clear();
+      o.import.columns.columns.clear();
       std::stringstream list(v);
       std::string item;
       while (std::getline(list, item, ',')) {
         auto c = parse_integer(trim(item));
         if (!c || *c < 1 || *c > 1000) return "--columns takes column numbers from 1, as 2,3,4; not \"" + v + "\"";
-        o.columns.columns.push_back(static_cast<int>(*c));
+        o.import.columns.columns.push_back(static_cast<int>(*c));
       }
-      if (o.columns.columns.empty() || o.columns.columns.size() > 3) return "--columns takes one to three column numbers";
+      if (o.import.columns.columns.empty() || o.import.columns.columns.size() > 3) return "--columns takes one to three column numbers";
+    } else if (arg == "--recognise") {
+      o.recognise = true;
     } else if (arg == "--decimal-comma") {
-      o.columns.decimal_comma = true;
+      o.import.columns.decimal_comma = true;
     } else if (arg == "--start" || arg == "--end") {
       if (!take(v)) return "option " + arg + " needs a time in seconds";
       auto s = seconds(v);
       if (!s || *s < 0) return arg + " must be a time in seconds, not \"" + v + "\"";
-      (arg == "--start" ? o.start : o.end) = *s;
+      (arg == "--start" ? o.import.start : o.import.end) = *s;
     } else if (arg == "--window") {
       if (!take(v)) return "option --window needs the value strong";
       if (v != "strong") return "--window takes only \"strong\"";
-      o.strong = true;
+      o.import.strong = true;
     } else if (arg.size() > 1 && arg[0] == '-') {
       return "unknown option " + arg;
     } else {
@@ -117,7 +121,7 @@ std::string parse_options(const std::vector<std::string>& args, Options& o, bool
   }
   if (help || version) return "";
   if (o.files.empty()) return "no input file named";
-  if (o.start && o.end && *o.end <= *o.start) return "--end must come after --start";
+  if (o.import.start && o.import.end && *o.import.end <= *o.import.start) return "--end must come after --start";
   return "";
 }
 

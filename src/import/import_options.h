@@ -5,24 +5,17 @@
 #include <string>
 #include <vector>
 
-#include "import/delimited_columns.h"
-#include "import/units.h"
+#include "import/import_record.h"
 
 namespace rura::import {
 
 extern const char* const kUsage;
 
-enum class Format { automatic, peer, knet, cosmos, columns };
-
 struct Options {
   std::vector<std::string> files;
   std::string output;
-  Format format = Format::automatic;
-  Unit unit = Unit::cm_s2;
-  std::optional<Unit> input_unit;
-  ColumnOptions columns;
-  std::optional<double> start, end;
-  bool strong = false;
+  bool recognise = false;  // --recognise: name each file's format, write nothing
+  ImportOptions import;
 };
 
 // Reads the arguments (without the program name) into `o`; "" on success,

@@ -1,6 +1,6 @@
-// The rura-import command: options, reading the named files, joining their
-// components, and writing one record. Everything but the process itself,
-// so that tests can run it with their own streams.
+// The rura-import command: options, the import (import_record.h), and
+// writing one record. Everything but the process itself, so that tests can
+// run it with their own streams.
 #pragma once
 
 #include <ostream>
@@ -8,9 +8,6 @@
 #include <vector>
 
 namespace rura::import {
-
-// The samples the program holds.
-constexpr std::size_t kCapacity = 33000;
 
 // Exit statuses.
 constexpr int kDone = 0;

@@ -25,11 +25,46 @@ struct ParsedFile {
   std::vector<Component> components;
 };
 
-// line 0: the file as a whole (empty, or a count that disagrees).
+// What went wrong, and where: the line of the file (0: the file as a whole,
+// empty or a count that disagrees), the file (empty: the command or the
+// record as a whole), and whose fault it is. Parsers set the line and the
+// message; the steps around them add the rest.
+enum class Blame : unsigned char {
+  input,          // the files (exit status 1)
+  usage,          // the command line (exit status 2)
+  usage_help,     // the command line, with a pointer to --help
+};
 struct ImportError {
   int line = 0;
   std::string message;
+  std::string file = {};
+  Blame blame = Blame::input;
 };
+
+// The result of every step of an import: the value, or what went wrong
+// and where. (ParseResult below is the parsers' own, the value named `file`.)
+template <class T>
+struct Result {
+  bool ok = false;
+  T value{};
+  ImportError error;
+};
+
+template <class T>
+Result<T> success(T value) {
+  return {true, std::move(value), {}};
+}
+// `return failed{error};` in a step returning any Result<T>.
+struct failed {
+  ImportError error;
+  template <class T>
+  operator Result<T>() && {
+    return {false, T{}, std::move(error)};
+  }
+};
+// A failure of the input as a whole: "the record holds 1 sample; ..."
+inline ImportError input_error(std::string message) { return {0, std::move(message), {}, Blame::input}; }
+inline ImportError usage_error(std::string message) { return {0, std::move(message), {}, Blame::usage}; }
 
 struct ParseResult {
   bool ok = false;
@@ -39,7 +74,7 @@ struct ParseResult {
 
 inline ParseResult parse_failure(int line, std::string message) {
   ParseResult r;
-  r.error = {line, std::move(message)};
+  r.error = {line, std::move(message), {}, Blame::input};
   return r;
 }
 

@@ -1,9 +1,8 @@
 #include "import/record_writer.h"
 
-#include <fstream>
-#include <system_error>
-
 #include "import/float_text.h"
+#include "os/os.h"
+#include "record/record_layout.h"
 
 namespace rura::import {
 
@@ -21,62 +20,36 @@ std::string quoted(const std::string& text) {
   return q + "\"";
 }
 
-std::string record_text(const OutputRecord& record) {
+std::string record_text(const ImportedRecord& record) {
   std::string text;
   for (const auto& h : record.header) text += quoted(h) + "\n";
-  const std::size_t n = record.acc[0].size();
+  const std::size_t n = record.components.empty() ? 0 : record.components[0].size();
   text.reserve(text.size() + n * 48);
+  const std::string zero = float_text(0.0f);
   for (std::size_t i = 0; i < n; ++i) {
     text += float_text(static_cast<float>(static_cast<double>(i) * record.dt));
-    for (const auto& component : record.acc) {
+    for (std::size_t k = 0; k < static_cast<std::size_t>(record_layout::kComponents); ++k) {
       text += ' ';
-      text += float_text(component[i]);
+      text += k < record.components.size() ? float_text(record.components[k][i]) : zero;
     }
     text += '\n';
   }
   return text;
 }
 
-bool write_replacing(const std::filesystem::path& target, const std::string& text, std::string& error) {
-  namespace fs = std::filesystem;
-  std::error_code probe;
-  if (fs::is_directory(target, probe)) {
-    error = target.string() + " is a folder; name a file with -o";
-    return false;
+Result<bool> write_replacing(const std::string& target, const std::string& text) {
+  if (os::is_folder(target.c_str())) return failed{input_error(target + " is a folder; name a file with -o")};
+  const std::string temporary = target + ".partial";
+  if (os::Written w = os::write_file(temporary.c_str(), text); w.error != 0) {
+    if (!w.created) return failed{input_error("cannot create " + temporary)};
+    (void)os::remove_file(temporary.c_str());
+    return failed{input_error("cannot write " + temporary + " (disk full?)")};
   }
-  fs::path temporary = target;
-  temporary += ".partial";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    if (!out) {
-      error = "cannot create " + temporary.string();
-      return false;
-    }
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
-    out.close();
-    if (!out) {
-      std::error_code ignored;
-      fs::remove(temporary, ignored);
-      error = "cannot write " + temporary.string() + " (disk full?)";
-      return false;
-    }
+  if (int e = os::rename_file(temporary.c_str(), target.c_str()); e != 0) {
+    (void)os::remove_file(temporary.c_str());
+    return failed{input_error("cannot rename " + temporary + " to " + target + ": " + os::error_text(e))};
   }
-  std::error_code ec;
-  fs::rename(temporary, target, ec);
-  if (ec) {
-    // Some systems refuse to rename over an existing file.
-    std::error_code ignored;
-    fs::remove(target, ignored);
-    ec.clear();
-    fs::rename(temporary, target, ec);
-  }
-  if (ec) {
-    std::error_code ignored;
-    fs::remove(temporary, ignored);
-    error = "cannot rename " + temporary.string() + " to " + target.string() + ": " + ec.message();
-    return false;
-  }
-  return true;
+  return success(true);
 }
 
 }  // namespace rura::import

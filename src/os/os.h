@@ -83,6 +83,37 @@ struct Pipe {
 };
 Pipe open_pipe();
 
+// Files by name, whole, for rura-import and the commands built on it. A
+// name is in the system's code page, as a command line gives it.
+
+struct FileContent {
+  std::string bytes;
+  int error = 0;
+};
+// Every byte of the file `path`; a folder is an error.
+FileContent read_file(const char* path);
+// Creates `path` (or empties it) and writes `bytes` into it. `created`
+// tells a failure to create from one to write; a file left half written is
+// the caller's to remove.
+struct Written {
+  int error = 0;
+  bool created = false;
+};
+Written write_file(const char* path, std::string_view bytes);
+// Renames `from` to `to`, replacing a file there in one step.
+int rename_file(const char* from, const char* to);
+int remove_file(const char* path);
+
+// The last part of a path, after its folders: "a/b.txt" -> "b.txt";
+// "a/" -> "" (on Windows also after a backslash or a drive: "C:b.txt" -> "b.txt").
+std::string_view file_name_of(std::string_view path);
+
+bool exists(const char* path);
+bool is_folder(const char* path);
+// True when `a` and `b` name one file: the same file on disk where both
+// exist, else the same full path ("x/../a.txt" and "a.txt").
+bool same_file(const char* a, const char* b);
+
 // The system's text for an error returned by this layer.
 std::string error_text(int error);
 

@@ -5,6 +5,8 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -78,6 +80,99 @@ Pipe open_pipe() {
   (void)::fcntl(fds[0], F_SETFD, FD_CLOEXEC);
   (void)::fcntl(fds[1], F_SETFD, FD_CLOEXEC);
   return {fds[0], fds[1], 0};
+}
+
+FileContent read_file(const char* path) {
+  Opened o = open_file(path, OpenMode::read_only);
+  if (o.error != 0) return {{}, o.error};
+  FileContent c;
+  struct stat st{};
+  if (::fstat(fd_of(o.file), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
+    c.bytes.reserve(static_cast<std::size_t>(st.st_size));
+  char block[1 << 16];
+  for (;;) {
+    Transferred t = read_some(o.file, block, sizeof block);
+    if (t.error != 0) {
+      c.error = t.error;
+      break;
+    }
+    if (t.bytes == 0) break;
+    c.bytes.append(block, t.bytes);
+  }
+  (void)close_file(o.file);
+  if (c.error != 0) c.bytes.clear();
+  return c;
+}
+
+Written write_file(const char* path, std::string_view bytes) {
+  int fd;
+  do {
+    fd = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return {errno, false};
+  const int written = write_all(fd, bytes);
+  const int closed = close_file(fd);
+  return {written != 0 ? written : closed, true};
+}
+
+int rename_file(const char* from, const char* to) { return ::rename(from, to) == 0 ? 0 : errno; }
+int remove_file(const char* path) { return ::unlink(path) == 0 ? 0 : errno; }
+
+std::string_view file_name_of(std::string_view path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+bool exists(const char* path) {
+  struct stat st{};
+  return ::stat(path, &st) == 0;
+}
+
+bool is_folder(const char* path) {
+  struct stat st{};
+  return ::stat(path, &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+namespace {
+
+// The absolute form of `path` with "." and ".." and repeated slashes taken
+// out, as written (links are not followed).
+std::string full_path(const char* path) {
+  std::string whole;
+  if (path[0] != '/') {
+    std::vector<char> here(4096);
+    while (::getcwd(here.data(), here.size()) == nullptr) {
+      if (errno != ERANGE) break;
+      here.resize(here.size() * 2);
+    }
+    whole = here.data();
+    whole += '/';
+  }
+  whole += path;
+  std::vector<std::string> parts;
+  std::size_t at = 0;
+  while (at <= whole.size()) {
+    std::size_t slash = whole.find('/', at);
+    if (slash == std::string::npos) slash = whole.size();
+    std::string part = whole.substr(at, slash - at);
+    if (part == "..") {
+      if (!parts.empty()) parts.pop_back();
+    } else if (!part.empty() && part != ".") {
+      parts.push_back(part);
+    }
+    at = slash + 1;
+  }
+  std::string out;
+  for (const auto& part : parts) out += "/" + part;
+  return out.empty() ? "/" : out;
+}
+
+}  // namespace
+
+bool same_file(const char* a, const char* b) {
+  struct stat sa{}, sb{};
+  if (::stat(a, &sa) == 0 && ::stat(b, &sb) == 0) return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+  return full_path(a) == full_path(b);
 }
 
 std::string error_text(int error) { return std::strerror(error); }

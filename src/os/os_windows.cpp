@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <string>
 
 namespace rura::os {
 namespace {
@@ -174,6 +175,111 @@ Pipe open_pipe() {
   HANDLE r = nullptr, w = nullptr;
   if (!::CreatePipe(&r, &w, nullptr, 0)) return {kNoFile, kNoFile, last_error()};
   return {file_of(r), file_of(w), 0};
+}
+
+namespace {
+
+// A name from the command line, in the system's code page, as the system's
+// wide functions take it.
+std::wstring wide_name(const char* path) {
+  const int n = ::MultiByteToWideChar(CP_ACP, 0, path, -1, nullptr, 0);
+  if (n <= 0) return {};
+  std::wstring wide(static_cast<std::size_t>(n), L'\0');
+  ::MultiByteToWideChar(CP_ACP, 0, path, -1, wide.data(), n);
+  wide.resize(static_cast<std::size_t>(n - 1));
+  return wide;
+}
+
+DWORD attributes_of(const char* path) { return ::GetFileAttributesW(wide_name(path).c_str()); }
+
+}  // namespace
+
+FileContent read_file(const char* path) {
+  HANDLE h = ::CreateFileW(wide_name(path).c_str(), GENERIC_READ,
+                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return {{}, last_error()};
+  FileContent c;
+  char block[1 << 16];
+  for (;;) {
+    Transferred t = read_some(file_of(h), block, sizeof block);
+    if (t.error != 0) {
+      c.error = t.error;
+      break;
+    }
+    if (t.bytes == 0) break;
+    c.bytes.append(block, t.bytes);
+  }
+  ::CloseHandle(h);
+  if (c.error != 0) c.bytes.clear();
+  return c;
+}
+
+Written write_file(const char* path, std::string_view bytes) {
+  HANDLE h = ::CreateFileW(wide_name(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                           CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return {last_error(), false};
+  const int written = write_all(file_of(h), bytes);
+  const int closed = ::CloseHandle(h) ? 0 : last_error();
+  return {written != 0 ? written : closed, true};
+}
+
+int rename_file(const char* from, const char* to) {
+  return ::MoveFileExW(wide_name(from).c_str(), wide_name(to).c_str(),
+                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
+             ? 0
+             : last_error();
+}
+
+int remove_file(const char* path) { return ::DeleteFileW(wide_name(path).c_str()) ? 0 : last_error(); }
+
+std::string_view file_name_of(std::string_view path) {
+  const std::size_t cut = path.find_last_of(path.size() >= 2 && path[1] == ':' ? "/\\:" : "/\\");
+  return cut == std::string_view::npos ? path : path.substr(cut + 1);
+}
+
+bool exists(const char* path) { return attributes_of(path) != INVALID_FILE_ATTRIBUTES; }
+
+bool is_folder(const char* path) {
+  const DWORD a = attributes_of(path);
+  return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+namespace {
+
+struct FileIdentity {
+  bool known = false;
+  DWORD volume = 0, high = 0, low = 0;
+};
+
+FileIdentity identity_of(const char* path) {
+  HANDLE h = ::CreateFileW(wide_name(path).c_str(), 0,
+                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return {};
+  BY_HANDLE_FILE_INFORMATION info{};
+  const BOOL ok = ::GetFileInformationByHandle(h, &info);
+  ::CloseHandle(h);
+  if (!ok) return {};
+  return {true, info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow};
+}
+
+std::wstring full_path(const char* path) {
+  const std::wstring wide = wide_name(path);
+  const DWORD n = ::GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
+  if (n == 0) return wide;
+  std::wstring full(n, L'\0');
+  const DWORD got = ::GetFullPathNameW(wide.c_str(), n, full.data(), nullptr);
+  full.resize(got);
+  return full;
+}
+
+}  // namespace
+
+bool same_file(const char* a, const char* b) {
+  const FileIdentity ia = identity_of(a), ib = identity_of(b);
+  if (ia.known && ib.known) return ia.volume == ib.volume && ia.high == ib.high && ia.low == ib.low;
+  return full_path(a) == full_path(b);
 }
 
 std::string error_text(int error) { return std::strerror(error); }

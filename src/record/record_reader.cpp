@@ -1,6 +1,7 @@
 #include "record/record_reader.h"
 
 #include <cmath>
+#include <string>
 
 #include "textio/file_unit.h"
 #include "textio/list_read.h"
@@ -22,7 +23,7 @@ std::int32_t read_samples(LineSource& lines, SampleArrays& s) {
   // The header values only move the reading position past the header.
   Text40 head1, head2, head3, head4;
   Text40* heads[] = {&head1, &head2, &head3, &head4};
-  ListStatus status = read_list(lines, heads, 4);
+  ListStatus status = read_list(lines, heads, record_layout::kHeaderValues);
   if (status != ListStatus::ok) stop_for_list_status(status, lines);
 
   // The record's own memory of how its values are written, which makes
@@ -46,7 +47,7 @@ std::int32_t read_samples(LineSource& lines, SampleArrays& s) {
     status = read_list(lines, memory, targets, 4);
     if (status == ListStatus::end_of_file) break;
     if (status != ListStatus::ok) stop_for_list_status(status, lines);
-    if (i > kCapacity) run_stop("record", "more than 33000 samples");
+    if (i > kCapacity) run_stop("record", "more than " + std::to_string(kCapacity) + " samples");
   }
   return i - 1;
 }

@@ -4,9 +4,11 @@
 
 #include <cstdint>
 
+#include "record/record_layout.h"
+
 namespace rura {
 
-inline constexpr std::int32_t kCapacity = 33000;  // samples a record may hold
+using record_layout::kCapacity;  // samples a record may hold
 
 struct SampleArrays {
   float time[kCapacity];

@@ -11,6 +11,14 @@
 
 #include "import/import_run.h"
 
+#if defined(__unix__) && !defined(__EMSCRIPTEN__)
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#define RURA_HAS_FORK 1
+#endif
+
 namespace rura::import {
 namespace {
 
@@ -130,7 +138,8 @@ TEST_F(ImportRun, BadUsage) {
   EXPECT_EQ(run({"--help"}), kDone);
   EXPECT_NE(out_.find("Usage: rura-import [options] FILE..."), std::string::npos);
   EXPECT_EQ(run({"--version"}), kDone);
-  EXPECT_EQ(out_.rfind("rura-import ", 0), 0u);
+  // RURA_VERSION is the VERSION file, as the build reads it.
+  EXPECT_EQ(out_, "rura-import " RURA_VERSION "\n");
 }
 
 TEST_F(ImportRun, WritesTheRecordLayout) {
@@ -161,6 +170,16 @@ TEST_F(ImportRun, RefusedOutputs) {
   EXPECT_EQ(run({path("a.csv"), "--start", "0.01", "--end", "0.015", "-o", path("out.txt")}), kBadInput);
   EXPECT_EQ(err_, "rura-import: the record holds 1 sample; the program finds its step from the first two\n");
   EXPECT_EQ(files().size(), 2u);
+}
+
+// A folder named as an input once ended the process with an uncaught
+// exception; it is an input that cannot be read.
+TEST_F(ImportRun, AFolderIsNoInput) {
+  fs::create_directories(dir_ / "folder");
+  EXPECT_EQ(run({path("folder"), "-o", path("out.txt")}), kBadInput);
+  EXPECT_EQ(err_, "rura-import: " + path("folder") + ": cannot be read (does it exist?)\n");
+  EXPECT_EQ(out_, "");
+  EXPECT_EQ(files().size(), 1u);
 }
 
 TEST_F(ImportRun, ComponentsMustShareOneStep) {
@@ -206,6 +225,57 @@ TEST_F(ImportRun, LongRecordsAreRefusedWithTheirAriasInterval) {
   EXPECT_NE(out_.find(": 1001 samples at dt = 0.01 s"), std::string::npos) << out_;
   EXPECT_EQ(files().at("out.txt").substr(0, 40), "\"columns: long.txt from 10 s\"\n\"event and");
 }
+
+// The program holds 33000 samples: a record of exactly that many is written
+// whole; one more is refused (above).
+TEST_F(ImportRun, ARecordOfTheProgramsCapacity) {
+  std::string s;
+  for (int i = 0; i < 33000; ++i) s += i == 32999 ? "7\n" : "0\n";
+  write("full.txt", s);
+  ASSERT_EQ(run({path("full.txt"), "--dt", "0.01", "-o", path("out.txt")}), kDone) << err_;
+  EXPECT_EQ(out_, "rura-import: wrote " + path("out.txt") + ": 33000 samples at dt = 0.01 s, 1 component, in cm/s2\n");
+  const std::string rec = files().at("out.txt");
+  EXPECT_EQ(rec.substr(rec.size() - 14), "\n329.99 7 0 0\n");
+}
+
+TEST_F(ImportRun, RecogniseNamesEachFilesFormat) {
+  write("a.AT2", kPeerHead + "NPTS= 2, DT= 0.02 SEC\n 1 2\n");
+  write("b.csv", "0 1\n0.01 2\n");
+  write("r.txt", "\"PEER NGA AT2: a.AT2\"\n\"e\"\n\"c\"\n\"u\"\n0 1 0 0\n0.02 2 0 0\n");
+  EXPECT_EQ(run({"--recognise", path("a.AT2"), path("b.csv"), path("r.txt")}), kDone);
+  EXPECT_EQ(out_, "peer\ncolumns\nrecord\n");
+  EXPECT_EQ(err_, "");
+  EXPECT_EQ(run({"--recognise", path("missing.AT2")}), kBadInput);
+  EXPECT_EQ(err_, "rura-import: " + path("missing.AT2") + ": cannot be read (does it exist?)\n");
+  EXPECT_EQ(files().size(), 3u);
+}
+
+#ifdef RURA_HAS_FORK
+// A write that fails part way (here: the file size limit, in a child
+// process) leaves an older record as it was, and no temporary file.
+TEST_F(ImportRun, AFailedWriteKeepsTheOlderRecord) {
+  std::string s;
+  for (int i = 0; i < 3000; ++i) s += std::to_string(i % 7) + ".25\n";
+  write("long.txt", s);  // some 50 kB as a record
+  write("out.txt", "an older record\n");
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    std::signal(SIGXFSZ, SIG_IGN);  // the write fails with EFBIG instead
+    const rlimit limit{4096, 4096};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    std::ostringstream out, err;
+    const int status = run_import({path("long.txt"), "--dt", "0.01", "-o", path("out.txt")}, out, err);
+    const bool said = err.str() == "rura-import: cannot write " + path("out.txt") + ".partial (disk full?)\n";
+    _exit(status == kBadInput && said && out.str().empty() ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child's status or message differs";
+  EXPECT_EQ(files().at("out.txt"), "an older record\n");
+  EXPECT_EQ(files().size(), 2u);
+}
+#endif
 
 TEST_F(ImportRun, StrongestWindowOfALongRecord) {
   write("late.txt", long_record(32001, 33000));

@@ -39,7 +39,8 @@ TEST(PeerAt2, BothCountLinesAndFiveValuesALine) {
   auto r = parse_peer_at2(kPeerHead + "NPTS=      6, DT=    .0050 SEC\n"
                           "  1.0000000E-03 -2.5000000E-03  0.0000000E+00  4.0000000E-01 -1.0000000E+00\n"
                           "  7.0000000E-09\n");
-  verify(r, 0.005, {{1e-3, -2.5e-3, 0, 0.4, -1, 7e-9}});
+  // A failed parse must stop the test here, before the fields are read.
+  ASSERT_NO_FATAL_FAILURE(verify(r, 0.005, {{1e-3, -2.5e-3, 0, 0.4, -1, 7e-9}}));
   EXPECT_EQ(r.file.unit, Unit::g);
   EXPECT_EQ(r.file.event, "Some Event, 01/02/2003");
   EXPECT_EQ(r.file.station, "STA");
@@ -104,7 +105,7 @@ std::string knet(const std::string& dir, const std::string& scale, const std::st
 TEST(KnetAscii, CountsTimesScaleLessTheMean) {
   // 2/4 gal a count; counts 1 3 5 7 -> 0.5 1.5 2.5 3.5, mean 2.
   auto r = parse_knet_ascii(knet("N-S", "2(gal)/4", "       1        3        5        7 \n"));
-  verify(r, 0.01, {{-1.5, -0.5, 0.5, 1.5}});
+  ASSERT_NO_FATAL_FAILURE(verify(r, 0.01, {{-1.5, -0.5, 0.5, 1.5}}));
   EXPECT_EQ(r.file.unit, Unit::cm_s2);
   EXPECT_EQ(r.file.station, "ABC001");
   EXPECT_EQ(r.file.components[0].name, "NS");
@@ -183,7 +184,7 @@ TEST(CosmosV2, FixedWidthFieldsAndSeveralChannels) {
   // Fields of ten that touch: "-1234.5000" "12.2500000" ...
   const std::string head = "       3 acceleration pts, approx    0 secs, units=cm/sec2(04),Format=(2F10.4)";
   auto r = parse_cosmos_v2(cosmos_channel("360 deg", head, "-1234.5000   12.2500\n    0.0001\n"));
-  verify(r, 0.005, {{-1234.5, 12.25, 0.0001}});
+  ASSERT_NO_FATAL_FAILURE(verify(r, 0.005, {{-1234.5, 12.25, 0.0001}}));
   EXPECT_EQ(r.file.event, "Test Earthquake of Mon Jan  3, 2000 00:00 UTC");
   EXPECT_EQ(r.file.station, "NN-STA");
   EXPECT_EQ(r.file.components[0].name, "360 deg");
@@ -192,7 +193,7 @@ TEST(CosmosV2, FixedWidthFieldsAndSeveralChannels) {
   auto two = parse_cosmos_v2(
       cosmos_channel("90 deg", g_head, "   1.000000e-03\n  -2.000000e-03\n       2 velocity pts\n   1\n   2\n") +
       cosmos_channel("Up", g_head, "   3.000000e-03\n   4.000000e-03\n"));
-  verify(two, 0.005, {{1e-3, -2e-3}, {3e-3, 4e-3}});
+  ASSERT_NO_FATAL_FAILURE(verify(two, 0.005, {{1e-3, -2e-3}, {3e-3, 4e-3}}));
   EXPECT_EQ(two.file.unit, Unit::g);
   EXPECT_EQ(two.file.components[1].name, "Up");
 }

@@ -1,0 +1,56 @@
+#include "import/format_table.h"
+
+#include <array>
+
+#include "import/cosmos_v2.h"
+#include "import/knet_ascii.h"
+#include "import/peer_at2.h"
+
+namespace rura::import {
+namespace {
+
+constexpr std::array kFormats = {
+    FileFormat{"peer", "", "PEER", "PEER NGA AT2", Recognition::loose, looks_like_peer_at2, parse_peer_at2},
+    FileFormat{"knet", "kiknet", "K-NET", "K-NET ASCII", Recognition::exact, looks_like_knet_ascii,
+               parse_knet_ascii},
+    FileFormat{"cosmos", "", "COSMOS", "COSMOS V2", Recognition::exact, looks_like_cosmos_v2, parse_cosmos_v2},
+};
+
+// "a, b or c" of the items.
+template <class Item>
+std::string listed(std::span<const Item> items, std::string_view (*text)(const Item&), std::string_view last) {
+  std::string s;
+  for (std::size_t k = 0; k < items.size(); ++k) {
+    if (k > 0) s += (last.empty() && k + 1 == items.size()) ? " or " : ", ";
+    s += text(items[k]);
+  }
+  if (!last.empty()) s += std::string(" or ") + std::string(last);
+  return s;
+}
+
+}  // namespace
+
+std::span<const FileFormat> file_formats() { return kFormats; }
+
+const FileFormat* format_named(std::string_view name) {
+  for (const FileFormat& f : kFormats)
+    if (name == f.name || (!f.alias.empty() && name == f.alias)) return &f;
+  return nullptr;
+}
+
+const FileFormat* recognise(std::string_view content) {
+  for (Recognition pass : {Recognition::exact, Recognition::loose})
+    for (const FileFormat& f : kFormats)
+      if (f.recognition == pass && f.looks_like(content)) return &f;
+  return nullptr;
+}
+
+std::string format_names() {
+  return listed<FileFormat>(kFormats, [](const FileFormat& f) { return f.name; }, kColumnsName);
+}
+
+std::string format_labels() {
+  return listed<FileFormat>(kFormats, [](const FileFormat& f) { return f.label; }, "");
+}
+
+}  // namespace rura::import

@@ -1,0 +1,229 @@
+#include "import/import_record.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "import/arias_window.h"
+#include "import/format_table.h"
+#include "os/os.h"
+#include "record/record_layout.h"
+
+namespace rura::import {
+namespace {
+
+constexpr std::size_t kCapacity = record_layout::kCapacity;
+
+std::string seconds_text(double s) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.6g", s);
+  return text;
+}
+
+ImportError file_error(const std::string& file, ImportError e) {
+  e.file = file;
+  return e;
+}
+
+// read: the bytes of one named file.
+Result<std::string> read_step(const std::string& path) {
+  os::FileContent c = os::read_file(path.c_str());
+  if (c.error != 0) return failed{{0, "cannot be read (does it exist?)", path, Blame::input}};
+  return success(std::move(c.bytes));
+}
+
+// recognise -> parse: one file's components, in its own unit.
+Result<ParsedFile> parse_step(const InputFile& in, const ImportOptions& o) {
+  const FileFormat* format = o.format.empty() ? recognise(in.content) : format_named(o.format);
+  ParseResult r;
+  if (format != nullptr) {
+    r = format->parse(in.content);
+    if (r.ok) r.file.format = std::string(format->display);
+  } else {
+    ColumnOptions c = o.columns;
+    c.unit = o.input_unit.value_or(o.unit);
+    r = parse_delimited_columns(in.content, c);
+    if (!r.ok && o.format.empty() && r.error.line == 0)
+      r.error.message += "; if this is a " + format_labels() + " file, name its format with --format";
+  }
+  if (!r.ok) return failed{file_error(in.name, r.error)};
+  if (o.input_unit && format != nullptr)
+    return failed{{0, "--input-unit is for delimited columns; this " + r.file.format + " file states its unit",
+                   in.name, Blame::usage}};
+  return success(std::move(r.file));
+}
+
+// Every file after the first must agree with it: one format, one step.
+Result<bool> agree_step(const ParsedFile& file, const std::string& name, const ParsedFile& first,
+                        const std::string& first_name) {
+  if (file.format != first.format)
+    return failed{input_error(name + " is a " + file.format + " file but " + first_name + " is a " + first.format +
+                              " file; import files of one format together")};
+  if (std::fabs(file.dt - first.dt) > 1e-9 * first.dt)
+    return failed{input_error(name + " has a step of " + seconds_text(file.dt) + " s but " + first_name + " " +
+                              seconds_text(first.dt) + " s; the components must share one step (never resampled)")};
+  return success(true);
+}
+
+struct Joined {
+  double dt = 0;
+  std::vector<std::vector<double>> components;  // cut to one length, in the record's unit
+  std::vector<std::string> names, file_names;
+  std::string format, event, station;
+  std::vector<std::string> notes;
+};
+
+// join: the components of every file in the record's unit, cut to the
+// shortest.
+Result<Joined> join_step(std::vector<ParsedFile>& parsed, const std::vector<std::string>& names,
+                         const ImportOptions& o) {
+  Joined j;
+  for (std::size_t k = 0; k < parsed.size(); ++k) {
+    j.file_names.emplace_back(os::file_name_of(names[k]));
+    for (auto& c : parsed[k].components) {
+      for (double& v : c.acc) v = convert(v, parsed[k].unit, o.unit);
+      j.names.push_back(c.name);
+      j.components.push_back(std::move(c.acc));
+    }
+  }
+  const std::size_t most = record_layout::kComponents;
+  if (j.components.size() > most)
+    return failed{input_error("the files hold " + std::to_string(j.components.size()) +
+                              " components; the program takes three: name fewer files" +
+                              (parsed[0].format == kColumnsName ? " or choose with --columns" : ""))};
+  std::size_t n = j.components[0].size();
+  for (const auto& c : j.components) n = std::min(n, c.size());
+  bool uneven = false;
+  for (const auto& c : j.components) uneven |= c.size() != n;
+  if (uneven) {
+    std::string note = "the components have";
+    for (std::size_t k = 0; k < j.components.size(); ++k)
+      note += (k ? ", " : " ") + std::to_string(j.components[k].size());
+    j.notes.push_back(note + " samples; all are cut to the shortest, " + std::to_string(n));
+    for (auto& c : j.components) c.resize(n);
+  }
+  j.dt = parsed[0].dt;
+  j.format = parsed[0].format;
+  j.event = parsed[0].event;
+  j.station = parsed[0].station;
+  return success(std::move(j));
+}
+
+// window: --start and --end, then the record's capacity (the strongest
+// window, if asked), then the program's need of two samples; the values as
+// the floats the record stores.
+Result<ImportedRecord> window_step(Joined& j, const ImportOptions& o) {
+  const double dt = j.dt;
+  const std::size_t n = j.components[0].size();
+  std::size_t first = 0, last = n;  // [first, last)
+  if (o.start) first = static_cast<std::size_t>(std::ceil(*o.start / dt - 1e-6));
+  if (o.end) last = std::min(n, static_cast<std::size_t>(std::floor(*o.end / dt + 1e-6)) + 1);
+  if (first >= last)
+    return failed{input_error("the window from " + seconds_text(o.start.value_or(0)) +
+                              " s holds no sample (the record lasts " +
+                              seconds_text(static_cast<double>(n - 1) * dt) + " s)")};
+  std::vector<std::vector<double>> windowed;
+  for (auto& c : j.components) windowed.emplace_back(c.begin() + first, c.begin() + last);
+  std::size_t count = last - first;
+  if (count > kCapacity) {
+    auto energy = sample_energy(windowed, count);
+    if (!o.strong) {
+      AriasInterval a = arias_5_95(energy);
+      std::string m = "the record holds " + std::to_string(count) + " samples, more than the " +
+                      std::to_string(kCapacity) + " the program reads (" +
+                      seconds_text(static_cast<double>(kCapacity - 1) * dt) + " s at this step).\n";
+      if (a.any)
+        m += "The 5-95 % Arias intensity interval runs from " +
+             seconds_text(static_cast<double>(first + a.first) * dt) + " s to " +
+             seconds_text(static_cast<double>(first + a.last) * dt) + " s.\n";
+      m += "Cut a window with --start and --end (seconds), or keep the strongest part with --window strong.";
+      return failed{input_error(m)};
+    }
+    const std::size_t s = strongest_window(energy, kCapacity);
+    for (auto& c : windowed) c = std::vector<double>(c.begin() + s, c.begin() + s + kCapacity);
+    first += s;
+    count = kCapacity;
+  }
+  if (count < 2)
+    return failed{input_error("the record holds " + std::to_string(count) +
+                              " sample; the program finds its step from the first two")};
+
+  // Single precision, as the program stores them; a value beyond its range
+  // would reach the program as infinity.
+  ImportedRecord rec;
+  rec.dt = dt;
+  rec.unit = o.unit;
+  rec.first = first;
+  rec.names = j.names;
+  rec.notes = j.notes;
+  for (std::size_t k = 0; k < windowed.size(); ++k) {
+    std::vector<float> values(count);
+    for (std::size_t i = 0; i < count; ++i) {
+      const float f = static_cast<float>(windowed[k][i]);
+      if (!std::isfinite(f))
+        return failed{input_error("component " + j.names[k] + ", sample " + std::to_string(first + i + 1) +
+                                  ": the value is too large for single precision")};
+      values[i] = f;
+    }
+    rec.components.push_back(std::move(values));
+  }
+
+  std::string files_joined;
+  for (const auto& f : j.file_names) files_joined += (files_joined.empty() ? "" : ", ") + f;
+  rec.header[0] = j.format + ": " + files_joined;
+  if (first > 0) rec.header[0] += " from " + seconds_text(static_cast<double>(first) * dt) + " s";
+  std::string es;
+  if (!j.event.empty()) es = "event: " + j.event;
+  if (!j.station.empty()) es += (es.empty() ? "" : "; ") + std::string("station: ") + j.station;
+  rec.header[1] = es.empty() ? "event and station not given" : es;
+  std::string cn = "components:";
+  for (int k = 0; k < record_layout::kComponents; ++k)
+    cn += (k ? ", " : " ") + (static_cast<std::size_t>(k) < j.names.size() ? j.names[k] : std::string("none (zeros)"));
+  rec.header[2] = cn;
+  rec.header[3] = "unit: " + unit_name(o.unit);
+  return success(std::move(rec));
+}
+
+// The whole import; `content_of(k)` reads file k when its turn comes.
+template <class ContentOf>
+Result<ImportedRecord> import_steps(const std::vector<std::string>& names, ContentOf content_of,
+                                    const ImportOptions& o) {
+  if (names.empty()) return failed{usage_error("no input file named")};
+  std::vector<ParsedFile> parsed;
+  for (std::size_t k = 0; k < names.size(); ++k) {
+    Result<std::string> content = content_of(k);
+    if (!content.ok) return failed{content.error};
+    Result<ParsedFile> file = parse_step(InputFile{names[k], std::move(content.value)}, o);
+    if (!file.ok) return failed{file.error};
+    if (!parsed.empty()) {
+      Result<bool> agreed = agree_step(file.value, names[k], parsed[0], names[0]);
+      if (!agreed.ok) return failed{agreed.error};
+    }
+    parsed.push_back(std::move(file.value));
+  }
+  Result<Joined> joined = join_step(parsed, names, o);
+  if (!joined.ok) return failed{joined.error};
+  Result<ImportedRecord> record = window_step(joined.value, o);
+  if (!record.ok) record.value.notes = std::move(joined.value.notes);
+  return record;
+}
+
+}  // namespace
+
+Result<ImportedRecord> import_record(const std::vector<InputFile>& files, const ImportOptions& options) {
+  std::vector<std::string> names;
+  for (const auto& f : files) names.push_back(f.name);
+  return import_steps(names, [&](std::size_t k) { return success(files[k].content); }, options);
+}
+
+Result<ImportedRecord> import_files(const std::vector<std::string>& paths, const ImportOptions& options) {
+  return import_steps(paths, [&](std::size_t k) { return read_step(paths[k]); }, options);
+}
+
+std::string format_of(std::string_view content) {
+  if (record_layout::starts_as_record(content)) return "record";
+  const FileFormat* f = recognise(content);
+  return std::string(f != nullptr ? f->name : kColumnsName);
+}
+
+}  // namespace rura::import

@@ -1,0 +1,71 @@
+// Importing a record in memory: files in any format rura-import reads in,
+// the record the program would read out (joined, windowed, as floats),
+// nothing written. rura-import writes what this returns; other commands
+// (rura-spectra, the Python module) take it as it is.
+//
+// The steps, each returning a Result (the value, or what went wrong and
+// where), in this order for each file, then for the whole:
+//   read -> recognise -> parse -> agree with the first file
+//   -> join (convert to one unit, cut to the shortest) -> window -> floats
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "import/delimited_columns.h"
+#include "import/imported_record.h"
+#include "import/units.h"
+
+namespace rura::import {
+
+// What shapes the record (everything but where it is written).
+struct ImportOptions {
+  std::string format;             // "" recognised from the content, a row's name or alias
+                                  // (format_table.h), or "columns"
+  Unit unit = Unit::cm_s2;        // of the record's accelerations
+  std::optional<Unit> input_unit; // of delimited columns (default: `unit`)
+  ColumnOptions columns;          // --dt, --columns, --decimal-comma (its unit is ignored)
+  std::optional<double> start, end;  // seconds; the window kept
+  bool strong = false;            // over capacity: keep the strongest window
+};
+
+// One input: its name as given (for messages and the header) and its bytes.
+struct InputFile {
+  std::string name;
+  std::string content;
+};
+
+// The record as the program will hold it.
+struct ImportedRecord {
+  double dt = 0;                              // seconds, as the files state it
+  std::vector<std::vector<float>> components; // 1 to 3, of equal length, in `unit`,
+                                              // each value as the record stores it
+  std::vector<std::string> names;             // of the components: "NS", "H1", "column 2"
+  Unit unit = Unit::cm_s2;
+  std::array<std::string, 4> header;          // the record's four header lines, unquoted
+  std::size_t first = 0;                      // first sample kept, in the joined files
+  std::vector<std::string> notes;             // what the caller should tell (components
+                                              // cut to the shortest), without "note: "
+};
+
+// The record of `files` (one to three), or the first thing wrong. The notes
+// found before a failure stay in `value.notes`, to be told before it.
+//   PEER H1, H2 of 3 and 4 samples at 0.02 s, unit g
+//     -> dt 0.02, 2 components of 3 floats, names {"H1", "H2"},
+//        header[0] "PEER NGA AT2: H1.AT2, H2.AT2",
+//        notes {"the components have 3, 4 samples; all are cut to the shortest, 3"}
+Result<ImportedRecord> import_record(const std::vector<InputFile>& files, const ImportOptions& options);
+
+// The same from files on disk, read one at a time through the operating-
+// system layer (a file that cannot be read stops the import where it comes).
+Result<ImportedRecord> import_files(const std::vector<std::string>& paths, const ImportOptions& options);
+
+// The name of the format `content` is in, as --format takes it: a row's
+// name, "columns" when no row recognises it, or "record" when it already
+// starts as a record in the program's layout.
+std::string format_of(std::string_view content);
+
+}  // namespace rura::import

@@ -1,0 +1,145 @@
+// The import in memory (import_record) and the table of formats: what other
+// commands get without a file being written, and how a format is named,
+// recognised and read.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "import/format_table.h"
+#include "import/import_options.h"
+#include "import/import_record.h"
+
+namespace rura::import {
+namespace {
+
+const std::string kPeerHead =
+    "PEER NGA STRONG MOTION DATABASE RECORD\n"
+    "Test, 01/02/2003, STA, H1\n"
+    "ACCELERATION TIME HISTORY IN UNITS OF G\n";
+
+const std::string kKnet =
+    "Origin Time       2000/01/01 00:00:00\nLat.              36.000\nLon.              140.000\n"
+    "Depth. (km)       10\nMag.              5.0\nStation Code      ABC001\nStation Lat.      36.1000\n"
+    "Station Lon.      140.1000\nStation Height(m) 10\nRecord Time       2000/01/01 00:00:15\n"
+    "Sampling Freq(Hz) 100Hz\nDuration Time(s)  1\nDir.              N-S\nScale Factor      2(gal)/4\n"
+    "Max. Acc. (gal)   1.000\nLast Correction   2000/01/01 00:00:00\nMemo.             \n"
+    "       1        3 \n";
+
+const std::string kCosmos =
+    "Corrected acceleration    (Format v01.20 with 13 text lines)\n";
+
+TEST(ImportRecord, InMemoryTheRecordAsTheProgramWillHoldIt) {
+  ImportOptions o;
+  o.unit = Unit::cm_s2;
+  auto r = import_record({{"dir/H1.AT2", kPeerHead + "NPTS= 3, DT= 0.02 SEC\n 1.0E-03 -2.0E-03  5.0E-01\n"},
+                          {"H2.AT2", kPeerHead + "NPTS= 4, DT= 0.02 SEC\n 1 2 3 4\n"}},
+                         o);
+  ASSERT_TRUE(r.ok) << r.error.message;
+  const ImportedRecord& rec = r.value;
+  EXPECT_EQ(rec.dt, 0.02);
+  ASSERT_EQ(rec.components.size(), 2u);
+  // g to cm/s2 by standard gravity, 980.665 cm/s2 (9.80665 m/s2 exactly),
+  // each value rounded once to float.
+  EXPECT_EQ(rec.components[0], (std::vector<float>{static_cast<float>(1e-3 * 980.665),
+                                                   static_cast<float>(-2e-3 * 980.665),
+                                                   static_cast<float>(0.5 * 980.665)}));
+  EXPECT_EQ(rec.components[1], (std::vector<float>{980.665f, static_cast<float>(2 * 980.665),
+                                                   static_cast<float>(3 * 980.665)}));
+  EXPECT_EQ(rec.names, (std::vector<std::string>{"H1", "H1"}));
+  EXPECT_EQ(rec.header[0], "PEER NGA AT2: H1.AT2, H2.AT2");
+  EXPECT_EQ(rec.header[1], "event: Test, 01/02/2003; station: STA");
+  EXPECT_EQ(rec.header[2], "components: H1, H1, none (zeros)");
+  EXPECT_EQ(rec.header[3], "unit: cm/s2");
+  EXPECT_EQ(rec.notes, (std::vector<std::string>{"the components have 3, 4 samples; all are cut to the shortest, 3"}));
+}
+
+// Standard gravity is 9.80665 m/s2 by definition; the other units are
+// decimal. One g in every unit.
+TEST(ImportRecord, OneGInEveryUnit) {
+  const std::pair<Unit, double> cases[] = {
+      {Unit::g, 1}, {Unit::m_s2, 9.80665}, {Unit::cm_s2, 980.665}, {Unit::mm_s2, 9806.65}};
+  for (auto [unit, one_g] : cases) {
+    SCOPED_TRACE(unit_name(unit));
+    EXPECT_EQ(convert(1.0, Unit::g, unit), one_g);
+    ImportOptions o;
+    o.unit = unit;
+    auto r = import_record({{"a.AT2", kPeerHead + "NPTS= 2, DT= 0.01 SEC\n 1 -1\n"}}, o);
+    ASSERT_TRUE(r.ok) << r.error.message;
+    EXPECT_EQ(r.value.components[0], (std::vector<float>{static_cast<float>(one_g), static_cast<float>(-one_g)}));
+  }
+}
+
+TEST(ImportRecord, FailuresSayWhatAndWhere) {
+  struct Case {
+    std::vector<InputFile> files;
+    std::string file;
+    int line;
+    std::string message;
+  };
+  const Case cases[] = {
+      {{{"a.AT2", kPeerHead + "NPTS= 2, DT= 0.01 SEC\n1 x2\n"}}, "a.AT2", 5, "\"x2\" is not a number"},
+      {{{"a.AT2", kPeerHead + "NPTS= 2, DT= 0.02 SEC\n1 2\n"}, {"b.AT2", kPeerHead + "NPTS= 2, DT= 0.01 SEC\n1 2\n"}},
+       "", 0, "b.AT2 has a step of 0.01 s but a.AT2 0.02 s; the components must share one step (never resampled)"},
+      {{}, "", 0, "no input file named"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    auto r = import_record(c.files, {});
+    ASSERT_FALSE(r.ok);
+    EXPECT_EQ(r.error.file, c.file);
+    EXPECT_EQ(r.error.line, c.line);
+    EXPECT_EQ(r.error.message, c.message);
+  }
+}
+
+TEST(FormatTable, EveryRowIsNamedRecognisedAndRead) {
+  // A small valid file of each row, which its recogniser claims and its
+  // parser reads; the record's header names the row's display text.
+  const std::pair<std::string_view, std::string> files[] = {
+      {"peer", kPeerHead + "NPTS= 2, DT= 0.01 SEC\n 1 -1\n"},
+      {"knet", kKnet},
+  };
+  ASSERT_GE(file_formats().size(), 3u);
+  for (const auto& [name, content] : files) {
+    SCOPED_TRACE(name);
+    const FileFormat* row = format_named(name);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(recognise(content), row);
+    EXPECT_EQ(format_of(content), name);
+    auto r = import_record({{"f", content}}, {});
+    ASSERT_TRUE(r.ok) << r.error.message;
+    EXPECT_EQ(r.value.header[0], std::string(row->display) + ": f");
+  }
+  EXPECT_EQ(format_named("kiknet"), format_named("knet"));
+  EXPECT_EQ(format_named("columns"), nullptr);
+  EXPECT_EQ(format_named("sac"), nullptr);
+  // Every row is offered by --format and its help.
+  for (const FileFormat& f : file_formats()) {
+    EXPECT_NE(format_names().find(f.name), std::string::npos) << f.name;
+    EXPECT_NE(std::string(kUsage).find(f.name), std::string::npos) << f.name;
+  }
+}
+
+TEST(FormatTable, WhatAFileIsTakenFor) {
+  const std::pair<std::string, std::string> cases[] = {
+      {kKnet, "knet"},
+      {kCosmos, "cosmos"},
+      {kPeerHead, "peer"},
+      {"title\nevent\nunits\n  3  0.01  NPTS, DT\n", "peer"},
+      // A fixed first line wins over the loose signs of another format.
+      {"PEER corrected acceleration    (Format v01.20 with 13 text lines)\n", "cosmos"},
+      {"t a\n0 1\n0.01 2\n", "columns"},
+      {"", "columns"},
+      // A record already in the program's layout, whatever format it names.
+      {"\"PEER NGA AT2: H1.AT2\"\n\"event\"\n\"components\"\n\"unit\"\n0 1 2 3\n", "record"},
+      {"\xEF\xBB\xBF  'a'\n", "record"},
+  };
+  for (const auto& [content, name] : cases) {
+    SCOPED_TRACE(content);
+    EXPECT_EQ(format_of(content), name);
+  }
+}
+
+}  // namespace
+}  // namespace rura::import
