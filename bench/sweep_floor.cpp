@@ -160,7 +160,7 @@ int main(int argc, char** argv) {
     const auto run_kernel = [&](const std::vector<float>& v, std::vector<double>& times) {
       const auto b = std::chrono::steady_clock::now();
       run_sweep_kernel(*avx512, SweepInput{0.05f, 0.01f, kSamples, ddy.data(), v.data()},
-                       w.data(), kOscillators, peaks.data(), nullptr, nullptr, nullptr);
+                       w.data(), kOscillators, peaks.data());
       times.push_back(ms_since(b));
     };
     if (r % 2 == 0) {

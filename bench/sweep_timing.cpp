@@ -21,6 +21,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include "output/spectra_file.h"
+#include "output/velocity_file.h"
 #include "record/ground_velocity.h"
 #include "record/record_reader.h"
 #include "spectra/period_grid.h"
@@ -104,14 +106,21 @@ int main(int argc, char** argv) {
   fs::current_path(dir);
   std::ofstream("record.txt") << make_record(33000);
 
+  TransferNote note;
+  FileUnit unit(note);
   std::int32_t nn = 0;
   float dt = 0;
   const double read_ms = median_ms(reps, [&] {
-    const RecordSize size = read_record(Text40::from("record.txt"), g_samples);
+    const RecordSize size = read_record(unit, Text40::from("record.txt"), g_samples);
     nn = size.nn;
     dt = size.dt;
   });
-  const double velocity_ms = median_ms(reps, [&] { write_ground_velocity(nn, dt, g_samples); });
+  const double velocity_ms = median_ms(reps, [&] {
+    unit.open_output(Text40::from(kVelocityFileName));
+    integrate_ground_velocities(nn, dt, g_samples);
+    write_velocity_rows(unit, nn, dt, g_samples);
+    unit.close();
+  });
   std::printf("CPU kernels supported:");
   for (const SweepKernel& k : kKernels)
     if (kernel_supported(k)) std::printf(" %s", std::string(kernel_name(k)).c_str());
@@ -124,8 +133,7 @@ int main(int argc, char** argv) {
   static Peaks peaks[3][kPeriodCount];
   auto sweep = [&](const SweepKernel& k) {
     for (int c = 0; c < 3; ++c)
-      run_sweep_kernel(k, SweepInput{0.05f, dt, nn, ddy[c], dy[c]}, omega, kPeriodCount, peaks[c],
-                       g_samples.acc, g_samples.vel, g_samples.dis);
+      run_sweep_kernel(k, SweepInput{0.05f, dt, nn, ddy[c], dy[c]}, omega, kPeriodCount, peaks[c]);
   };
   const int slow_reps = std::max(3, reps / 2);
   const double resp_ms = median_ms(slow_reps, [&] { sweep(resp_kernel()); });
@@ -139,7 +147,11 @@ int main(int argc, char** argv) {
   std::printf("%-34s %9.2f ms\n", "reading the record", read_ms);
   std::printf("%-34s %9.2f ms\n", "integrating + writing Ground-Vel.csv", velocity_ms);
   const double spectra_ms = median_ms(reps, [&] {
-    write_spectra(Text40::from("spectra.csv"), 0.05f, dt, 0, g_samples, resp_kernel());
+    unit.open_output(Text40::from("spectra.csv"));
+    Spectra spectra;
+    sweep_spectra(0.05f, dt, 0, g_samples, resp_kernel(), spectra);
+    write_spectra_rows(unit, spectra);
+    unit.close();
   });
   std::printf("%-34s %9.2f ms\n", "writing a spectra file (no sweep)", spectra_ms);
 
@@ -153,7 +165,7 @@ int main(int argc, char** argv) {
     // (the programs inherit this process's affinity). On a virtual machine the
     // processors need not be alike: a hardware thread whose sibling is busy
     // slows the vector sweep far more than the latency-bound resp() calls.
-    const std::string fast_name(kernel_name(chosen_kernel()));
+    const std::string fast_name(kernel_name(widest_kernel()));
     auto compare = [&](const std::string& where) {
       std::vector<double> scalar, fast;
       for (int i = 0; i < reps; ++i) {

@@ -34,21 +34,22 @@ std::string_view first_line(std::string_view text) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
 
-  transfer_note() = TransferNote{};
-  MemoryLines console(text);
+  TransferNote note;
+  MemoryLines lines(text);
+  Console console(lines, note);
   enum { infile, damping, otfile, done } answer = infile;
   std::size_t at = 0;  // where the name line being read starts
   try {
-    const Text40 name = console_read_name(console);
+    const Text40 name = console.read_name();
     fuzz::check(Text40::fits(first_line(text)), "name line of more than 40 characters accepted");
     fuzz::check(name == Text40::from(first_line(text)), "name line is not the first 40 characters");
 
     answer = damping;
-    (void)console_read_number(console);
+    (void)console.read_number();
 
     answer = otfile;
-    at = console.offset();
-    const Text40 out = console_read_name(console);
+    at = lines.offset();
+    const Text40 out = console.read_name();
     fuzz::check(Text40::fits(first_line(text.substr(at))),
                 "second name line of more than 40 characters accepted");
     fuzz::check(out == Text40::from(first_line(text.substr(at))),

@@ -58,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view text(reinterpret_cast<const char*>(data), size);
 
   clear_rows(g_dirty);
-  transfer_note() = TransferNote{};
+  TransferNote note;
   // Every read takes at least one line of its own and the header comes
   // first, so no input writes more rows than it has lines.
   const std::size_t lines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
@@ -67,13 +67,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   MemoryLines src(text);
   std::int32_t nn = -1;
   try {
-    nn = read_samples(src, g_arrays);
+    nn = read_samples(src, note, g_arrays);
     fuzz::check(nn >= 0 && nn <= kCapacity, "nn outside 0..33000");
     fuzz::check(static_cast<std::size_t>(nn) < lines, "more samples than lines after the header");
     for (std::size_t k = static_cast<std::size_t>(nn) + 1; k < g_dirty; ++k)
       fuzz::check(row_is_zero(k), "a row past the cut-short sample was written");
 
-    const float dt = record_step(g_arrays, nn);
+    const float dt = record_step(note, g_arrays, nn);
     fuzz::check(near_difference(dt, g_arrays.time[1], g_arrays.time[0]),
                 "dt is not time(2) - time(1)");
     if (nn >= 2) fuzz::check(dt != 0.0f && std::isfinite(dt), "zero or non-finite step passed");

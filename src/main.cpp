@@ -8,6 +8,7 @@
 #include "record/sample_arrays.h"
 #include "run_program.h"
 #include "spectra/sweep_kernel.h"
+#include "textio/console.h"
 #include "textio/file_unit.h"
 #include "textio/interrupts.h"
 #include "textio/line_source.h"
@@ -29,9 +30,9 @@ static_assert(sizeof(HugePageBlock) <= std::size_t{1} << 21);
 // it to end the process); until here it may still end the run with
 // "Interrupt", cutting the file off where the failure left it. Then unit 11
 // is cut off at what was written and closed, and the diagnostic follows.
-int end_stopped_run(const rura::RunStopped& stop) {
+int end_stopped_run(const rura::RunStopped& stop, rura::FileUnit& unit) {
   rura::os::shut_out_stop_handlers();
-  rura::file_unit().close_after_failure();
+  unit.close_after_failure();
   (void)rura::os::write_text(rura::os::standard_error(), stop.diagnostic);  // nowhere left to report to
   return 2;
 }
@@ -41,13 +42,22 @@ int end_stopped_run(const rura::RunStopped& stop) {
 int main() {
   static HugePageBlock block;  // zero at the start of the run
   rura::SampleArrays& samples = block.samples;
-  rura::install_interrupt_handlers();
-  // Benchmarks and tests may force a sweep kernel; one this build or CPU
-  // lacks is reported and left out. The results are the same either way.
-  if (const char* kernel = std::getenv("RURA_SWEEP_KERNEL"))
-    if (const std::string problem = rura::force_kernel(kernel); !problem.empty())
+  // The run's note of its latest transfer, for the run diagnostic, and the
+  // one file unit; both live until main() returns.
+  rura::TransferNote note;
+  rura::FileUnit unit(note);
+  const rura::InterruptHandlers handlers(unit);
+  // Benchmarks and tests may ask for a sweep kernel; one this build or CPU
+  // lacks is reported and the widest is used. The results are the same
+  // either way.
+  const rura::SweepKernel* kernel = &rura::widest_kernel();
+  if (const char* name = std::getenv("RURA_SWEEP_KERNEL")) {
+    const rura::KernelChoice choice = rura::kernel_named(name);
+    kernel = &choice.kernel;
+    if (!choice.problem.empty())
       (void)rura::os::write_text(rura::os::standard_error(),
-                                 "RURA_SWEEP_KERNEL: " + problem + "\n");
+                                 "RURA_SWEEP_KERNEL: " + choice.problem + "\n");
+  }
   // On this kind of virtual machine the first touch of every small page
   // costs microseconds, even once mapped; one huge page costs that once.
   rura::os::advise_huge_pages(&block, sizeof block);
@@ -56,12 +66,13 @@ int main() {
   constexpr std::size_t kRecordAndVelocity =
       offsetof(SampleArrays, dy3) + sizeof(SampleArrays::dy3) - offsetof(SampleArrays, time);
   rura::os::prefault(samples.time, kRecordAndVelocity);
-  rura::file_unit().use_storage(block.file_buffer);
+  unit.use_storage(block.file_buffer);
   rura::os::prefault(block.file_buffer, sizeof block.file_buffer);
-  rura::DescriptorLines console(rura::os::standard_input());
+  rura::DescriptorLines console_lines(rura::os::standard_input());
+  rura::Console console(console_lines, note);
   try {
-    return rura::run_program(samples, console);
+    return rura::run_program({samples, console, unit, *kernel});
   } catch (const rura::RunStopped& stop) {
-    return end_stopped_run(stop);
+    return end_stopped_run(stop, unit);
   }
 }

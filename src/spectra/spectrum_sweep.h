@@ -1,5 +1,7 @@
-// The spectrum stage: the oscillator's peaks for 300 periods and three
-// components, written one row per period to the spectra file.
+// The spectrum sweep: the oscillator's peaks for the 300 periods of the
+// period grid and each component of a record. It takes samples and returns
+// peaks; reading the record and writing the spectra file are stages around
+// it (record/, output/).
 #pragma once
 
 #include <cstdint>
@@ -7,8 +9,6 @@
 #include "record/sample_arrays.h"
 #include "spectra/period_grid.h"
 #include "spectra/sweep_kernel.h"
-#include "textio/file_unit.h"
-#include "textio/text40.h"
 
 namespace rura {
 
@@ -17,19 +17,15 @@ struct Spectra {
   Peaks peaks[3][kPeriodCount];  // component, period j - 1
 };
 
-// Sweeps the period grid over components 1, 2, 3 with `kernel`; the resp
-// kernel uses acc, vel and dis of `s` as its histories.
-void sweep_spectra(float h, float dt, std::int32_t nn, SampleArrays& s, const SweepKernel& kernel,
-                   Spectra& out);
+// The peaks of one component (damping, step, count and its ground
+// acceleration and velocity in `in`) for the periods j = 1 .. 300, into
+// out[j - 1].
+//   in = {0.05f, 0.01f, nn, ddy, dy} -> out[0] = peaks at 0.05 s ... out[299] at 15 s
+void sweep_periods(const SweepInput& in, const SweepKernel& kernel, Peaks* out);
 
-// The rows of the spectra file on the open unit 11: a header line, then 300
-// rows of the period and the peak absolute acceleration, relative velocity,
-// absolute velocity and relative displacement of components 1, 2, 3 (in that
-// order of quantities).
-void write_spectra_rows(FileUnit& unit, const Spectra& spectra);
-
-// The stage: opens `otfile`, sweeps, writes the rows and closes the file.
-void write_spectra(const Text40& otfile, float h, float dt, std::int32_t nn, SampleArrays& s,
-                   const SweepKernel& kernel = chosen_kernel());
+// Components 1, 2, 3 of a record: ddy1 .. ddy3 and dy1 .. dy3 of `s`, nn
+// samples at step dt, at damping h.
+void sweep_spectra(float h, float dt, std::int32_t nn, const SampleArrays& s,
+                   const SweepKernel& kernel, Spectra& out);
 
 }  // namespace rura

@@ -3,7 +3,6 @@
 // for its instruction set and only for its architecture.
 #include "spectra/sweep_kernel.h"
 
-#include "record/sample_arrays.h"
 #include "spectra/cpu_features.h"
 #include "spectra/resp.h"
 
@@ -21,20 +20,11 @@ void sweep_simd128(const SweepInput& in, const float* w, std::int32_t count, Pea
 
 namespace {
 
-void sweep_with_resp(const SweepInput& in, const float* w, std::int32_t count, Peaks* out,
-                     float* acc, float* vel, float* dis) {
+void sweep_with_resp(const SweepInput& in, const float* w, std::int32_t count, Peaks* out) {
   for (std::int32_t k = 0; k < count; ++k) {
     Peaks& p = out[k];
-    resp(in.h, w[k], in.dt, in.nn, in.ddy, in.dy, acc, vel, dis, kCapacity, p.sa, p.sv, p.asv,
-         p.sd);
+    resp_peaks(in.h, w[k], in.dt, in.nn, in.ddy, in.dy, p.sa, p.sv, p.asv, p.sd);
   }
-}
-
-// A vector kernel as a registry entry: it needs no history arrays.
-template <void (*Sweep)(const SweepInput&, const float*, std::int32_t, Peaks*)>
-void without_histories(const SweepInput& in, const float* w, std::int32_t count, Peaks* out,
-                       float*, float*, float*) {
-  Sweep(in, w, count, out);
 }
 
 bool always() { return true; }
@@ -42,18 +32,18 @@ bool always() { return true; }
 constexpr SweepKernel kTable[] = {
     {"resp", always, sweep_with_resp},
 #if defined(__x86_64__) || defined(_M_X64)
-    {"sse2", always, without_histories<sweep_sse2>},  // part of every x86-64 CPU
+    {"sse2", always, sweep_sse2},  // part of every x86-64 CPU
     {"avx2", [] { return cpu_features().avx2 && cpu_features().fma; },
-     without_histories<sweep_avx2>},
+     sweep_avx2},
     {"avx512",
      [] { return cpu_features().avx512f && cpu_features().avx512dq && cpu_features().avx512vl; },
-     without_histories<sweep_avx512>},
+     sweep_avx512},
 #elif defined(__aarch64__) || defined(_M_ARM64)
-    {"neon", [] { return cpu_features().neon; }, without_histories<sweep_neon>},
+    {"neon", [] { return cpu_features().neon; }, sweep_neon},
 #elif defined(__wasm__)
     // An engine without SIMD128 refuses the whole module, so one that runs
     // it runs this kernel.
-    {"simd128", always, without_histories<sweep_simd128>},
+    {"simd128", always, sweep_simd128},
 #endif
 };
 
@@ -64,32 +54,27 @@ const SweepKernel& widest_supported() {
   return *best;
 }
 
-const SweepKernel*& chosen() {
-  static const SweepKernel* kernel = &widest_supported();
-  return kernel;
-}
-
 }  // namespace
 
 constinit const std::span<const SweepKernel> kKernels{kTable};
 
 const SweepKernel& resp_kernel() { return kTable[0]; }
 
-const SweepKernel& chosen_kernel() { return *chosen(); }
+const SweepKernel& widest_kernel() { return widest_supported(); }
 
-std::string force_kernel(std::string_view name) {
+KernelChoice kernel_named(std::string_view name) {
+  const SweepKernel& widest = widest_supported();
   for (const SweepKernel& k : kTable) {
     if (k.name != name) continue;
     if (!k.supported())
-      return "sweep kernel \"" + std::string(name) + "\" is not supported by this CPU; using " +
-             std::string(chosen_kernel().name);
-    chosen() = &k;
-    return "";
+      return {widest, "sweep kernel \"" + std::string(name) +
+                          "\" is not supported by this CPU; using " + std::string(widest.name)};
+    return {k, ""};
   }
   std::string known;
   for (const SweepKernel& k : kTable) known += (known.empty() ? "" : ", ") + std::string(k.name);
-  return "no sweep kernel \"" + std::string(name) + "\" in this build (" + known + "); using " +
-         std::string(chosen_kernel().name);
+  return {widest, "no sweep kernel \"" + std::string(name) + "\" in this build (" + known +
+                      "); using " + std::string(widest.name)};
 }
 
 }  // namespace rura

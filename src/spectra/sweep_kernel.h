@@ -3,9 +3,10 @@
 // the wider ones only run more oscillators per instruction.
 //
 // Which kernels exist depends on the architecture the program is built for:
-//   x86-64:  resp, sse2, avx2, avx512
-//   AArch64: resp, neon
-//   others:  resp
+//   x86-64:       resp, sse2, avx2, avx512
+//   AArch64:      resp, neon
+//   WebAssembly:  resp, simd128
+//   others:       resp
 // and which of them run, on the CPU. Every loop over kernels goes through
 // kKernels and kernel_supported(); none names one.
 #pragma once
@@ -32,12 +33,11 @@ struct SweepInput {
   const float* dy;
 };
 
-// One registered kernel. `acc`, `vel` and `dis` are the three history
-// arrays resp() fills, each of kCapacity floats; the vector kernels do not
-// touch them.
+// One registered kernel: the peaks of oscillators w[0..count) into
+// out[0..count). None keeps histories: the scalar one runs resp()'s step
+// without storing them.
 struct SweepKernel {
-  using Entry = void (*)(const SweepInput& in, const float* w, std::int32_t count, Peaks* out,
-                         float* acc, float* vel, float* dis);
+  using Entry = void (*)(const SweepInput& in, const float* w, std::int32_t count, Peaks* out);
   std::string_view name;
   bool (*supported)();  // whether this CPU can run it
   Entry run;
@@ -50,24 +50,28 @@ extern const std::span<const SweepKernel> kKernels;
 inline bool kernel_supported(const SweepKernel& kernel) { return kernel.supported(); }
 inline std::string_view kernel_name(const SweepKernel& kernel) { return kernel.name; }
 inline void run_sweep_kernel(const SweepKernel& kernel, const SweepInput& in, const float* w,
-                             std::int32_t count, Peaks* out, float* acc, float* vel, float* dis) {
-  kernel.run(in, w, count, out, acc, vel, dis);
+                             std::int32_t count, Peaks* out) {
+  kernel.run(in, w, count, out);
 }
 
-// The scalar kernel: resp() once per oscillator.
+// The scalar kernel: resp()'s oscillator once per frequency.
 const SweepKernel& resp_kernel();
 
-// The kernel the program uses: the widest this CPU supports, unless
-// force_kernel() chose another.
-const SweepKernel& chosen_kernel();
+// The widest kernel this CPU supports: the one a run uses unless asked for
+// another.
+const SweepKernel& widest_kernel();
 
-// Makes the kernel called `name` the one chosen_kernel() returns, when this
-// build has it and this CPU runs it, and returns "". Otherwise the choice
-// stays and the reason comes back, to be reported:
-//   "resp"   -> ""
-//   "avx9"   -> "no sweep kernel \"avx9\" in this build (resp, neon); using neon"
-//   "avx512" -> "sweep kernel \"avx512\" is not supported by this CPU; using avx2"
+// The kernel called `name`, when this build has it and this CPU runs it,
+// with no problem; otherwise the widest kernel and the reason, to be
+// reported:
+//   "resp"   -> resp, ""
+//   "avx9"   -> neon, "no sweep kernel \"avx9\" in this build (resp, neon); using neon"
+//   "avx512" -> avx2, "sweep kernel \"avx512\" is not supported by this CPU; using avx2"
 // Results never depend on the choice: every kernel gives the same peaks.
-std::string force_kernel(std::string_view name);
+struct KernelChoice {
+  const SweepKernel& kernel;
+  std::string problem;
+};
+KernelChoice kernel_named(std::string_view name);
 
 }  // namespace rura

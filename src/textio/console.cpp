@@ -4,40 +4,40 @@
 #include <limits>
 
 #include "os/os.h"
-#include "textio/run_stop.h"
 
 namespace rura {
 
-void console_write(const ListLine& line) {
-  note_transfer(kConsoleOut, Direction::writing, Layout::list_io);
+void Console::write(const ListLine& line) {
+  note_.set(kConsoleOut, Direction::writing, Layout::list_io);
   std::string text = line.text();
   text += '\n';
-  if (int err = os::write_text(os::standard_output(), text); err != 0) run_stop_errno("write", err);
+  if (int err = os::write_text(os::standard_output(), text); err != 0)
+    run_stop_errno(note_, "write", err);
 }
 
-Text40 console_read_name(LineSource& console) {
-  note_transfer(kConsoleIn, Direction::reading, Layout::name_line);
+Text40 Console::read_name() {
+  note_.set(kConsoleIn, Direction::reading, Layout::name_line);
   std::string_view line;
-  if (!console.next_line(line)) {
-    if (console.error() != 0) run_stop_errno("fmt", console.error());
-    run_stop("fmt", "end of file");
+  if (!in_.next_line(line)) {
+    if (in_.error() != 0) run_stop_errno(note_, "fmt", in_.error());
+    run_stop(note_, "fmt", "end of file");
   }
   // A longer name would open, create or overwrite a file the engineer never
   // named, so it stops the run before any file is touched.
-  if (!Text40::fits(line)) run_stop("file name", "more than 40 characters");
-  transfer_note().layout = Layout::none;  // a completed name line leaves no layout
+  if (!Text40::fits(line)) run_stop(note_, "file name", "more than 40 characters");
+  note_.layout = Layout::none;  // a completed name line leaves no layout
   return Text40::from(line);
 }
 
-std::optional<float> console_read_number(LineSource& console) {
-  note_transfer(kConsoleIn, Direction::reading, Layout::list_io);
+std::optional<float> Console::read_number() {
+  note_.set(kConsoleIn, Direction::reading, Layout::list_io);
   // No text reads as NaN (the scanner knows no "nan"; beyond the float
   // range is infinity), so a NaN still there is a target the read left.
   float value = std::numeric_limits<float>::quiet_NaN();
   float* target = &value;
   ReadMemory memory;  // one number: nothing to carry to a later read
-  ListStatus status = read_list(console, memory, &target, 1);
-  if (status != ListStatus::ok) stop_for_list_status(status, console);
+  ListStatus status = read_list(in_, memory, &target, 1);
+  if (status != ListStatus::ok) stop_for_list_status(note_, status, in_);
   if (std::isnan(value)) return std::nullopt;
   return value;
 }

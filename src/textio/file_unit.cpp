@@ -9,32 +9,20 @@
 #include "textio/run_stop.h"
 
 namespace rura {
-namespace {
-
-FileUnit g_unit;
-
-// What the signal handler needs, kept in lock-free atomics so that reading
-// them from a handler is safe.
-std::atomic<os::File> g_signal_fd{os::kNoFile};
-std::atomic<long long> g_signal_cut{-1};  // -1: leave the file's length alone
-
-}  // namespace
-
-FileUnit& file_unit() { return g_unit; }
 
 void FileUnit::open_named(const Text40& name, bool output) {
   const std::string path(name.trimmed());
-  note_file_name(path);
-  transfer_note().unit = kFileUnit;
-  if (path.empty()) run_stop("open", "null file name");
+  note_.file_name = path;
+  note_.unit = kFileUnit;
+  if (path.empty()) run_stop(note_, "open", "null file name");
 
   // A NUL byte would silently shorten the name the system sees.
-  if (path.find('\0') != std::string::npos) run_stop_errno("open", EINVAL);
+  if (path.find('\0') != std::string::npos) run_stop_errno(note_, "open", EINVAL);
 
   os::Opened f = os::open_file(path.c_str(), os::OpenMode::read_write);
   if (f.error != 0 && !output) f = os::open_file(path.c_str(), os::OpenMode::read_only);
   if (f.error != 0) f = os::open_file(path.c_str(), os::OpenMode::create);
-  if (f.error != 0) run_stop_errno("open", f.error);
+  if (f.error != 0) run_stop_errno(note_, "open", f.error);
 
   const os::File fd = f.file;
   regular_ = os::is_regular_file(fd);
@@ -43,8 +31,8 @@ void FileUnit::open_named(const Text40& name, bool output) {
   flushed_ = 0;
   used_ = 0;
   // An output file interrupted before its first flush is cut to nothing.
-  g_signal_cut.store(output && regular_ ? 0 : -1);
-  g_signal_fd.store(fd);
+  signal_cut_.store(output && regular_ ? 0 : -1);
+  signal_fd_.store(fd);
   lines_.reset();
   if (!output) lines_.emplace(fd, storage());
 }
@@ -69,12 +57,12 @@ void FileUnit::flush() {
       os::StopGuard guard;
       t = os::write_some(fd_, buffer_ + done, used_ - done);
       flushed_ += static_cast<long long>(t.bytes);
-      if (regular_) g_signal_cut.store(flushed_);
+      if (regular_) signal_cut_.store(flushed_);
     }
     if (t.error != 0) {
       std::memmove(buffer_, buffer_ + done, used_ - done);
       used_ -= done;
-      run_stop_errno("write", t.error);
+      run_stop_errno(note_, "write", t.error);
     }
     done += t.bytes;
   }
@@ -86,7 +74,7 @@ void FileUnit::reserve(std::size_t bytes) {
 }
 
 void FileUnit::write_list_line(const ListLine& line) {
-  note_transfer(kFileUnit, Direction::writing, Layout::list_io);
+  note_.set(kFileUnit, Direction::writing, Layout::list_io);
   wrote_ = true;
   const std::string& text = line.text();
   std::size_t done = 0;
@@ -103,7 +91,7 @@ void FileUnit::write_list_line(const ListLine& line) {
 }
 
 void FileUnit::write_row(const float* values, std::size_t count) {
-  note_transfer(kFileUnit, Direction::writing, Layout::none);
+  note_.set(kFileUnit, Direction::writing, Layout::none);
   wrote_ = true;
   reserve(kSpectraRowLength);
   char* end = put_fixed_row(buffer_ + used_, values, count);
@@ -115,14 +103,14 @@ void FileUnit::close() {
   if (wrote_) {
     flush();
     if (regular_) {
-      if (int err = os::cut_file(fd_, flushed_); err != 0) run_stop_errno("write", err);
+      if (int err = os::cut_file(fd_, flushed_); err != 0) run_stop_errno(note_, "write", err);
     }
   }
   const os::File fd = fd_;
   fd_ = os::kNoFile;
   lines_.reset();
-  g_signal_fd.store(os::kNoFile);
-  if (int err = os::close_file(fd); err != 0 && wrote_) run_stop_errno("write", err);
+  signal_fd_.store(os::kNoFile);
+  if (int err = os::close_file(fd); err != 0 && wrote_) run_stop_errno(note_, "write", err);
 }
 
 void FileUnit::close_after_failure() {
@@ -132,20 +120,20 @@ void FileUnit::close_after_failure() {
     // here changes nothing of what is reported.
     os::StopGuard guard;
     flushed_ += static_cast<long long>(os::write_some(fd_, buffer_, used_).bytes);
-    if (regular_) g_signal_cut.store(flushed_);
+    if (regular_) signal_cut_.store(flushed_);
   }
   if (wrote_ && regular_) (void)os::cut_file(fd_, flushed_);
-  g_signal_fd.store(os::kNoFile);
+  signal_fd_.store(os::kNoFile);
   (void)os::close_file(fd_);
   fd_ = os::kNoFile;
   lines_.reset();
   used_ = 0;
 }
 
-void close_file_unit_from_signal() {
-  const os::File fd = g_signal_fd.load();
+void FileUnit::close_from_signal() {
+  const os::File fd = signal_fd_.load();
   if (fd == os::kNoFile) return;
-  const long long cut = g_signal_cut.load();
+  const long long cut = signal_cut_.load();
   if (cut >= 0) (void)os::cut_file(fd, cut);
   (void)os::close_file(fd);
 }

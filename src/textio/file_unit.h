@@ -2,6 +2,7 @@
 // file, then the spectra file).
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <optional>
 #include <span>
@@ -11,12 +12,20 @@
 #include "os/os.h"
 #include "textio/line_source.h"
 #include "textio/list_line.h"
+#include "textio/run_stop.h"
 #include "textio/text40.h"
 
 namespace rura {
 
+// A value its owner holds (main() holds the program's one), with the run's
+// transfer note lent to it for as long as it lives.
 class FileUnit {
  public:
+  explicit FileUnit(TransferNote& note) : note_(note) {}
+  ~FileUnit() { close_after_failure(); }
+  FileUnit(const FileUnit&) = delete;
+  FileUnit& operator=(const FileUnit&) = delete;
+
   // Opens the file named by `name` without its trailing blanks (leading
   // blanks stay part of the name). An input file is tried for reading and
   // writing, then for reading only, then created empty; an output file is
@@ -42,7 +51,13 @@ class FileUnit {
   // run, after what was written is handed to the system.
   void close_after_failure();
 
+  // For the interrupt handler: cuts the open output file at what has been
+  // handed to the system and closes it, using only async-signal-safe calls
+  // (on Windows, from the console control thread: see os::StopGuard).
+  void close_from_signal();
+
   bool is_open() const { return fd_ != os::kNoFile; }
+  TransferNote& note() { return note_; }
   // The unit's one buffer: lines of an input file are read through it, and
   // an output file is written through it.
   std::span<char> storage() { return {buffer_, capacity_}; }
@@ -57,6 +72,7 @@ class FileUnit {
   void flush();
   void reserve(std::size_t bytes);
 
+  TransferNote& note_;
   os::File fd_ = os::kNoFile;
   std::optional<DescriptorLines> lines_;
   bool regular_ = false;
@@ -66,14 +82,10 @@ class FileUnit {
   char* buffer_ = own_;
   std::size_t capacity_ = kMinimumStorage;
   std::size_t used_ = 0;
+  // What the interrupt handler needs, in lock-free atomics so that reading
+  // them from a handler is safe.
+  std::atomic<os::File> signal_fd_{os::kNoFile};
+  std::atomic<long long> signal_cut_{-1};  // -1: leave the file's length alone
 };
-
-// The program's one file unit, of static storage.
-FileUnit& file_unit();
-
-// For the interrupt handler: cuts the open output file at what has been
-// handed to the system and closes it, using only async-signal-safe calls
-// (on Windows, from the console control thread: see os::StopGuard).
-void close_file_unit_from_signal();
 
 }  // namespace rura

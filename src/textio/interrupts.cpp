@@ -1,33 +1,45 @@
 #include "textio/interrupts.h"
 
-#include <string>
+#include <array>
+#include <atomic>
+#include <string_view>
 
 #include "os/os.h"
-#include "textio/file_unit.h"
 
 namespace rura {
 namespace {
 
-// "Interrupt" or "Killed" and the line end, made before any handler runs:
-// a handler may only write, cut off, close and end the process.
-std::string g_interrupt_text;
-std::string g_killed_text;
+// The one object a handler reaches: the file unit to cut off and close.
+std::atomic<FileUnit*> g_stopping_unit{nullptr};
 
-[[noreturn]] void end_on_signal(const std::string& text) {
+// `word` and the line end as one text, made at compile time: a handler may
+// only write, cut off, close and end the process.
+template <std::size_t N>
+constexpr auto with_line_end(const char (&word)[N]) {
+  std::array<char, N - 1 + os::kLineEnd.size()> text{};
+  for (std::size_t i = 0; i + 1 < N; ++i) text[i] = word[i];
+  for (std::size_t i = 0; i < os::kLineEnd.size(); ++i) text[N - 1 + i] = os::kLineEnd[i];
+  return text;
+}
+constexpr auto kInterruptText = with_line_end("Interrupt");
+constexpr auto kKilledText = with_line_end("Killed");
+
+[[noreturn]] void end_on_signal(std::string_view text) {
   (void)os::write_all(os::standard_error(), text);
-  close_file_unit_from_signal();
+  if (FileUnit* unit = g_stopping_unit.load()) unit->close_from_signal();
   os::end_process(1);
 }
 
-void on_interrupt() { end_on_signal(g_interrupt_text); }
-void on_terminate() { end_on_signal(g_killed_text); }
+void on_interrupt() { end_on_signal({kInterruptText.data(), kInterruptText.size()}); }
+void on_terminate() { end_on_signal({kKilledText.data(), kKilledText.size()}); }
 
 }  // namespace
 
-void install_interrupt_handlers() {
-  g_interrupt_text = std::string("Interrupt").append(os::kLineEnd);
-  g_killed_text = std::string("Killed").append(os::kLineEnd);
+InterruptHandlers::InterruptHandlers(FileUnit& unit) {
+  g_stopping_unit.store(&unit);
   os::install_stop_handlers(on_interrupt, on_terminate);
 }
+
+InterruptHandlers::~InterruptHandlers() { g_stopping_unit.store(nullptr); }
 
 }  // namespace rura

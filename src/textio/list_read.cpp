@@ -193,11 +193,6 @@ ListStatus read_targets(Cursor& cur, T* const* targets, std::size_t count) {
 
 }  // namespace
 
-NumberScan scan_number(std::string_view s) {
-  std::string text;  // only a number beyond the quick way's reach is rebuilt in it
-  return scan::number_at(s.data(), s.data() + s.size(), text);
-}
-
 ListStatus read_list(LineSource& src, ReadMemory& memory, float* const* targets,
                      std::size_t count) {
   if (count == 0) return ListStatus::ok;

@@ -18,18 +18,11 @@
 #include <string_view>
 
 #include "textio/line_source.h"
+#include "textio/number_scan.h"
 #include "textio/plain_line.h"
 #include "textio/text40.h"
 
 namespace rura {
-
-// What the text of one value said, whatever the source.
-enum class TextStatus : std::uint8_t {
-  ok,
-  invalid_number,        // a number with no digit, such as a word
-  bad_repetition_count,  // "*5", "-2*5", "0*5"
-  exponent_field,        // "1.5e", "1.5-", "1e123456789"
-};
 
 // How a read ended: what the text said, or what became of the source.
 enum class ListStatus : std::uint8_t {
@@ -49,22 +42,6 @@ constexpr ListStatus list_status(TextStatus s) {
   }
   return ListStatus::ok;
 }
-
-// A number at the start of `s`: optional sign, digits with at most one point
-// (at least one digit), optional exponent introduced by E, e, D, d or directly
-// by a sign, of at most 99999999 in magnitude. The decimal text is converted
-// to the nearest double and then rounded to float. `ptr` is where the
-// number stopped (the character there is not part of it), or where the
-// scan found the fault.
-//   "1.5+3,"  -> ok, 1500, ptr s + 5    "12abc" -> ok, 12, ptr s + 2
-//   ".5"      -> ok, 0.5                "1e39"  -> ok, +inf (beyond float)
-//   "abc"     -> invalid_number         "1.5e"  -> exponent_field
-struct NumberScan {
-  const char* ptr;
-  TextStatus status;
-  float value;
-};
-NumberScan scan_number(std::string_view s);
 
 // What one reader (the record's, the console's) keeps from one read to the
 // next: the shapes of the values it last read, which the next line is tried

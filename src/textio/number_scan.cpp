@@ -39,3 +39,12 @@ float rebuilt_float(bool negative, const char* mantissa_start, const char* manti
 }
 
 }  // namespace rura::scan
+
+namespace rura {
+
+NumberScan scan_number(std::string_view s) {
+  std::string text;  // only a number beyond the quick way's reach is rebuilt in it
+  return scan::number_at(s.data(), s.data() + s.size(), text);
+}
+
+}  // namespace rura

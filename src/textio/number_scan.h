@@ -1,14 +1,41 @@
 // The number scanner behind scan_number() and the readers, inline so that
-// the readers' loops hold it without calls. See scan_number() in
-// list_read.h for what it accepts.
+// the readers' loops hold it without calls.
 #pragma once
 
 #include <bit>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "compiler_support.h"
-#include "textio/list_read.h"
+
+namespace rura {
+
+// What the text of one value said, whatever the source.
+enum class TextStatus : std::uint8_t {
+  ok,
+  invalid_number,        // a number with no digit, such as a word
+  bad_repetition_count,  // "*5", "-2*5", "0*5"
+  exponent_field,        // "1.5e", "1.5-", "1e123456789"
+};
+
+// A number at the start of `s`: optional sign, digits with at most one point
+// (at least one digit), optional exponent introduced by E, e, D, d or directly
+// by a sign, of at most 99999999 in magnitude. The decimal text is converted
+// to the nearest double and then rounded to float. `ptr` is where the
+// number stopped (the character there is not part of it), or where the
+// scan found the fault.
+//   "1.5+3,"  -> ok, 1500, ptr s + 5    "12abc" -> ok, 12, ptr s + 2
+//   ".5"      -> ok, 0.5                "1e39"  -> ok, +inf (beyond float)
+//   "abc"     -> invalid_number         "1.5e"  -> exponent_field
+struct NumberScan {
+  const char* ptr;
+  TextStatus status;
+  float value;
+};
+NumberScan scan_number(std::string_view s);
+
+}  // namespace rura
 
 namespace rura::scan {
 

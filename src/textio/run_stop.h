@@ -1,8 +1,9 @@
 // Run diagnostics: how every input or output failure ends the run.
 //
-// The program keeps a note of its most recent transfer (unit, direction,
-// layout); a failure throws a RunStopped that carries that note with the
-// reason, for example
+// The run keeps a note of its most recent transfer (unit, direction,
+// layout), a value main() owns and lends to the console and the file unit;
+// a failure throws a RunStopped that carries that note with the reason,
+// for example
 //   list in: end of file
 //   apparent state: unit 5 (unnamed)
 //   last format: list io
@@ -29,22 +30,26 @@ enum class Direction { reading, writing };
 // fixed-field rows leave no layout to report.
 enum class Layout { none, list_io, name_line };
 
+// The note every transfer updates before it starts.
 struct TransferNote {
   int unit = kConsoleOut;
   Direction direction = Direction::writing;
   Layout layout = Layout::list_io;
+  // The name unit 11 was last opened with, kept after it is closed: the
+  // diagnostic names it whenever the note is on unit 11.
+  std::string file_name;
+
+  void set(int to_unit, Direction to_direction, Layout to_layout) {
+    unit = to_unit;
+    direction = to_direction;
+    layout = to_layout;
+  }
 };
 
-// The note every transfer updates before it starts.
-TransferNote& transfer_note();
-void note_transfer(int unit, Direction direction, Layout layout);
-// The name unit 11 was last opened with, kept after it is closed: the
-// diagnostic names it whenever the note is on unit 11.
-void note_file_name(std::string_view name);
-
-// The four (or three) lines of the diagnostic for the current note, each
-// ending in LF (written out as the platform's line end).
-std::string format_diagnostic(std::string_view context, std::string_view reason);
+// The four (or three) lines of the diagnostic for `note`, each ending in LF
+// (written out as the platform's line end).
+std::string format_diagnostic(const TransferNote& note, std::string_view context,
+                              std::string_view reason);
 
 // A failure that ends the run, with its complete diagnostic.
 struct RunStopped {
@@ -53,15 +58,17 @@ struct RunStopped {
   std::string first_line() const { return diagnostic.substr(0, diagnostic.find('\n')); }
 };
 
-// Ends the run: throws RunStopped with the diagnostic for the current note.
-[[noreturn]] void run_stop(std::string_view context, std::string_view reason);
+// Ends the run: throws RunStopped with the diagnostic for `note`.
+[[noreturn]] void run_stop(const TransferNote& note, std::string_view context,
+                           std::string_view reason);
 // The same with the system's text for an error of the os layer as the reason.
-[[noreturn]] void run_stop_errno(std::string_view context, int err);
+[[noreturn]] void run_stop_errno(const TransferNote& note, std::string_view context, int err);
 
 // Stops the run for a failed free-format read of `src` (any status but ok):
 //   invalid_number -> "invalid number: incomprehensible list input"
 //   end_of_file    -> "list in: end of file"
 //   read_error     -> "list in: " and the system's error text
-[[noreturn]] void stop_for_list_status(ListStatus status, const LineSource& src);
+[[noreturn]] void stop_for_list_status(const TransferNote& note, ListStatus status,
+                                       const LineSource& src);
 
 }  // namespace rura

@@ -6,7 +6,6 @@
 #include <ostream>
 #include <vector>
 
-#include "record/sample_arrays.h"
 #include "spectra/sweep_kernel.h"
 
 namespace rura {
@@ -17,15 +16,12 @@ inline void PrintTo(const SweepKernel& kernel, std::ostream* os) { *os << kernel
 
 namespace testing {
 
-// The peaks `kernel` gives for the frequencies `w`, with scratch histories
-// for resp; every entry starts as {-1, -1, -1, -1}, so one left unwritten
-// shows.
+// The peaks `kernel` gives for the frequencies `w`; every entry starts as
+// {-1, -1, -1, -1}, so one left unwritten shows.
 inline std::vector<Peaks> sweep_with(const SweepKernel& kernel, const SweepInput& in,
                                      const std::vector<float>& w) {
-  static float acc[kCapacity], vel[kCapacity], dis[kCapacity];
   std::vector<Peaks> out(w.size(), Peaks{-1, -1, -1, -1});
-  run_sweep_kernel(kernel, in, w.data(), static_cast<std::int32_t>(w.size()), out.data(), acc,
-                   vel, dis);
+  run_sweep_kernel(kernel, in, w.data(), static_cast<std::int32_t>(w.size()), out.data());
   return out;
 }
 

@@ -1,12 +1,11 @@
 // In-process observation of the run diagnostic: a failure throws RunStopped
-// through the library; these catch it and close the open file the way main()
-// does, so that the next test starts with no file open.
+// through the library; these catch it. A file unit the step used closes its
+// file when it goes out of scope, as main()'s does on the way out.
 #pragma once
 
 #include <string>
 #include <utility>
 
-#include "textio/file_unit.h"
 #include "textio/run_stop.h"
 
 namespace rura::testing {
@@ -18,7 +17,6 @@ std::string diagnostic_of(Step&& step) {
   try {
     std::forward<Step>(step)();
   } catch (const RunStopped& stop) {
-    file_unit().close_after_failure();
     return stop.diagnostic;
   }
   return {};

@@ -6,12 +6,18 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <fstream>
 #include <memory>
 #include <string>
+#if !defined(_WIN32) && !defined(__EMSCRIPTEN__)
+#include <csignal>
+#include <sys/resource.h>
+#endif
 
 #include "support/read_whole.h"
+#include "support/stop_of.h"
 #include "textio/fixed_field.h"
 
 namespace rura {
@@ -20,7 +26,8 @@ namespace {
 using testing::read_whole;
 
 TEST(FileUnit, LentBufferIsTakenOnlyWhenLargeEnoughAndNoFileIsOpen) {
-  auto unit = std::make_unique<FileUnit>();
+  TransferNote note;
+  auto unit = std::make_unique<FileUnit>(note);
   static char too_small[FileUnit::kMinimumStorage - 1];
   static char lent[FileUnit::kMinimumStorage * 2];
   static char later[FileUnit::kMinimumStorage * 4];
@@ -94,7 +101,8 @@ TEST(FileUnit, InterruptCutsAnOlderLongerFileAtWhatWasHandedOver) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     { std::ofstream(path, std::ios::binary) << std::string(1 << 20, 'x'); }
-    auto unit = std::make_unique<FileUnit>();
+    TransferNote note;
+    auto unit = std::make_unique<FileUnit>(note);
     unit->use_storage(lent);
     unit->open_output(Text40::from(path));
     for (int i = 0; i < c.rows; ++i) {
@@ -102,13 +110,63 @@ TEST(FileUnit, InterruptCutsAnOlderLongerFileAtWhatWasHandedOver) {
       row_values(i, values);
       unit->write_row(values, 13);
     }
-    close_file_unit_from_signal();  // what the interrupt handler does
+    unit->close_from_signal();  // what the interrupt handler does
     const std::string got = read_whole(path);
     EXPECT_EQ(got.size(), c.kept);
     EXPECT_TRUE(got == all.substr(0, c.kept)) << "the file is not the rows handed over";
   }
   std::remove(path.c_str());
 }
+
+// A file size limit that falls inside the last flush (the one at close):
+// the system takes part of that write, then refuses the rest. The part is
+// kept and the refusal stops the run; taking the part for the whole would
+// end the run as complete with the file cut short.
+#if !defined(_WIN32) && !defined(__EMSCRIPTEN__)
+TEST(FileUnit, WriteCutShortInTheLastFlushStopsTheRun) {
+  const std::string path = "rura-file-unit-size-limit.tmp";
+  std::remove(path.c_str());
+  static char lent[FileUnit::kMinimumStorage];
+  const int per_buffer = static_cast<int>(sizeof lent / kSpectraRowLength);
+  const int count = per_buffer + per_buffer / 2;  // one full flush, then half a buffer at close
+  const std::string all = rows(count);
+  const rlim_t limit = static_cast<rlim_t>(per_buffer * kSpectraRowLength + 1000);
+  ASSERT_LT(limit, all.size());
+
+  rlimit before{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+  if (before.rlim_max != RLIM_INFINITY && before.rlim_max < all.size())
+    GTEST_SKIP() << "the file size limit is already below this test's file";
+  void (*was)(int) = std::signal(SIGXFSZ, SIG_IGN);  // a refusal, not the end of the process
+  rlimit lowered = before;
+  lowered.rlim_cur = limit;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &lowered), 0);
+
+  std::string stop;
+  {
+    TransferNote note;
+    auto unit = std::make_unique<FileUnit>(note);
+    unit->use_storage(lent);
+    stop = rura::testing::stop_of([&] {
+      unit->open_output(Text40::from(path));
+      for (int i = 0; i < count; ++i) {
+        float values[13];
+        row_values(i, values);
+        unit->write_row(values, 13);
+      }
+      unit->close();
+    });
+  }  // a stopped unit closes its file as it goes
+  setrlimit(RLIMIT_FSIZE, &before);
+  std::signal(SIGXFSZ, was);
+
+  EXPECT_EQ(stop, "write: " + os::error_text(EFBIG));
+  const std::string got = read_whole(path);
+  EXPECT_EQ(got.size(), limit);
+  EXPECT_TRUE(got == all.substr(0, got.size())) << "the file is not the rows written";
+  std::remove(path.c_str());
+}
+#endif
 
 }  // namespace
 }  // namespace rura

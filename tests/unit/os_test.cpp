@@ -5,9 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <thread>
+#if !defined(_WIN32) && !defined(__EMSCRIPTEN__)
+#include <csignal>
+#include <pthread.h>
+#include <unistd.h>
+#endif
 
 #include "support/read_whole.h"
 
@@ -102,6 +109,44 @@ TEST(Os, ReadsEveryByte) {
   EXPECT_EQ(os::close_file(f.file), 0);
   std::remove(kPath);
 }
+
+// A read of a pipe that a signal interrupts is retried, as read_some()
+// promises: the handler returns, the system call fails with EINTR (the
+// handler is installed without SA_RESTART), and the read goes on to the
+// byte written after the signal.
+#if !defined(_WIN32) && !defined(__EMSCRIPTEN__)
+extern "C" void rura_os_test_note_signal(int) {}
+
+TEST(Os, ReadOfAPipeInterruptedByASignalIsRetried) {
+  struct sigaction on_signal{};
+  on_signal.sa_handler = rura_os_test_note_signal;
+  sigemptyset(&on_signal.sa_mask);
+  on_signal.sa_flags = 0;  // no SA_RESTART: the read itself sees EINTR
+  struct sigaction before{};
+  ASSERT_EQ(sigaction(SIGUSR1, &on_signal, &before), 0);
+
+  const os::Pipe pipe = os::open_pipe();
+  ASSERT_EQ(pipe.error, 0);
+  const pthread_t reader = pthread_self();
+  std::thread other([&] {
+    // Signals until the reader is surely blocked in read(2), then the byte.
+    for (int i = 0; i < 5; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      pthread_kill(reader, SIGUSR1);
+    }
+    (void)os::write_all(pipe.write_end, "x");
+  });
+  char c = 0;
+  const os::Transferred got = os::read_some(pipe.read_end, &c, 1);
+  other.join();
+  EXPECT_EQ(got.error, 0);
+  EXPECT_EQ(got.bytes, 1u);
+  EXPECT_EQ(c, 'x');
+  (void)os::close_file(pipe.read_end);
+  (void)os::close_file(pipe.write_end);
+  sigaction(SIGUSR1, &before, nullptr);
+}
+#endif
 
 TEST(Os, ErrorTexts) {
   EXPECT_EQ(os::error_text(ENOENT), "No such file or directory");

@@ -25,7 +25,7 @@ History solve(float h, float w, float dt, const std::vector<float>& ddy,
   r.vel.assign(n, -7.0f);
   r.dis.assign(n, -7.0f);
   resp(h, w, dt, static_cast<std::int32_t>(ddy.size()), ddy.data(), dy.data(), r.acc.data(),
-       r.vel.data(), r.dis.data(), static_cast<std::int32_t>(n), r.sa, r.sv, r.asv, r.sd);
+       r.vel.data(), r.dis.data(), r.sa, r.sv, r.asv, r.sd);
   return r;
 }
 

@@ -60,9 +60,10 @@ struct RecordOutcome {
 RecordOutcome read_text_record(const std::string& text, SampleArrays& s) {
   MemoryLines lines(text);
   RecordOutcome out;
+  TransferNote note;
   out.stop = rura::testing::stop_of([&] {
-    out.nn = read_samples(lines, s);
-    out.dt = record_step(s, out.nn);
+    out.nn = read_samples(lines, note, s);
+    out.dt = record_step(note, s, out.nn);
   });
   return out;
 }
@@ -188,9 +189,11 @@ TEST(Robustness, ConsoleNameLines) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    MemoryLines console(c.text);
-    for (const std::string& name : c.names) EXPECT_EQ(console_read_name(console), Text40::from(name));
-    EXPECT_EQ(rura::testing::diagnostic_of([&] { console_read_name(console); }),
+    MemoryLines lines(c.text);
+    TransferNote note;
+    Console console(lines, note);
+    for (const std::string& name : c.names) EXPECT_EQ(console.read_name(), Text40::from(name));
+    EXPECT_EQ(rura::testing::diagnostic_of([&] { console.read_name(); }),
               e2e::diagnostic(c.stop, kConsoleIn, "", e2e::Last::name_line, true));
   }
 }
@@ -223,11 +226,13 @@ TEST(Robustness, ConsoleNumbers) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    MemoryLines console(c.text);
+    MemoryLines lines(c.text);
+    TransferNote note;
+    Console console(lines, note);
     // A float, not an optional: GCC 12.2 (-O2 and up) drops the empty state of
     // an optional whose assignment from a call is cut short by an exception.
     float value = U;
-    EXPECT_EQ(rura::testing::stop_of([&] { value = console_read_number(console).value_or(U); }),
+    EXPECT_EQ(rura::testing::stop_of([&] { value = console.read_number().value_or(U); }),
               c.stop);
     EXPECT_EQ(bits(value), bits(c.value)) << value << " expected " << c.value;
   }

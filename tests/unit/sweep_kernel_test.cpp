@@ -83,8 +83,8 @@ std::vector<Peaks> with_resp(const SweepInput& in, const std::vector<float>& w) 
   static float acc[kCapacity], vel[kCapacity], dis[kCapacity];
   std::vector<Peaks> p(w.size());
   for (std::size_t k = 0; k < w.size(); ++k)
-    resp(in.h, w[k], in.dt, in.nn, in.ddy, in.dy, acc, vel, dis, kCapacity, p[k].sa, p[k].sv,
-         p[k].asv, p[k].sd);
+    resp(in.h, w[k], in.dt, in.nn, in.ddy, in.dy, acc, vel, dis, p[k].sa, p[k].sv, p[k].asv,
+         p[k].sd);
   return p;
 }
 
@@ -161,13 +161,11 @@ TEST_P(EveryKernel, AnyNumberOfOscillators) {
   for (int j = 1; j <= 100; ++j) grid.push_back(omega_of(period_of(j * 3)));
   const Motion m = motions(500, 0.01f)[0];
   const SweepInput in{0.05f, 0.01f, 500, m.ddy.data(), m.dy.data()};
-  static float acc[kCapacity], vel[kCapacity], dis[kCapacity];
   for (std::size_t count = 0; count <= grid.size(); ++count) {
     std::vector<float> w(grid.begin(), grid.begin() + static_cast<long>(count));
     std::vector<Peaks> want = with_resp(in, w);
     std::vector<Peaks> got(count + 1, Peaks{-1, -1, -1, -1});
-    run_sweep_kernel(GetParam(), in, w.data(), static_cast<std::int32_t>(count), got.data(), acc,
-                     vel, dis);
+    run_sweep_kernel(GetParam(), in, w.data(), static_cast<std::int32_t>(count), got.data());
     for (std::size_t k = 0; k < count; ++k) ASSERT_EQ(got[k], want[k]) << count << " " << k;
     EXPECT_EQ(got[count], (Peaks{-1, -1, -1, -1})) << "wrote past the end at " << count;
   }
@@ -187,51 +185,46 @@ TEST(KernelRegistry, RespComesFirstAndEveryNameOnce) {
       EXPECT_NE(kernel_name(kKernels[i]), kernel_name(kKernels[j]));
 }
 
-// Restores the program's choice after a test that forces one.
-class KernelChoice : public ::testing::Test {
- protected:
-  void TearDown() override {
-    (void)force_kernel(kernel_name(widest));
-  }
-  const SweepKernel& widest = chosen_kernel();
-};
-
-TEST_F(KernelChoice, WidestSupportedIsChosenByDefault) {
+TEST(KernelChoice, WidestSupportedIsTheDefault) {
   const SweepKernel* last = nullptr;
   for (const SweepKernel& k : kKernels)
     if (kernel_supported(k)) last = &k;
   ASSERT_NE(last, nullptr);
-  EXPECT_EQ(chosen_kernel(), *last);
+  EXPECT_EQ(widest_kernel(), *last);
 }
 
-TEST_F(KernelChoice, EverySupportedKernelCanBeForced) {
+TEST(KernelChoice, EverySupportedKernelCanBeNamed) {
   for (const SweepKernel& k : kKernels) {
     if (!kernel_supported(k)) continue;
-    EXPECT_EQ(force_kernel(kernel_name(k)), "");
-    EXPECT_EQ(chosen_kernel(), k);
+    const KernelChoice choice = kernel_named(kernel_name(k));
+    EXPECT_EQ(choice.problem, "");
+    EXPECT_EQ(choice.kernel, k);
   }
 }
 
-TEST_F(KernelChoice, UnknownNameIsReportedAndChangesNothing) {
+TEST(KernelChoice, UnknownNameIsReportedAndTheWidestUsed) {
+  const SweepKernel& widest = widest_kernel();
   std::string names;
   for (const SweepKernel& k : kKernels) names += (names.empty() ? "" : ", ") + std::string(k.name);
   const std::string using_widest = "; using " + std::string(kernel_name(widest));
   for (const char* name : {"avx9", "", "RESP", "resp ", "neon2"}) {
-    EXPECT_EQ(force_kernel(name),
-              "no sweep kernel \"" + std::string(name) + "\" in this build (" + names + ")" +
-                  using_widest)
+    const KernelChoice choice = kernel_named(name);
+    EXPECT_EQ(choice.problem, "no sweep kernel \"" + std::string(name) + "\" in this build (" +
+                                  names + ")" + using_widest)
         << name;
-    EXPECT_EQ(chosen_kernel(), widest);
+    EXPECT_EQ(choice.kernel, widest);
   }
 }
 
-TEST_F(KernelChoice, UnsupportedKernelIsReportedAndChangesNothing) {
+TEST(KernelChoice, UnsupportedKernelIsReportedAndTheWidestUsed) {
+  const SweepKernel& widest = widest_kernel();
   for (const SweepKernel& k : kKernels) {
     if (kernel_supported(k)) continue;
-    EXPECT_EQ(force_kernel(kernel_name(k)), "sweep kernel \"" + std::string(kernel_name(k)) +
-                                                "\" is not supported by this CPU; using " +
-                                                std::string(kernel_name(widest)));
-    EXPECT_EQ(chosen_kernel(), widest);
+    const KernelChoice choice = kernel_named(kernel_name(k));
+    EXPECT_EQ(choice.problem, "sweep kernel \"" + std::string(kernel_name(k)) +
+                                  "\" is not supported by this CPU; using " +
+                                  std::string(kernel_name(widest)));
+    EXPECT_EQ(choice.kernel, widest);
   }
 }
 
