@@ -2,17 +2,16 @@
 
 #include <algorithm>
 #include <chrono>
-#include <filesystem>
 #include <memory>
-#include <mutex>
-#include <random>
-#include <sstream>
 #include <string_view>
 
 #include "analysis/ground_motion.h"
 #include "analysis/response_kernel.h"
 #include "analysis/spectra_compute.h"
-#include "import/import_run.h"
+#include "import/format_table.h"
+#include "import/import_options.h"
+#include "import/import_record.h"
+#include "import/record_writer.h"
 #include "os/os.h"
 #include "record/ground_velocity.h"
 #include "record/record_reader.h"
@@ -28,13 +27,6 @@
 namespace rura::python {
 namespace {
 
-// The reader notes its transfers in the run diagnostic's one note, so two
-// threads must not read records at the same time.
-std::mutex& reader_lock() {
-  static std::mutex lock;
-  return lock;
-}
-
 std::string without_last_line_end(std::string text) {
   if (!text.empty() && text.back() == '\n') text.pop_back();
   return text;
@@ -46,14 +38,11 @@ struct FileText {
   int error = 0;
 };
 
-FileText read_whole_file(const std::string& path) {
-  // As the program stands when it opens the record: the name was read.
-  note_file_name(path);
-  note_transfer(kFileUnit, Direction::reading, Layout::none);
+FileText read_whole_file(const std::string& path, const TransferNote& note) {
   // A NUL byte would silently shorten the name the system sees.
-  if (path.find('\0') != std::string::npos) run_stop_errno("open", EINVAL);
+  if (path.find('\0') != std::string::npos) run_stop_errno(note, "open", EINVAL);
   const os::Opened f = os::open_file(path.c_str(), os::OpenMode::read_only);
-  if (f.error != 0) run_stop_errno("open", f.error);
+  if (f.error != 0) run_stop_errno(note, "open", f.error);
   FileText out;
   char chunk[1 << 16];
   for (;;) {
@@ -74,7 +63,7 @@ std::vector<std::string> header_lines(std::string_view text) {
   MemoryLines lines(text);
   Text40 head[4];
   Text40* targets[] = {&head[0], &head[1], &head[2], &head[3]};
-  (void)read_list(lines, targets, 4);  // read_samples has already checked them
+  (void)read_list(lines, targets, 4);  // read_samples() has already checked them
   std::vector<std::string> out;
   std::size_t pos = 0;
   while (pos < lines.offset()) out.emplace_back(split_line(text.substr(0, lines.offset()), pos));
@@ -94,25 +83,17 @@ void store_components(const float* acc, std::int32_t n, SampleArrays& s) {
     for (int c = 0; c < 3; ++c) ddy[c][k] = acc[3 * k + c];
 }
 
-}  // namespace
-
-std::int32_t sample_capacity() { return kCapacity; }
-
-StoredRecord read_record(const std::string& path) {
-  const std::lock_guard<std::mutex> hold(reader_lock());
+// The record in `text` as the program reads it, the failures told with
+// `note`; a read error `error` ends the text.
+StoredRecord read_record_text(std::string_view text, int error, TransferNote& note) {
   // 1.3 MB: on the heap, zero as the program's are at the start of its run.
   auto s = std::make_unique<SampleArrays>();
   StoredRecord out;
-  try {
-    const FileText file = read_whole_file(path);
-    MemoryLines lines(file.text);
-    if (file.error != 0) lines.fail_with(file.error);
-    out.n = read_samples(lines, *s);
-    out.dt = record_step(*s, out.n);
-    out.header = header_lines(file.text);
-  } catch (const RunStopped& stop) {
-    throw CommandFailure{without_last_line_end(stop.diagnostic)};
-  }
+  MemoryLines lines(text);
+  if (error != 0) lines.fail_with(error);
+  out.n = read_samples(lines, note, *s);
+  out.dt = record_step(note, *s, out.n);
+  out.header = header_lines(text);
   out.acc.resize(static_cast<std::size_t>(out.n) * 3);
   const float* ddy[3] = {s->ddy1, s->ddy2, s->ddy3};
   for (std::int32_t k = 0; k < out.n; ++k)
@@ -120,10 +101,32 @@ StoredRecord read_record(const std::string& path) {
   return out;
 }
 
-// rura-import's own run, writing the record into a folder of its own that
-// is removed afterwards; the record is then read as the program reads it.
+// The program's note as it opens the record named `name`: unit 11, the name
+// just read from the console.
+TransferNote note_for(const std::string& name) {
+  TransferNote note;
+  note.file_name = name;
+  note.set(kFileUnit, Direction::reading, Layout::none);
+  return note;
+}
+
+}  // namespace
+
+std::int32_t sample_capacity() { return kCapacity; }
+
+StoredRecord read_record(const std::string& path) {
+  TransferNote note = note_for(path);
+  try {
+    const FileText file = read_whole_file(path, note);
+    return read_record_text(file.text, file.error, note);
+  } catch (const RunStopped& stop) {
+    throw CommandFailure{without_last_line_end(stop.diagnostic)};
+  }
+}
+
+// rura-import's options from its own command line, its import in memory,
+// and the record it would write read back as the program reads it.
 ImportedRecord import_files(const ImportRequest& request) {
-  namespace fs = std::filesystem;
   std::vector<std::string> args = request.paths;
   auto option = [&](const char* name, const std::string& value) {
     if (!value.empty()) {
@@ -141,37 +144,36 @@ ImportedRecord import_files(const ImportRequest& request) {
   if (request.decimal_comma) args.emplace_back("--decimal-comma");
   if (request.strong) args.insert(args.end(), {"--window", "strong"});
 
-  std::error_code error;
-  const fs::path temporary = fs::temp_directory_path(error);
-  fs::path folder;
-  std::random_device entropy;
-  for (int attempt = 0; attempt < 100 && folder.empty() && !error; ++attempt) {
-    const fs::path name = temporary / ("rura-import-" + std::to_string(entropy()));
-    if (fs::create_directory(name, error)) folder = name;
-  }
-  if (folder.empty())
-    throw CommandFailure{"rura-import: cannot make a temporary folder: " + error.message()};
-  const std::string output = (folder / "record.txt").string();
-  args.emplace_back("-o");
-  args.push_back(output);
-
-  std::ostringstream out, err;
-  ImportedRecord result;
-  try {
-    const int status = import::run_import(args, out, err);
-    if (status != import::kDone) throw CommandFailure{without_last_line_end(err.str())};
-    std::istringstream notes(err.str());
-    for (std::string line; std::getline(notes, line);) {
-      constexpr std::string_view kNote = "rura-import: note: ";
-      result.notes.push_back(line.rfind(kNote, 0) == 0 ? line.substr(kNote.size()) : line);
+  // The command's words for what went wrong: "rura-import: FILE:LINE: message".
+  auto failure = [](const import::ImportError& e) {
+    std::string text = "rura-import: ";
+    if (!e.file.empty()) {
+      text += e.file;
+      if (e.line > 0) text += ":" + std::to_string(e.line);
+      text += ": ";
     }
-    result.record = read_record(output);
-  } catch (...) {
-    fs::remove_all(folder, error);
-    throw;
+    return CommandFailure{text + e.message};
+  };
+  import::Options o;
+  bool help = false, version = false;
+  const std::string usage = import::parse_options(args, o, help, version);
+  if (!usage.empty()) throw CommandFailure{"rura-import: " + usage};
+  if (o.import.input_unit && !o.import.format.empty() && o.import.format != import::kColumnsName)
+    throw CommandFailure{
+        "rura-import: --input-unit is for delimited columns; the other formats state their unit"};
+
+  import::Result<import::ImportedRecord> imported = import::import_files(o.files, o.import);
+  if (!imported.ok) throw failure(imported.error);
+  ImportedRecord out;
+  out.notes = imported.value.notes;
+  const std::string text = import::record_text(imported.value);
+  TransferNote note = note_for("record");
+  try {
+    out.record = read_record_text(text, 0, note);
+  } catch (const RunStopped& stop) {
+    throw CommandFailure{without_last_line_end(stop.diagnostic)};
   }
-  fs::remove_all(folder, error);
-  return result;
+  return out;
 }
 
 std::vector<std::string> kernel_names() {
@@ -185,7 +187,7 @@ bool kernel_runs(const std::string& name) {
   return k != nullptr && kernel_supported(*k);
 }
 
-std::string chosen_kernel_name() { return std::string(kernel_name(chosen_kernel())); }
+std::string chosen_kernel_name() { return std::string(kernel_name(widest_kernel())); }
 
 std::vector<float> program_periods() {
   std::vector<float> out;
