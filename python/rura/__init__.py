@@ -10,7 +10,8 @@ of the rura tools, on numpy arrays.
 The numbers are those the command-line programs compute, to the last bit:
 `program_spectra` gives what rura-vUv writes to its spectra file (in single
 precision, before it is formatted), `read_record` reads a record as rura-vUv
-does. Every function checks its arguments and raises ValueError naming the
+does, `import_files` makes the record rura-import writes (in memory), and
+`spectra` gives rura-spectra's double-precision results. Every function checks its arguments and raises ValueError naming the
 one that is wrong; a record the program refuses raises RecordError with the
 program's own diagnostic.
 """
@@ -227,9 +228,10 @@ def _not_negative(value, name):
 
 def import_files(paths, unit="cm/s2", format=None, input_unit=None, dt=None, columns=None,
                  decimal_comma=False, start=None, end=None, window=None):
-    """Imports one to three strong-motion files as rura-import does, and
-    gives the record the program reads from what it writes: PEER NGA .AT2,
-    K-NET/KiK-net ASCII, COSMOS Volume 2, or delimited columns.
+    """Imports one to three strong-motion files as rura-import does, with its
+    own code, and gives the record the program reads from what it would
+    write, without writing it: PEER NGA .AT2, K-NET/KiK-net ASCII, COSMOS
+    Volume 2, or delimited columns.
 
       unit           of the record: "cm/s2" (default), "m/s2", "mm/s2" or "g"
       format         "peer", "knet", "cosmos" or "columns" where the content

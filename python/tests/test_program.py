@@ -125,3 +125,27 @@ def test_program_periods():
     # period(j) = j * 0.05 with the step as a float, the product in double.
     expected = (np.arange(1, 301) * np.float64(np.float32(0.05))).astype(np.float32)
     assert s.period.tobytes() == expected.tobytes()
+
+
+def test_threads_side_by_side_give_the_numbers_of_one(tmp_path):
+    # The GIL is released while the core computes: calls of several threads
+    # run at once, and must not share any state.
+    from concurrent.futures import ThreadPoolExecutor
+    bad = tmp_path / "bad.txt"
+    bad.write_text('"1"\n"2"\n"3"\n"4"\n0 1 2 3\n0.01 x 2 3\n')
+
+    def work(i):
+        record = rura.read_record(EXAMPLE_RECORD)
+        try:
+            rura.read_record(bad)
+        except rura.RecordError as e:
+            message = str(e)
+        kernel = rura.kernels()[i % len(rura.kernels())]
+        s = rura.program_spectra(record, 0.05, kernel=kernel)
+        a = rura.spectra(record, periods=[0.1, 1.0], rotd=(50,))
+        return (s.sa.tobytes(), rura.ground_velocity(record).tobytes(), a.rotd[50].tobytes(), message)
+
+    serial = work(0)
+    with ThreadPoolExecutor(max_workers=4) as pool:
+        for result in pool.map(work, range(12)):
+            assert result == serial
