@@ -13,13 +13,26 @@ Skips (exit status 0) when the record is absent: the project does not ship it.
 """
 
 import argparse
+import os
 import statistics
 import sys
 import time
 from pathlib import Path
 
 ROOT = Path(__file__).resolve().parents[1]
-DEFAULT_RECORD = ROOT.parent / "shared" / "records" / "ridgecrest2019_CI_CLC_chinalake.txt"
+
+
+def shared_record(name):
+    """The record in a "shared" folder beside the project or beside one of
+    its parents (it stays outside the project)."""
+    for up in ROOT.parents:
+        path = up / "shared" / "records" / name
+        if path.exists():
+            return path
+    return ROOT.parent / "shared" / "records" / name
+
+
+DEFAULT_RECORD = shared_record("ridgecrest2019_CI_CLC_chinalake.txt")
 
 
 def timed(call, repeats):
@@ -65,7 +78,19 @@ def main():
     print(f"spectra, 111 periods, RotD50/100: call {statistics.median(walls) * 1e3:.2f} ms, "
           f"core {statistics.median(cores) * 1e3:.2f} ms, added by the module "
           f"{statistics.median(added) * 1e3:.3f} ms (median of {args.calls}; "
-          f"largest {max(added) * 1e3:.3f} ms)")
+          f"least {min(added) * 1e3:.3f} ms, largest {max(added) * 1e3:.3f} ms)")
+
+    # The fixed part, on a problem where the core takes next to nothing.
+    tiny = np.random.default_rng(1).normal(0, 1, (200, 3))
+    walls, cores = [], []
+    for _ in range(2000):
+        start = time.perf_counter()
+        result = rura.spectra(tiny, dt, periods=[1.0], rotd=None)
+        walls.append(time.perf_counter() - start)
+        cores.append(result._core_seconds)
+    print(f"spectra, 200 samples, 1 period: call {statistics.median(walls) * 1e6:.1f} us, "
+          f"added by the module {statistics.median(w - c for w, c in zip(walls, cores)) * 1e6:.1f} us "
+          f"(median of 2000)")
 
     times, _ = timed(lambda: rura.spectra(acc, dt, periods="nga-west2", damping=[0.05], rotd=(50,)), 100)
     total = sum(times)
@@ -76,6 +101,11 @@ def main():
     print(f"program_spectra, 300 periods: {statistics.median(times) * 1e3:.2f} ms a call")
     times, _ = timed(lambda: rura.read_record(args.record), 10)
     print(f"read_record: {statistics.median(times) * 1e3:.2f} ms a call")
+    try:
+        load = Path("/proc/loadavg").read_text().split()[:3]
+    except OSError:
+        load = ["?"]
+    print(f"load average while measuring: {' '.join(load)} (on {os.cpu_count()} CPUs)")
     return 0
 
 

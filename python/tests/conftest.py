@@ -16,7 +16,6 @@ ROOT = Path(__file__).resolve().parents[2]
 PROGRAMS = Path(os.environ.get("RURA_PROGRAMS", ROOT / "build"))
 EXAMPLE_RECORD = ROOT / "examples" / "synthetic-record.txt"
 KNET_FIXTURES = ROOT / "tests" / "import" / "fixtures"
-SHARED_RECORDS = ROOT.parent / "shared" / "records"
 
 
 def program(name):
