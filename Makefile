@@ -4,14 +4,16 @@
 #   make test-windows   its unit tests and the end-to-end tests, under Wine
 #   make test-slurm     run-batch on a Slurm cluster of its own, and with GNU parallel
 #   make dist           the release archives for Windows, Linux (x86-64, AArch64) and
-#                       the web page, in dist/
+#                       the web page, and the Python module's wheel, in dist/
+#   make python         the Python module rura, built in place in python/rura
+#   make test-python    its tests (pytest), against the programs of $(BUILD)
 BUILD ?= build
 WINDOWS_BUILD ?= build-windows
 WINDOWS_E2E_BUILD ?= build-windows-e2e
 JOBS ?= 2
 VERSION := $(shell cat VERSION)
 
-.PHONY: all setup build test test-slurm demo bench clean windows test-windows dist aarch64 test-aarch64 test-libcxx web test-web web-dist
+.PHONY: all setup build test test-slurm demo bench clean python python-setup test-python python-wheel windows test-windows dist aarch64 test-aarch64 test-libcxx web test-web web-dist
 
 all: build
 
@@ -59,6 +61,43 @@ demo:
 	@echo "Results in $(BUILD)/demo: Ground-Vel.csv and synthetic-spectra.csv,"
 	@echo "drawn as Ground-Vel.png and synthetic-spectra.png."
 
+# The Python module: the extension rura/_rura*.so, built for $(PYTHON) in
+# $(PYTHON_BUILD) and copied beside the package's sources in python/rura, so
+# that `PYTHONPATH=python python3 -c "import rura"` finds it. The Python is the
+# first of python3 and /usr/bin/python3 that has numpy and pybind11 (a pyenv
+# or venv python3 does not see Debian's packages); PYTHON=... overrides it.
+PYTHON ?= $(shell for p in python3 /usr/bin/python3; do \
+  $$p -c "import numpy, pybind11" 2>/dev/null && { command -v $$p; break; }; done)
+PYTHON_BUILD ?= build-python
+
+python-setup:
+	@scripts/setup-machine python
+
+python: python-setup
+	@test -n "$(PYTHON)" || { echo "make python: no Python with numpy and pybind11" >&2; exit 1; }
+	@cmake -S . -B $(PYTHON_BUILD) -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF $(WERROR) \
+	  -DRURA_PYTHON=ON -DPython_EXECUTABLE=$(PYTHON) >/dev/null
+	@cmake --build $(PYTHON_BUILD) -j$(JOBS) --target _rura
+	@rm -f python/rura/_rura*.so
+	@cp $(PYTHON_BUILD)/python/rura/_rura*.so python/rura/
+	@echo "Built python/rura for $(PYTHON)"
+
+# The module's tests compare it with the programs, built in $(BUILD) as for
+# the demo when that folder has none yet.
+test-python: python
+	@test -f $(BUILD)/CMakeCache.txt || \
+	  cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
+	@cmake --build $(BUILD) -j$(JOBS) --target rura-vUv rura-import rura-spectra
+	cd python && RURA_PROGRAMS=$(CURDIR)/$(BUILD) PYTHONPATH=$(CURDIR)/python \
+	  $(PYTHON) -m pytest -q tests
+
+# dist/rura-<version>-cp*-linux_x86_64.whl: the module as a wheel, built by
+# pip from pyproject.toml with the packages installed here.
+python-wheel: python-setup
+	@mkdir -p dist
+	@rm -rf $(PYTHON_BUILD)/wheel
+	$(PYTHON) -m pip wheel --no-build-isolation --no-deps -w dist . >/dev/null
+
 # The Windows program and its unit tests; they run under Wine through CTest.
 windows: setup
 	@cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
@@ -89,7 +128,7 @@ DIST_PROGRAMS = $(shell scripts/dist-folder --programs)
 DIST_WINDOWS = dist/rura-vUv-$(VERSION)-windows-x86_64
 DIST_LINUX = dist/rura-vUv-$(VERSION)-linux-x86_64
 DIST_AARCH64 = dist/rura-vUv-$(VERSION)-linux-aarch64
-dist: build windows aarch64 web-dist
+dist: build windows aarch64 web-dist python-wheel
 	@rm -rf $(DIST_WINDOWS) $(DIST_LINUX) $(DIST_WINDOWS).zip $(DIST_LINUX).tar.gz $(DIST_AARCH64).tar.gz
 	@scripts/dist-folder windows $(WINDOWS_BUILD) $(DIST_WINDOWS)
 	@x86_64-w64-mingw32-strip $(DIST_WINDOWS)/*.exe
@@ -178,7 +217,7 @@ web-dist: web
 	@echo "dist/rura-vUv-$(VERSION)-web.zip"
 
 clean:
-	rm -rf $(BUILD) $(WINDOWS_BUILD) $(WINDOWS_E2E_BUILD) $(AARCH64_BUILD) $(AARCH64_E2E_BUILD) $(LIBCXX_BUILD) $(WEB_BUILD) dist
+	rm -rf $(BUILD) $(PYTHON_BUILD) python/rura/_rura*.so $(WINDOWS_BUILD) $(WINDOWS_E2E_BUILD) $(AARCH64_BUILD) $(AARCH64_E2E_BUILD) $(LIBCXX_BUILD) $(WEB_BUILD) dist
 
 # Sanitizer and fuzzing targets.
 -include fuzz/fuzz.mk

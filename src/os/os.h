@@ -66,11 +66,6 @@ int write_all(File file, std::string_view data);
 // Writes text whose lines end in LF, each LF as `kLineEnd`.
 int write_text(File file, std::string_view text);
 
-// Renames `from` to `to`, replacing a file called `to`; 0 or the error.
-int rename_file(const char* from, const char* to);
-// Removes the file `path`; 0 or the error.
-int remove_file(const char* path);
-
 // Sets the length of a regular file to `length` bytes.
 int cut_file(File file, long long length);
 int close_file(File file);

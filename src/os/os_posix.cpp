@@ -66,10 +66,6 @@ int cut_file(File file, long long length) {
 }
 
 // An interrupted close has still closed the descriptor on Linux: not an error.
-int rename_file(const char* from, const char* to) { return ::rename(from, to) == 0 ? 0 : errno; }
-
-int remove_file(const char* path) { return ::unlink(path) == 0 ? 0 : errno; }
-
 int close_file(File file) {
   return ::close(fd_of(file)) == 0 || errno == EINTR ? 0 : errno;
 }

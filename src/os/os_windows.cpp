@@ -94,25 +94,6 @@ Opened open_file(const char* path, OpenMode mode) {
   return {file_of(h), 0};
 }
 
-namespace {
-// A name from the command line, in the system's code page.
-bool wide_name(const char* path, wchar_t (&wide)[MAX_PATH]) {
-  return ::MultiByteToWideChar(CP_ACP, 0, path, -1, wide, MAX_PATH) != 0;
-}
-}  // namespace
-
-int rename_file(const char* from, const char* to) {
-  wchar_t wide_from[MAX_PATH], wide_to[MAX_PATH];
-  if (!wide_name(from, wide_from) || !wide_name(to, wide_to)) return last_error();
-  return ::MoveFileExW(wide_from, wide_to, MOVEFILE_REPLACE_EXISTING) ? 0 : last_error();
-}
-
-int remove_file(const char* path) {
-  wchar_t wide[MAX_PATH];
-  if (!wide_name(path, wide)) return last_error();
-  return ::DeleteFileW(wide) ? 0 : last_error();
-}
-
 bool is_regular_file(File file) { return ::GetFileType(handle_of(file)) == FILE_TYPE_DISK; }
 
 Transferred read_some(File file, char* data, std::size_t size) {
