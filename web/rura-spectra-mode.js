@@ -52,9 +52,13 @@
   const csvLink = $("download-spectra-csv");
   const jsonLink = $("download-spectra-json");
 
-  periodsInput.addEventListener("change", () => {
+  // The list's field shows with "A list I type", also when the browser
+  // restores the form's choices on coming back to the page.
+  const showPeriodList = () => {
     periodListField.hidden = periodsInput.value !== "list";
-  });
+  };
+  periodsInput.addEventListener("change", showPeriodList);
+  showPeriodList();
 
   // The arguments between the files and -o, as a console user would type
   // them; a blank RotD field leaves rura-spectra's own default.
@@ -112,7 +116,7 @@
     columns[column].forEach((v, k) => curves[dampings.indexOf(columns.damping[k])].push(v));
     const figure = document.createElement("figure");
     figure.className = "panel";
-    figure.setAttribute("aria-label", title);
+    figure.setAttribute("aria-label", title + ": PSA (" + unit + ") against period (s)");
     $("design-plots").appendChild(figure);
     const plot = new uPlot({
       title,
