@@ -175,13 +175,14 @@ test-libcxx: setup
 	@cmake --build $(LIBCXX_BUILD) -j$(JOBS)
 	ctest --test-dir $(LIBCXX_BUILD) --output-on-failure -j$(JOBS)
 
-# The web page: the program and rura-import built to WebAssembly with emscripten and the
+# The web page: the program, rura-import and rura-spectra built to WebAssembly with emscripten and the
 # page's static files, in $(WEB_BUILD)/page; serve that folder (browsers
 # load no WebAssembly from file:// pages). Debian's emscripten finds its
 # JavaScript helpers through NODE_PATH.
 WEB_BUILD ?= build-web
 WEB_PAGE = $(WEB_BUILD)/page
-WEB_FILES = web/index.html web/rura-page.js web/rura-worker.js web/style.css
+WEB_FILES = web/index.html web/rura-page.js web/rura-worker.js web/style.css \
+  web/rura-spectra-mode.js web/rura-spectra-worker.js
 UPLOT = web/node_modules/uplot
 web test-web: export NODE_PATH := /usr/share/nodejs:$(NODE_PATH)
 
@@ -194,6 +195,7 @@ web: setup
 	@rm -rf $(WEB_PAGE) && mkdir -p $(WEB_PAGE)
 	@cp $(WEB_FILES) $(WEB_BUILD)/wasm/rura-vUv.js $(WEB_BUILD)/wasm/rura-vUv.wasm $(WEB_PAGE)/
 	@cp $(WEB_BUILD)/wasm/rura-import.js $(WEB_BUILD)/wasm/rura-import.wasm $(WEB_PAGE)/
+	@cp $(WEB_BUILD)/wasm/rura-spectra.js $(WEB_BUILD)/wasm/rura-spectra.wasm $(WEB_PAGE)/
 	@cp $(UPLOT)/dist/uPlot.iife.min.js $(UPLOT)/dist/uPlot.min.css $(WEB_PAGE)/
 	@cp $(UPLOT)/LICENSE $(WEB_PAGE)/uPlot.LICENSE
 	@echo "The page is in $(WEB_PAGE): serve it, for example with"
@@ -212,7 +214,7 @@ web-dist: web
 	@cp -r $(WEB_PAGE) $(WEB_BUILD)/rura-vUv-$(VERSION)-web
 	@cp docs/web.md $(WEB_BUILD)/rura-vUv-$(VERSION)-web/README.md
 	@mkdir -p $(WEB_BUILD)/rura-vUv-$(VERSION)-web/images
-	@cp docs/images/web-page.png $(WEB_BUILD)/rura-vUv-$(VERSION)-web/images/
+	@cp docs/images/web-page.png docs/images/web-spectra.png $(WEB_BUILD)/rura-vUv-$(VERSION)-web/images/
 	@cd $(WEB_BUILD) && python3 -m zipfile -c $(CURDIR)/dist/rura-vUv-$(VERSION)-web.zip rura-vUv-$(VERSION)-web
 	@echo "dist/rura-vUv-$(VERSION)-web.zip"
 

@@ -24,6 +24,15 @@ target_link_options(rura-import PRIVATE
   -sFORCE_FILESYSTEM=1 -sALLOW_MEMORY_GROWTH=1 "-sEXPORTED_RUNTIME_METHODS=['FS','callMain']"
   -sENVIRONMENT=web,worker,node)
 
+# rura-spectra the same way, as createRuraSpectra(): the page's spectra mode
+# puts the chosen files into its in-memory file system and runs it with the
+# command line the console user would type; the CSV and JSON it writes there
+# are the page's downloads, byte for byte.
+target_link_options(rura-spectra PRIVATE
+  -sMODULARIZE=1 -sEXPORT_NAME=createRuraSpectra -sINVOKE_RUN=0 -sEXIT_RUNTIME=1
+  -sFORCE_FILESYSTEM=1 -sALLOW_MEMORY_GROWTH=1 "-sEXPORTED_RUNTIME_METHODS=['FS','callMain']"
+  -sENVIRONMENT=web,worker,node)
+
 # The tests and the timing program run under node on the real file system,
 # so that they create and read their files as they do natively.
 foreach(program IN ITEMS unit_tests sweep_timing)

@@ -118,7 +118,9 @@ std::vector<SpectrumRow> compute_spectra(const Motion& motion, const SpectraRequ
 
 GroundRotD ground_rotd(const Motion& motion, const SpectraRequest& request) {
   const AngleTable angles = angle_table();
-  const auto [c0, c1] = request.horizontals;
+  // Named copies: clang before 16 lets no lambda capture a structured binding.
+  const std::size_t c0 = request.horizontals[0];
+  const std::size_t c1 = request.horizontals[1];
   auto one = [&](const std::vector<std::vector<double>>& x) {
     return rotd(rotated_peaks(SeriesOrbit(x[c0], x[c1]), angles), 1.0, request.percentiles);
   };

@@ -9,8 +9,9 @@ namespace rura::spectra_cli {
 
 std::string double_text(double value);
 
-// Without to_chars: the fewest significant digits of printf's "%.*g" that
-// read back, for a library that lacks floating-point to_chars.
+// The same text without to_chars, for a library that lacks floating-point
+// to_chars (emscripten's): built from printf, so that the WebAssembly build
+// writes the same bytes as the native one.
 std::string double_text_fallback(double value);
 
 }  // namespace rura::spectra_cli

@@ -207,11 +207,12 @@ describe("the form", () => {
     assert.equal(await page.$eval("#damping", (e) => e.value), "0.05");
     assert.equal(await page.$eval("#unit", (e) => e.value), "cm/s2");
     const order = [];
-    for (let i = 0; i < 4; i++) {
+    for (let i = 0; i < 5; i++) {
       await page.keyboard.press("Tab");
       order.push(await page.evaluate(() => document.activeElement.id));
     }
-    assert.deepEqual(order, ["record-files", "unit", "damping", "compute"]);
+    // The tab of the mode first, then the form.
+    assert.deepEqual(order, ["mode-program", "record-files", "unit", "damping", "compute"]);
   });
 
   test("computing without a record asks for one", async () => {

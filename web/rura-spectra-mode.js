@@ -1,0 +1,281 @@
+// The page's second mode, spectra for design: takes the record files and the
+// options of rura-spectra, has a worker run rura-spectra with the command
+// line a console user would type, and offers the CSV and the JSON it wrote,
+// byte for byte; plots PSA of the horizontals and the RotD percentiles on
+// log-log axes, one curve per damping, and tabulates the intensity measures.
+"use strict";
+
+(function () {
+  const $ = (id) => document.getElementById(id);
+
+  // ---- the two modes, as tabs -----------------------------------------
+
+  const tabs = [$("mode-program"), $("mode-spectra")];
+  function choose(tab, focus) {
+    for (const t of tabs) {
+      const selected = t === tab;
+      t.setAttribute("aria-selected", String(selected));
+      t.tabIndex = selected ? 0 : -1;
+      $(t.getAttribute("aria-controls")).hidden = !selected;
+    }
+    if (focus) tab.focus();
+    // Plots drawn while hidden took no width: fit them to the panel now.
+    window.dispatchEvent(new Event("resize"));
+  }
+  tabs.forEach((tab, i) => {
+    tab.addEventListener("click", () => choose(tab, false));
+    tab.addEventListener("keydown", (event) => {
+      const step = { ArrowRight: 1, ArrowLeft: -1 }[event.key];
+      if (!step) return;
+      event.preventDefault();
+      choose(tabs[(i + step + tabs.length) % tabs.length], true);
+    });
+  });
+  // #spectra opens this mode directly.
+  if (location.hash === "#spectra") choose($("mode-spectra"), false);
+
+  // ---- the form ---------------------------------------------------------
+
+  const form = $("spectra-form");
+  const filesInput = $("spectra-files");
+  const dampingInput = $("spectra-damping");
+  const periodsInput = $("spectra-periods");
+  const periodListField = $("spectra-period-list-field");
+  const periodListInput = $("spectra-period-list");
+  const unitInput = $("spectra-unit");
+  const rotdInput = $("spectra-rotd");
+  const measuresInput = $("spectra-measures");
+  const computeButton = $("spectra-compute");
+  const statusLine = $("spectra-status");
+  const commandLine = $("spectra-command");
+  const errorBox = $("spectra-error");
+  const csvLink = $("download-spectra-csv");
+  const jsonLink = $("download-spectra-json");
+
+  // The list's field shows with "A list I type", also when the browser
+  // restores the form's choices on coming back to the page.
+  const showPeriodList = () => {
+    periodListField.hidden = periodsInput.value !== "list";
+  };
+  periodsInput.addEventListener("change", showPeriodList);
+  showPeriodList();
+
+  // The arguments between the files and -o, as a console user would type
+  // them; a blank RotD field leaves rura-spectra's own default.
+  function commandOptions() {
+    const periods = periodsInput.value === "list" ? periodListInput.value.trim() : periodsInput.value;
+    const options = ["--periods", periods, "--damping", dampingInput.value.trim(), "--unit", unitInput.value];
+    const rotd = rotdInput.value.trim();
+    if (rotd) options.push("--rotd", rotd);
+    if (measuresInput.checked) options.push("--measures");
+    return options;
+  }
+
+  // NAME-spectra.csv and .json, NAME from the first file.
+  function outputStem(firstName) {
+    const dot = firstName.lastIndexOf(".");
+    return (dot > 0 ? firstName.slice(0, dot) : firstName) + "-spectra";
+  }
+
+  // ---- plots and the table ------------------------------------------------
+
+  const COLOURS = ["#1f5fa8", "#c0392b", "#2e8b57", "#8e44ad", "#d35400", "#16a085", "#7f8c8d"];
+  const plots = [];
+
+  function panelWidth(container) {
+    return Math.max(260, Math.floor(container.clientWidth) - 4);
+  }
+
+  function clearPlots() {
+    for (const { plot } of plots.splice(0)) plot.destroy();
+    $("design-plots").replaceChildren();
+    $("measures-table").replaceChildren();
+    $("design-section").hidden = true;
+    $("measures-section").hidden = true;
+  }
+
+  window.addEventListener("resize", () => {
+    for (const { plot, figure } of plots)
+      if (figure.clientWidth > 0) plot.setSize({ width: panelWidth(figure), height: 280 });
+  });
+
+  // Positive values only: a log axis has no place for zero.
+  const positive = (values) => values.map((v) => (typeof v === "number" && v > 0 ? v : null));
+
+  // One panel: `column` of the JSON against the period, one curve per damping.
+  function addPanel(result, title, column, unit) {
+    const columns = result.columns;
+    const dampings = [...new Set(columns.damping)];
+    const periods = [];
+    const curves = dampings.map(() => []);
+    // Rows come damping by damping over the same periods.
+    const firstDamping = columns.damping[0];
+    columns.period.forEach((t, k) => {
+      if (columns.damping[k] === firstDamping) periods.push(t);
+    });
+    columns[column].forEach((v, k) => curves[dampings.indexOf(columns.damping[k])].push(v));
+    const figure = document.createElement("figure");
+    figure.className = "panel";
+    figure.setAttribute("aria-label", title + ": PSA (" + unit + ") against period (s)");
+    $("design-plots").appendChild(figure);
+    const plot = new uPlot({
+      title,
+      width: panelWidth(figure),
+      height: 280,
+      legend: { live: false },
+      scales: { x: { time: false, distr: 3, log: 10 }, y: { distr: 3, log: 10 } },
+      axes: [{ label: "Period (s)" }, { label: "PSA (" + unit + ")", size: 60 }],
+      series: [{ label: "period (s)" }].concat(dampings.map((h, i) => (
+        { label: "h = " + h, stroke: COLOURS[i % COLOURS.length], width: 1.5 }))),
+    }, [periods].concat(curves.map(positive)), figure);
+    plots.push({ plot, figure });
+  }
+
+  function drawSpectra(result) {
+    const unit = result.unit.acceleration;
+    $("design-section").hidden = false; // shown first, so that panels take its width
+    const names = result.components;
+    const shown = result.horizontals || names.map((_, c) => c + 1);
+    for (const c of shown)
+      addPanel(result, "PSA, component " + c + ": " + names[c - 1], "psa_" + c, unit);
+    for (const column of Object.keys(result.columns)) {
+      const m = /^rotd(\d\d\d?)$/.exec(column);
+      if (m) addPanel(result, "RotD" + m[1] + " of components " + shown.join(" and "), column, unit);
+    }
+  }
+
+  const MEASURES = [
+    ["pga", "PGA", null], ["pgv", "PGV", "cm/s"], ["pgd", "PGD", "cm"], ["arias", "Arias intensity", "m/s"],
+    ["d5_75", "D5–75", "s"], ["d5_95", "D5–95", "s"], ["cav", "CAV", "cm/s"],
+  ];
+
+  function drawMeasures(result) {
+    const measures = result.measures;
+    if (!measures) return;
+    const table = $("measures-table");
+    const head = table.createTHead().insertRow();
+    const th = (row, text) => {
+      const cell = document.createElement("th");
+      cell.textContent = text;
+      row.appendChild(cell);
+      return cell;
+    };
+    th(head, "Component").scope = "col";
+    for (const [, name, unit] of MEASURES) th(head, name + " (" + (unit || result.unit.acceleration) + ")").scope = "col";
+    const body = table.createTBody();
+    measures.component.forEach((component, k) => {
+      const row = body.insertRow();
+      const label = component === "rotd50" ? "RotD50" : component + ": " + result.components[Number(component) - 1];
+      th(row, label).scope = "row";
+      for (const [key] of MEASURES) {
+        const v = measures[key][k];
+        row.insertCell().textContent = v === null ? "—" : Number(v).toPrecision(4);
+      }
+    });
+    $("measures-section").hidden = false;
+  }
+
+  // ---- a run ----------------------------------------------------------------
+
+  let worker = null;
+  const urls = [];
+
+  function resetOutputs() {
+    clearPlots();
+    for (const url of urls.splice(0)) URL.revokeObjectURL(url);
+    for (const a of [csvLink, jsonLink]) {
+      a.hidden = true;
+      a.removeAttribute("href");
+    }
+    errorBox.textContent = "";
+    commandLine.textContent = "";
+  }
+
+  function offer(link, bytes, name) {
+    const type = name.endsWith(".csv") ? "text/csv" : "application/json";
+    const url = URL.createObjectURL(new Blob([bytes], { type }));
+    urls.push(url);
+    link.href = url;
+    link.download = name;
+    link.textContent = "Download " + name;
+    link.hidden = false;
+  }
+
+  function finish(summary) {
+    computeButton.disabled = false;
+    document.body.removeAttribute("aria-busy");
+    window.ruraSpectraRun = summary;
+  }
+
+  form.addEventListener("submit", async (event) => {
+    event.preventDefault();
+    resetOutputs();
+    window.ruraSpectraRun = undefined;
+    const files = Array.from(filesInput.files || []);
+    if (files.length === 0) {
+      statusLine.textContent = "";
+      errorBox.textContent = "Choose a record file.";
+      filesInput.focus();
+      return;
+    }
+    const chosen = [];
+    for (const file of files)
+      chosen.push({ name: file.name, bytes: new Uint8Array(await file.arrayBuffer()) });
+    // Components in the order of their names, as in the program mode.
+    chosen.sort((a, b) => (a.name < b.name ? -1 : a.name > b.name ? 1 : 0));
+    const options = commandOptions();
+    const stem = outputStem(chosen[0].name);
+    const outputs = [["json", stem + ".json"], ["csv", stem + ".csv"]];
+    commandLine.textContent = "rura-spectra " + chosen.map((f) => f.name).concat(options, ["-o", stem + ".csv"]).join(" ");
+    computeButton.disabled = true;
+    document.body.setAttribute("aria-busy", "true");
+    statusLine.textContent = "Computing the spectra…";
+    if (!worker) worker = new Worker("rura-spectra-worker.js");
+    const started = performance.now();
+    const summary = { files: chosen.map((f) => f.name), options, runs: [] };
+
+    worker.onmessage = (message) => {
+      const data = message.data;
+      if (data.type === "progress") {
+        if (data.kind === "csv") statusLine.textContent = "Writing the CSV…";
+        return;
+      }
+      if (data.type === "failed") {
+        statusLine.textContent = "";
+        errorBox.textContent = "The computation could not run: " + data.message;
+        finish(Object.assign(summary, { failed: data.message, elapsedMs: performance.now() - started }));
+        return;
+      }
+      if (data.type === "output") {
+        summary.runs.push({ kind: data.kind, ended: data.ended, exitStatus: data.exitStatus, workerMs: data.elapsedMs });
+        if (!data.bytes) {
+          // The native message, and nothing offered: a failed run writes no file.
+          resetOutputs();
+          statusLine.textContent = "Stopped";
+          errorBox.textContent = new TextDecoder().decode(data.stderr) || "rura-spectra ended without a message.";
+          return;
+        }
+        if (data.kind === "json") {
+          summary.firstResultsMs = performance.now() - started;
+          offer(jsonLink, data.bytes, data.name);
+          // Notes a successful run wrote (components cut to one length).
+          errorBox.textContent = new TextDecoder().decode(data.stderr);
+          try {
+            const result = JSON.parse(new TextDecoder().decode(data.bytes));
+            drawSpectra(result);
+            drawMeasures(result);
+          } catch (error) {
+            errorBox.textContent = "The JSON could not be plotted: " + error.message;
+          }
+          statusLine.textContent = "Writing the CSV…";
+        } else {
+          offer(csvLink, data.bytes, data.name);
+          statusLine.textContent = "Done in " + ((performance.now() - started) / 1000).toFixed(2) + " s";
+        }
+        return;
+      }
+      if (data.type === "done") finish(Object.assign(summary, { elapsedMs: performance.now() - started }));
+    };
+    worker.postMessage({ files: chosen, options, outputs });
+  });
+})();
