@@ -9,10 +9,8 @@
 #include <optional>
 #include <string_view>
 
-#include "import/cosmos_v2.h"
 #include "import/delimited_columns.h"
-#include "import/knet_ascii.h"
-#include "import/peer_at2.h"
+#include "import/format_table.h"
 #include "import/text_scan.h"
 #include "import/units.h"
 #include "os/os.h"
@@ -222,10 +220,10 @@ ParseResult parse_record_layout(LineSource& source, std::string_view head) {
   return r;
 }
 
+// A file the importer's table recognises goes to that format's parser;
+// anything else is read as delimited columns, as rura-import reads it.
 ParseResult parse_any(std::string_view content) {
-  if (import::looks_like_knet_ascii(content)) return import::parse_knet_ascii(content);
-  if (import::looks_like_cosmos_v2(content)) return import::parse_cosmos_v2(content);
-  if (import::looks_like_peer_at2(content)) return import::parse_peer_at2(content);
+  if (const import::FileFormat* format = import::recognise(content)) return format->parse(content);
   return import::parse_delimited_columns(content, import::ColumnOptions{});
 }
 

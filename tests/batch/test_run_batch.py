@@ -216,8 +216,8 @@ def load_script():
     import importlib.machinery
     import importlib.util
     loader = importlib.machinery.SourceFileLoader("run_batch", SCRIPT)
-    spec = importlib.util.spec_from_loader("run_batch", loader)
-    module = importlib.util.module_from_spec(spec)
+    module_spec = importlib.util.spec_from_loader("run_batch", loader)
+    module = importlib.util.module_from_spec(module_spec)
     loader.exec_module(module)
     return module
 

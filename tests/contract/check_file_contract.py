@@ -26,8 +26,8 @@ PAGE_LABELS_END = "// ---- plots"
 def load_plot_results(source):
     path = os.path.join(source, "scripts", "plot-results")
     loader = importlib.machinery.SourceFileLoader("plot_results", path)
-    spec = importlib.util.spec_from_loader("plot_results", loader)
-    module = importlib.util.module_from_spec(spec)
+    module_spec = importlib.util.spec_from_loader("plot_results", loader)
+    module = importlib.util.module_from_spec(module_spec)
     loader.exec_module(module)
     return module
 
