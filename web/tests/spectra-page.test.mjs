@@ -291,7 +291,7 @@ describe("the spectra mode gives native rura-spectra's files byte for byte", () 
         const pga = shown.measureRows.map((r) => Number(r[1]));
         result.measures.pga.forEach((v, k) => assert.ok(Math.abs(pga[k] - v) <= 5e-4 * Math.abs(v), "PGA " + k));
       }
-      if (name.endsWith("default options")) {
+      if (name.startsWith("the example record, three dampings")) {
         if (process.env.RURA_WEB_SPECTRA_SCREENSHOT)
           await page.screenshot({ path: process.env.RURA_WEB_SPECTRA_SCREENSHOT, fullPage: true });
       }
