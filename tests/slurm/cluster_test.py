@@ -34,7 +34,6 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
 EXAMPLES = os.path.join(ROOT, "examples", "import")
-STAND_IN = os.path.join(ROOT, "tests", "batch", "stand_in_rura_spectra.py")
 HEADER = '"test record %d"\n"components: N, E, UP"\n"units: cm/s^2"\n"written by the test"\n'
 
 
@@ -271,8 +270,8 @@ def main():
     build = os.path.abspath(args.build)
     spectra = os.path.join(build, "rura-spectra")
     if not os.access(spectra, os.X_OK):
-        print("cluster_test: no %s: the analysis runs the stand-in %s" % (spectra, STAND_IN))
-        spectra = STAND_IN
+        print("cluster_test: no %s (make build makes it)" % spectra)
+        return 1
     for tool in ("munged", "slurmctld", "slurmd", "sbatch", "parallel"):
         if shutil.which(tool) is None:
             print("cluster_test: %s not found (scripts/setup-machine slurm installs it)" % tool)
