@@ -83,13 +83,13 @@ test-python: python
 	  cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
 	@cmake --build $(BUILD) -j$(JOBS) --target rura-vUv rura-import rura-spectra
 	cd python && RURA_PROGRAMS=$(CURDIR)/$(BUILD) PYTHONPATH=$(CURDIR)/python \
-	  $(PYTHON) -m pytest -q tests
+	  $(PYTHON) -m pytest -q -p no:cacheprovider tests
 
 # dist/rura-<version>-cp*-linux_x86_64.whl: the module as a wheel, built by
-# pip from pyproject.toml with the packages installed here.
+# pip from pyproject.toml with the packages installed here (setup.py builds
+# in $(PYTHON_BUILD)/setuptools).
 python-wheel: python-setup
 	@mkdir -p dist
-	@rm -rf $(PYTHON_BUILD)/wheel
 	$(PYTHON) -m pip wheel --no-build-isolation --no-deps -w dist . >/dev/null
 
 # The Windows program and its unit tests; they run under Wine through CTest.
