@@ -1,9 +1,10 @@
 // The time rura-spectra spends in each stage on a record: reading,
 // oscillators, rotation, writing; at the 111 NGA-West2 periods and 5 %,
-// then at three dampings, then at the program's 300 periods.
+// then at three dampings, then at the program's 300 periods; processor
+// time, the best of REPEATS runs.
 //   spectra_timing RECORD [REPEATS]
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -16,37 +17,38 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+// Processor time of this process, in ms: on a machine shared with other
+// work, the time a wall clock shows is mostly other processes'.
+double cpu_ms() { return 1000.0 * static_cast<double>(std::clock()) / CLOCKS_PER_SEC; }
 
 void run(const std::string& name, const std::string& record, std::vector<double> periods,
          std::vector<double> dampings, int repeats) {
   using namespace rura;
   double best[4] = {1e300, 1e300, 1e300, 1e300};
   for (int r = 0; r < repeats; ++r) {
-    const auto t0 = Clock::now();
+    const double t0 = cpu_ms();
     spectra_cli::LoadResult loaded = spectra_cli::load_record({record});
     if (!loaded.ok) {
       std::fprintf(stderr, "%s\n", loaded.error.c_str());
       std::exit(1);
     }
     const analysis::Motion motion = analysis::prepare_motion(loaded.record.dt, loaded.record.acc);
-    const auto t1 = Clock::now();
+    const double t1 = cpu_ms();
     analysis::SpectraRequest request;
     request.periods = periods;
     request.dampings = dampings;
     request.percentiles = {0, 50, 100};
     analysis::StageTimes times;
-    times.clock = [] { return std::chrono::duration<double, std::milli>(Clock::now().time_since_epoch()).count(); };
+    times.clock = cpu_ms;
     spectra_cli::OutputTables t;
     t.rows = analysis::compute_spectra(motion, request, &times);
-    const auto t2 = Clock::now();
+    const double t2 = cpu_ms();
     t.component_names = loaded.record.names;
     t.percentiles = request.percentiles;
     t.horizontals = {1, 2};
     const std::string text = spectra_cli::csv_text(t);
-    const auto t3 = Clock::now();
-    const double split[4] = {ms(t1 - t0), times.oscillators, times.rotation, ms(t3 - t2)};
+    const double t3 = cpu_ms();
+    const double split[4] = {t1 - t0, times.oscillators, times.rotation, t3 - t2};
     for (int i = 0; i < 4; ++i) best[i] = std::min(best[i], split[i]);
     if (text.empty()) std::exit(1);
   }

@@ -20,7 +20,7 @@
 namespace rura::analysis {
 
 // Samples a trace chunk holds.
-inline constexpr std::size_t kChunk = 32;
+inline constexpr std::size_t kChunk = 64;
 
 struct PairInput {
   double h = 0.05;       // damping, 0 <= h < 1
@@ -28,6 +28,8 @@ struct PairInput {
   std::size_t n = 0;     // samples
   const double* acc[2];  // ground acceleration of the two components
   const double* vel[2];  // ground velocity, for the absolute velocity
+  // One component may be given twice (the same pointers): without a trace
+  // it then runs once and both peaks are its own.
 };
 
 struct ComponentPeaks {
@@ -49,9 +51,9 @@ struct PairPeaks {
 //          chunk is stepped again exactly;
 //   stats: over the chunk's samples, the largest u1^2 + u2^2, |u1|, |u2|,
 //          |u1 + u2|, |u1 - u2|.
-// stride is at least count + kTracePad: a kernel's last block may store
-// lanes past count.
-inline constexpr std::size_t kTracePad = 64;
+// stride is at least count + kTracePad: a kernel's last block is one
+// vector, whose lanes past count (fewer than 8 in every kernel) are stored too.
+inline constexpr std::size_t kTracePad = 8;
 inline constexpr std::size_t kStartFields = 4;
 inline constexpr std::size_t kStatFields = 5;
 struct OrbitTrace {

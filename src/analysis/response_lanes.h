@@ -58,7 +58,7 @@ RURA_ALWAYS_INLINE void keep_peaks(const Coefficients<L>& c, Peaks<L>& p, typena
   p.avel = L::peak(p.avel, L::abs(L::add(du, v)));
 }
 
-template <class L, int Groups, bool Trace>
+template <class L, int Groups, bool Trace, bool Two = true>
 void pair_block(const PairInput& in, const double* w, std::size_t count, PairPeaks* out,
                 const OrbitTrace* trace) {
   using D = typename L::D;
@@ -101,14 +101,14 @@ void pair_block(const PairInput& in, const double* w, std::size_t count, PairPea
           RURA_UNROLL(8)
           for (int g = 0; g < Groups; ++g) {
             advance<L>(co[g], u[0][g], du[0][g], af0, am0);
-            advance<L>(co[g], u[1][g], du[1][g], af1, am1);
+            if constexpr (Two) advance<L>(co[g], u[1][g], du[1][g], af1, am1);
           }
         }
         const D v0 = L::set1(in.vel[0][m]), v1 = L::set1(in.vel[1][m]);
         RURA_UNROLL(8)
         for (int g = 0; g < Groups; ++g) {
           keep_peaks<L>(co[g], pk[0][g], u[0][g], du[0][g], v0);
-          keep_peaks<L>(co[g], pk[1][g], u[1][g], du[1][g], v1);
+          if constexpr (Two) keep_peaks<L>(co[g], pk[1][g], u[1][g], du[1][g], v1);
         }
         if constexpr (Trace) {
           if (m == first) {
@@ -148,8 +148,11 @@ void pair_block(const PairInput& in, const double* w, std::size_t count, PairPea
         L::storeu(&peaks[j][3][g * W], pk[j][g].avel);
       }
     for (int k = 0; k < kLanes && base + k < count; ++k)
-      for (int j = 0; j < 2; ++j)
-        out[base + k].c[j] = {peaks[j][0][k], peaks[j][1][k], peaks[j][2][k], peaks[j][3][k]};
+      for (int j = 0; j < 2; ++j) {
+        const int from = Two ? j : 0;
+        out[base + k].c[j] = {peaks[from][0][k], peaks[from][1][k], peaks[from][2][k],
+                              peaks[from][3][k]};
+      }
   }
 }
 
@@ -170,9 +173,12 @@ void pair_response(const PairInput& in, const double* w, std::size_t count, Pair
     rest.start += whole;
     rest.stats += whole;
     pair_block<L, 1, true>(in, w + whole, count - whole, out + whole, &rest);
-  } else {
+  } else if (in.acc[0] != in.acc[1] || in.vel[0] != in.vel[1]) {
     pair_block<L, Groups, false>(in, w, whole, out, nullptr);
     pair_block<L, 1, false>(in, w + whole, count - whole, out + whole, nullptr);
+  } else {  // one component, given twice: run once
+    pair_block<L, Groups, false, false>(in, w, whole, out, nullptr);
+    pair_block<L, 1, false, false>(in, w + whole, count - whole, out + whole, nullptr);
   }
 }
 

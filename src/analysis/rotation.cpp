@@ -9,7 +9,7 @@
 namespace rura::analysis {
 namespace {
 
-// Projects one sample on every angle into the peaks.
+// Projects one sample on every angle into the peaks: the definition.
 inline void project(double x1, double x2, const AngleTable& a, AnglePeaks& peaks) {
   for (int j = 0; j < kAngles; ++j) {
     const double v = std::fabs(x1 * a.c[j] + x2 * a.s[j]);
@@ -93,6 +93,15 @@ AnglePeaks rotated_peaks(const OrbitSource& orbit, const AngleTable& angles) {
   AnglePeaks peaks{};
   const std::size_t chunks = orbit.chunks();
   if (chunks == 0) return peaks;
+  // The angles in sectors of 15 around a middle one, 7 degrees from the
+  // ends: from the middle one, a sample's projection changes by at most its
+  // radius times 7 pi / 180 = 0.12217 radians within the sector. kSpread
+  // adds a margin (2.7e-5 of the radius) far above the rounding of any of
+  // these values, so a sector is passed over only where no angle of it
+  // can reach its smallest peak.
+  constexpr int kSector = 15, kSectors = kAngles / kSector;
+  constexpr double kSpread = 0.1222;
+  std::array<double, kSectors> floors{};
   std::vector<unsigned char> done(chunks, 0);
   double x1[kChunk], x2[kChunk];
   double skip = 0.0;
@@ -100,10 +109,22 @@ AnglePeaks rotated_peaks(const OrbitSource& orbit, const AngleTable& angles) {
     done[c] = 1;
     const std::size_t count = orbit.samples(c, x1, x2);
     for (std::size_t i = 0; i < count; ++i) {
-      if (x1[i] * x1[i] + x2[i] * x2[i] < skip) continue;
-      project(x1[i], x2[i], angles, peaks);
+      const double r2 = x1[i] * x1[i] + x2[i] * x2[i];
+      if (r2 < skip) continue;
+      const double spread = std::sqrt(r2) * kSpread;
+      for (int s = 0; s < kSectors; ++s) {
+        const int mid = s * kSector + kSector / 2;
+        if (std::fabs(x1[i] * angles.c[mid] + x2[i] * angles.s[mid]) + spread < floors[s]) continue;
+        double floor = peaks[s * kSector];
+        for (int j = s * kSector; j < (s + 1) * kSector; ++j) {
+          const double v = std::fabs(x1[i] * angles.c[j] + x2[i] * angles.s[j]);
+          peaks[j] = v > peaks[j] ? v : peaks[j];
+          floor = peaks[j] < floor ? peaks[j] : floor;
+        }
+        floors[s] = floor;
+      }
     }
-    skip = skip_below(*std::min_element(peaks.begin(), peaks.end()));
+    skip = skip_below(*std::min_element(floors.begin(), floors.end()));
   };
   // First the chunks of the largest radius and the largest sample in four
   // directions: together they bound every angle's peak from below.

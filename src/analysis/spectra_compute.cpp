@@ -8,13 +8,13 @@ namespace rura::analysis {
 
 double circular_frequency(double period) { return 2.0 * std::numbers::pi / period; }
 
-Motion prepare_motion(double dt, std::vector<std::vector<double>> acc) {
+Motion prepare_motion(double dt, std::vector<std::vector<double>> acc, bool displacement) {
   Motion m;
   m.dt = dt;
   m.acc = std::move(acc);
   for (const auto& a : m.acc) {
     m.vel.push_back(integrate_trapezoid(a, dt));
-    m.dis.push_back(integrate_trapezoid(m.vel.back(), dt));
+    if (displacement) m.dis.push_back(integrate_trapezoid(m.vel.back(), dt));
   }
   return m;
 }

@@ -31,8 +31,9 @@ struct Motion {
   std::vector<std::vector<double>> acc, vel, dis;  // [component][sample]
   std::size_t samples() const { return acc.empty() ? 0 : acc[0].size(); }
 };
-// The components must be of one length.
-Motion prepare_motion(double dt, std::vector<std::vector<double>> acc);
+// The components must be of one length. Without `displacement`, dis stays
+// empty (the spectra do not need it; the measures do).
+Motion prepare_motion(double dt, std::vector<std::vector<double>> acc, bool displacement = true);
 
 struct SpectraRequest {
   std::vector<double> periods;       // > 0

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <optional>
 #include <string_view>
 
@@ -23,7 +25,7 @@ namespace {
 
 using rura::LineSource;
 using rura::ListStatus;
-using rura::MemoryLines;
+using rura::DescriptorLines;
 using rura::ReadMemory;
 using rura::Text40;
 
@@ -35,19 +37,63 @@ bool read_whole(const std::string& name, std::string& content, std::string& erro
     error = name + ": cannot be read: " + os::error_text(f.error);
     return false;
   }
-  char buffer[1 << 16];
+  // Into a buffer that doubles, left uninitialised: only the pages a read
+  // fills are touched.
+  std::size_t size = 0, capacity = std::size_t{1} << 20;
+  std::unique_ptr<char[]> buffer(new char[capacity]);
   for (;;) {
-    const os::Transferred t = os::read_some(f.file, buffer, sizeof buffer);
+    if (size == capacity) {
+      std::unique_ptr<char[]> wider(new char[2 * capacity]);
+      std::memcpy(wider.get(), buffer.get(), size);
+      buffer = std::move(wider);
+      capacity *= 2;
+    }
+    const os::Transferred t = os::read_some(f.file, buffer.get() + size, capacity - size);
     if (t.error != 0) {
       os::close_file(f.file);
       error = name + ": cannot be read: " + os::error_text(t.error);
       return false;
     }
     if (t.bytes == 0) break;
-    content.append(buffer, t.bytes);
+    size += t.bytes;
   }
+  content.assign(buffer.get(), size);
   os::close_file(f.file);
   return true;
+}
+
+// The file's first 64 KiB or less: enough for its header lines.
+bool read_head(const std::string& name, std::string& head, std::string& error) {
+  const os::Opened f = os::open_file(name.c_str(), os::OpenMode::read_only);
+  if (f.error != 0) {
+    error = name + ": cannot be read: " + os::error_text(f.error);
+    return false;
+  }
+  head.resize(std::size_t{1} << 16);
+  std::size_t size = 0;
+  while (size < head.size()) {
+    const os::Transferred t = os::read_some(f.file, head.data() + size, head.size() - size);
+    if (t.error != 0) {
+      os::close_file(f.file);
+      error = name + ": cannot be read: " + os::error_text(t.error);
+      return false;
+    }
+    if (t.bytes == 0) break;
+    size += t.bytes;
+  }
+  os::close_file(f.file);
+  head.resize(size);
+  return true;
+}
+
+// The first `count` lines of the content, without splitting all of it.
+std::vector<std::string_view> head_lines(std::string_view content, std::size_t count) {
+  std::size_t end = 0;
+  for (std::size_t k = 0; k < count && end < content.size(); ++k) {
+    const std::size_t lf = content.find('\n', end);
+    end = lf == std::string_view::npos ? content.size() : lf + 1;
+  }
+  return import::split_lines(content.substr(0, end));
 }
 
 // The record layout: four quoted header lines, then time and three
@@ -55,13 +101,13 @@ bool read_whole(const std::string& name, std::string& content, std::string& erro
 // the unit is the one its fourth line names, as rura-import writes it
 // ("unit: g"), else cm/s2.
 bool is_record_layout(std::string_view content) {
-  const auto lines = import::split_lines(content);
+  const auto lines = head_lines(content, 1);
   return !lines.empty() && !import::trim(lines[0]).empty() && import::trim(lines[0])[0] == '"';
 }
 
 import::Unit record_unit(std::string_view content) {
-  const auto lines = import::split_lines(content);
-  for (std::size_t i = 0; i < std::min<std::size_t>(4, lines.size()); ++i) {
+  const auto lines = head_lines(content, 4);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
     std::string_view t = import::trim(lines[i]);
     if (t.size() >= 2 && t.front() == '"' && t.back() == '"') t = t.substr(1, t.size() - 2);
     for (std::string_view key : {std::string_view("unit:"), std::string_view("units:")})
@@ -74,8 +120,8 @@ import::Unit record_unit(std::string_view content) {
 // The names a header line "components: H1, H2, UP" gives, when there are
 // as many as the record has components.
 void name_components(std::string_view content, import::ParsedFile& file) {
-  const auto lines = import::split_lines(content);
-  for (std::size_t i = 0; i < std::min<std::size_t>(4, lines.size()); ++i) {
+  const auto lines = head_lines(content, 4);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
     std::string_view t = import::trim(lines[i]);
     if (t.size() >= 2 && t.front() == '"' && t.back() == '"') t = t.substr(1, t.size() - 2);
     constexpr std::string_view kKey = "components:";
@@ -96,7 +142,7 @@ void name_components(std::string_view content, import::ParsedFile& file) {
 // sample just read stands.
 class SampleLines final : public LineSource {
  public:
-  explicit SampleLines(std::string_view text) : lines_(text) {}
+  explicit SampleLines(LineSource& lines) : lines_(lines) {}
   bool next_line(std::string_view& line) override {
     const bool more = lines_.next_line(line);
     if (more) last_ = line;
@@ -106,7 +152,7 @@ class SampleLines final : public LineSource {
   std::string_view last() const { return last_; }
 
  private:
-  MemoryLines lines_;
+  LineSource& lines_;
   std::string_view last_;
 };
 
@@ -130,8 +176,8 @@ std::string list_fault(ListStatus s) {
 // importer's delimited columns give a time column, (last - first) / (n - 1)
 // rounded to 12 significant digits, from the times as written (in double),
 // so that 0.005 stays 0.005.
-ParseResult parse_record_layout(std::string_view content) {
-  SampleLines lines(content);
+ParseResult parse_record_layout(LineSource& source, std::string_view head) {
+  SampleLines lines(source);
   Text40 heads[4];
   Text40* head_targets[4] = {&heads[0], &heads[1], &heads[2], &heads[3]};
   ListStatus status = read_list(lines, head_targets, 4);
@@ -139,6 +185,10 @@ ParseResult parse_record_layout(std::string_view content) {
   ReadMemory memory;
   std::vector<float> time;
   std::vector<double> acc[3];
+  // A sample takes 16 characters or more: room enough, and pages that stay
+  // untouched cost nothing.
+  time.reserve(std::size_t{1} << 15);
+  for (auto& a : acc) a.reserve(std::size_t{1} << 15);
   std::optional<double> first_time, last_time;
   for (;;) {
     float v[4] = {0, 0, 0, 0};
@@ -165,16 +215,14 @@ ParseResult parse_record_layout(std::string_view content) {
   ParseResult r;
   r.ok = true;
   r.file.format = "record";
-  r.file.unit = record_unit(content);
+  r.file.unit = record_unit(head);
   r.file.dt = std::strtod(text, nullptr);
   for (int c = 0; c < 3; ++c) r.file.components.push_back({std::to_string(c + 1), std::move(acc[c])});
-  name_components(content, r.file);
+  name_components(head, r.file);
   return r;
 }
 
-ParseResult parse_any(std::string_view content, bool& record) {
-  record = is_record_layout(content);
-  if (record) return parse_record_layout(content);
+ParseResult parse_any(std::string_view content) {
   if (import::looks_like_knet_ascii(content)) return import::parse_knet_ascii(content);
   if (import::looks_like_cosmos_v2(content)) return import::parse_cosmos_v2(content);
   if (import::looks_like_peer_at2(content)) return import::parse_peer_at2(content);
@@ -188,10 +236,27 @@ LoadResult load_record(const std::vector<std::string>& files) {
   LoadedRecord& rec = result.record;
   std::vector<std::vector<double>> comps;
   for (const std::string& name : files) {
-    std::string content;
-    if (!read_whole(name, content, result.error)) return result;
-    bool record = false;
-    ParseResult r = parse_any(content, record);
+    // The record layout streams through the program's reader; the other
+    // formats are parsed whole.
+    std::string head;
+    if (!read_head(name, head, result.error)) return result;
+    ParseResult r;
+    if (is_record_layout(head)) {
+      const os::Opened f = os::open_file(name.c_str(), os::OpenMode::read_only);
+      if (f.error != 0) {
+        result.error = name + ": cannot be read: " + os::error_text(f.error);
+        return result;
+      }
+      char storage[1 << 16];
+      DescriptorLines lines(f.file, storage);
+      r = parse_record_layout(lines, head);
+      if (lines.error() != 0) r = import::parse_failure(0, "cannot be read: " + os::error_text(lines.error()));
+      os::close_file(f.file);
+    } else {
+      std::string content;
+      if (!read_whole(name, content, result.error)) return result;
+      r = parse_any(content);
+    }
     if (!r.ok) {
       result.error = name + (r.error.line > 0 ? ":" + std::to_string(r.error.line) : "") + ": " +
                      r.error.message;
@@ -210,7 +275,7 @@ LoadResult load_record(const std::vector<std::string>& files) {
       return result;
     }
     for (auto& c : r.file.components) {
-      std::vector<double> acc(c.acc.size());
+      std::vector<double>& acc = c.acc;  // converted in place
       for (std::size_t i = 0; i < c.acc.size(); ++i) {
         const float f = static_cast<float>(import::convert(c.acc[i], r.file.unit, import::Unit::cm_s2));
         if (!std::isfinite(f)) {

@@ -90,7 +90,7 @@ int run_spectra(const std::vector<std::string>& args, std::string& out, std::str
     request.horizontals = {static_cast<std::size_t>(o.horizontals[0] - 1),
                            static_cast<std::size_t>(o.horizontals[1] - 1)};
 
-  const analysis::Motion motion = analysis::prepare_motion(rec.dt, std::move(rec.acc));
+  const analysis::Motion motion = analysis::prepare_motion(rec.dt, std::move(rec.acc), o.measures);
   OutputTables t;
   t.input_files = o.files;
   t.format = rec.format;

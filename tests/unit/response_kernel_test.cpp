@@ -107,6 +107,15 @@ TEST(ResponseKernels, EveryKernelGivesTheScalarBits) {
                           same_bits(a.avel, b.avel))
                   << "period " << k << " component " << j;
             }
+          // One component given twice runs alone, with the pair's peaks.
+          const PairInput single{h, dt, n, {p.a1.data(), p.a1.data()}, {v1.data(), v1.data()}};
+          std::vector<PairPeaks> alone(count);
+          kernel.run(single, w.data(), count, alone.data(), nullptr);
+          for (std::size_t k = 0; k < count; ++k)
+            for (int j = 0; j < 2; ++j)
+              ASSERT_TRUE(alone[k].c[j] == scalar.peaks[k].c[0] &&
+                          same_bits(alone[k].c[j].sa, scalar.peaks[k].c[0].sa))
+                  << "one component, period " << k;
           for (std::size_t i = 0; i < r.start.size(); ++i)
             ASSERT_TRUE(same_bits(r.start[i], scalar.start[i])) << "trace start " << i;
           for (std::size_t i = 0; i < r.stats.size(); ++i)
