@@ -34,30 +34,18 @@ function compiledModule(file) {
 
 // ---- which files go through rura-import ------------------------------
 
-// The format of one file, as rura-import recognises it from its first lines,
-// or null for the program's own layout. A record rura-import wrote starts
-// with a quoted header value and is the program's layout, whatever it names.
-//   "Origin Time ..."                     -> "K-NET"
-//   first line holding "(Format v"        -> "COSMOS V2"
-//   first line holding "PEER", or a
-//   fourth line holding "NPTS"            -> "PEER"
-function importFormat(bytes) {
-  let text = new TextDecoder("latin1").decode(bytes.subarray(0, 4096));
-  if (text.startsWith("\u00ef\u00bb\u00bf")) text = text.slice(3);
-  const lines = text.split("\n").map((l) => (l.endsWith("\r") ? l.slice(0, -1) : l));
-  const first = lines[0];
-  if (/^\s*["']/.test(first)) return null;
-  if (first.startsWith("Origin Time")) return "K-NET";
-  if (first.includes("(Format v")) return "COSMOS V2";
-  if (first.toUpperCase().includes("PEER")) return "PEER";
-  if (lines.length >= 4 && lines[3].toUpperCase().includes("NPTS")) return "PEER";
-  return null;
-}
-
 // Two or three files are always components for rura-import; one file only
-// when it is in one of the formats above.
-function needsImport(files) {
-  return files.length > 1 || importFormat(files[0].bytes) !== null;
+// when rura-import recognises a format in it. It names the format itself
+// (--recognise): "record" is a file already in the program's layout,
+// "columns" one in no format it recognises, which goes to the program as it is.
+async function needsImport(files) {
+  if (files.length > 1) return true;
+  const [file] = files;
+  const { exitStatus, stdout } = await runMain(createRuraImport, "rura-import.wasm",
+    ["--recognise", file.name], { files: [[file.name, file.bytes]] });
+  if (exitStatus !== 0) return false;
+  const format = new TextDecoder().decode(stdout).trim();
+  return format !== "record" && format !== "columns";
 }
 
 // The program takes names of up to 40 characters, as typed at a console;
@@ -167,7 +155,7 @@ async function run({ files, unit, damping, kernel }) {
   let imported = null;
   let record = files[0].bytes;
   let recordName = consoleName(files[0].name);
-  if (needsImport(files)) {
+  if (await needsImport(files)) {
     postMessage({ type: "progress", text: "Importing the record with rura-import…" });
     imported = await runImport(files, unit);
     if (!imported.record) {

@@ -25,13 +25,6 @@ ImportError file_error(const std::string& file, ImportError e) {
   return e;
 }
 
-// read: the bytes of one named file.
-Result<std::string> read_step(const std::string& path) {
-  os::FileContent c = os::read_file(path.c_str());
-  if (c.error != 0) return failed{{0, "cannot be read (does it exist?)", path, Blame::input}};
-  return success(std::move(c.bytes));
-}
-
 // recognise -> parse: one file's components, in its own unit.
 Result<ParsedFile> parse_step(const InputFile& in, const ImportOptions& o) {
   const FileFormat* format = o.format.empty() ? recognise(in.content) : format_named(o.format);
@@ -216,8 +209,14 @@ Result<ImportedRecord> import_record(const std::vector<InputFile>& files, const 
   return import_steps(names, [&](std::size_t k) { return success(files[k].content); }, options);
 }
 
+Result<std::string> read_input(const std::string& path) {
+  os::FileContent c = os::read_file(path.c_str());
+  if (c.error != 0) return failed{{0, "cannot be read (does it exist?)", path, Blame::input}};
+  return success(std::move(c.bytes));
+}
+
 Result<ImportedRecord> import_files(const std::vector<std::string>& paths, const ImportOptions& options) {
-  return import_steps(paths, [&](std::size_t k) { return read_step(paths[k]); }, options);
+  return import_steps(paths, [&](std::size_t k) { return read_input(paths[k]); }, options);
 }
 
 std::string format_of(std::string_view content) {

@@ -63,6 +63,9 @@ Result<ImportedRecord> import_record(const std::vector<InputFile>& files, const 
 // system layer (a file that cannot be read stops the import where it comes).
 Result<ImportedRecord> import_files(const std::vector<std::string>& paths, const ImportOptions& options);
 
+// read: every byte of one named file, through the operating-system layer.
+Result<std::string> read_input(const std::string& path);
+
 // The name of the format `content` is in, as --format takes it: a row's
 // name, "columns" when no row recognises it, or "record" when it already
 // starts as a record in the program's layout.

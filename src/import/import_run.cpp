@@ -14,9 +14,16 @@
 namespace rura::import {
 namespace {
 
-// The one place that tells what went wrong:
+// What the import noticed on the way: "rura-import: note: ...".
+void tell(const std::vector<std::string>& notes, std::ostream& err) {
+  for (const auto& note : notes) err << "rura-import: note: " << note << "\n";
+}
+
+// The one place that tells what went wrong, after the notes found before:
 //   "rura-import: FILE:LINE: message", the file and line where known.
-int report(const ImportError& e, std::ostream& err) {
+// Returns the exit status.
+int report(const ImportError& e, std::ostream& err, const std::vector<std::string>& notes = {}) {
+  tell(notes, err);
   err << "rura-import: ";
   if (!e.file.empty()) {
     err << e.file;
@@ -55,9 +62,9 @@ Result<std::string> command_step(const Options& o) {
 // --recognise: each file's format, one a line.
 int name_formats(const std::vector<std::string>& files, std::ostream& out, std::ostream& err) {
   for (const auto& name : files) {
-    os::FileContent c = os::read_file(name.c_str());
-    if (c.error != 0) return report({0, "cannot be read (does it exist?)", name, Blame::input}, err);
-    out << format_of(c.bytes) << "\n";
+    Result<std::string> content = read_input(name);
+    if (!content.ok) return report(content.error, err);
+    out << format_of(content.value) << "\n";
   }
   return kDone;
 }
@@ -82,9 +89,8 @@ int run_import(const std::vector<std::string>& args, std::ostream& out, std::ost
   Result<std::string> output = command_step(o);
   if (!output.ok) return report(output.error, err);
   Result<ImportedRecord> record = import_files(o.files, o.import);
-  // Notes come before whatever ends the run: they were found first.
-  for (const auto& note : record.value.notes) err << "rura-import: note: " << note << "\n";
-  if (!record.ok) return report(record.error, err);
+  if (!record.ok) return report(record.error, err, record.value.notes);
+  tell(record.value.notes, err);
   Result<bool> written = write_replacing(output.value, record_text(record.value));
   if (!written.ok) return report(written.error, err);
 
