@@ -32,12 +32,14 @@ build: setup
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j$(JOBS)
 
-# The timing programs: build/sweep_timing, build/spectra_timing, and
-# build/sweep_floor on x86-64.
-bench: build
-	@cmake -S . -B $(BUILD) -DRURA_BENCH=ON >/dev/null
-	@cmake --build $(BUILD) -j$(JOBS)
-	@echo "Run: RURA_PROGRAM=$(CURDIR)/$(BUILD)/rura-vUv $(BUILD)/sweep_timing"
+# The timing programs: build-bench/sweep_timing, build-bench/spectra_timing,
+# and build-bench/sweep_floor on x86-64, with the program they start, in a
+# build folder of their own so that the test build keeps its settings.
+BENCH_BUILD ?= build-bench
+bench: setup
+	@cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DRURA_BENCH=ON $(WERROR) >/dev/null
+	@cmake --build $(BENCH_BUILD) -j$(JOBS)
+	@echo "Run: RURA_PROGRAM=$(CURDIR)/$(BENCH_BUILD)/rura-vUv $(BENCH_BUILD)/sweep_timing"
 
 # Only what the demo needs: the compiler, CMake and gnuplot, and the program
 # itself. A first build folder is made without the tests; `make test` adds them.
@@ -218,7 +220,7 @@ web-dist: web
 	@echo "dist/rura-vUv-$(VERSION)-web.zip"
 
 clean:
-	rm -rf $(BUILD) $(PYTHON_BUILD) python/rura/_rura*.so $(WINDOWS_BUILD) $(WINDOWS_E2E_BUILD) $(AARCH64_BUILD) $(AARCH64_E2E_BUILD) $(LIBCXX_BUILD) $(WEB_BUILD) dist
+	rm -rf $(BUILD) $(BENCH_BUILD) $(PYTHON_BUILD) python/rura/_rura*.so $(WINDOWS_BUILD) $(WINDOWS_E2E_BUILD) $(AARCH64_BUILD) $(AARCH64_E2E_BUILD) $(LIBCXX_BUILD) $(WEB_BUILD) dist
 
 # Sanitizer and fuzzing targets.
 -include fuzz/fuzz.mk

@@ -18,7 +18,7 @@
 // and in ns per oscillator step. On a shared machine the least time is the
 // steadier figure.
 //
-//   build/sweep_floor [repetitions]
+//   build-bench/sweep_floor [repetitions]
 #include <immintrin.h>
 
 // GCC 12 reports the deliberately undefined pass-through operand inside the

@@ -2,7 +2,7 @@
 // calls, the record reader and the file writers, and the whole program as a
 // process, all on a generated 33000-sample record. Prints medians.
 //
-//   build/sweep_timing [repetitions]        (made by make bench)
+//   build-bench/sweep_timing [repetitions]        (made by make bench)
 #include <algorithm>
 #include <chrono>
 #include <cmath>

@@ -25,13 +25,12 @@ sanitize: setup
 	$(SANITIZE_ENV) ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j$(JOBS)
 
 # The project with RURA_FUZZ on, building only the fuzz targets (in fuzz/ of
-# the build folder).
-FUZZ_TARGETS = $(foreach name,$(FUZZ_NAMES),$(name)_fuzzer)
-FUZZ_NAMES = record console number plain_line import_peer import_knet import_cosmos import_columns
+# the build folder): one for each fuzz/<name>_fuzzer.cpp.
+FUZZ_NAMES = $(patsubst fuzz/%_fuzzer.cpp,%,$(sort $(wildcard fuzz/*_fuzzer.cpp)))
 fuzz-build: setup
 	@cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=$(FUZZ_CXX) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DRURA_FUZZ=ON -DBUILD_TESTING=OFF >/dev/null
-	@cmake --build $(FUZZ_BUILD) -j$(JOBS) --target $(FUZZ_TARGETS)
+	@cmake --build $(FUZZ_BUILD) -j$(JOBS) --target fuzz_targets
 
 # Each target runs on its own working corpus in $(FUZZ_BUILD)/corpus/<name>:
 # the committed seeds are copied in (never written to), and what a run adds

@@ -1,6 +1,9 @@
-// What the code asks of the compiler beyond standard C++, in one place, with
-// a plain fallback where a compiler lacks it.
+// What the code asks of the compiler and its standard library beyond what
+// every toolchain of the project has, in one place, with a plain fallback
+// where one lacks it.
 #pragma once
+
+#include <version>
 
 // A function the hot loops must hold inline (a call there costs more than
 // the work): GCC and Clang are told so; other compilers decide for themselves.
@@ -19,4 +22,22 @@
 #define RURA_UNROLL(n) RURA_PRAGMA(GCC unroll n)
 #else
 #define RURA_UNROLL(n)
+#endif
+
+// Floating-point std::to_chars: missing from libc++ before 14, from older
+// libstdc++ and from emscripten's library (whose printf gives the same
+// exact digits). 1 where it can be used.
+#if defined(__EMSCRIPTEN__) || (defined(_LIBCPP_VERSION) && _LIBCPP_VERSION < 14000) || \
+    (!defined(_LIBCPP_VERSION) && !defined(__cpp_lib_to_chars))
+#define RURA_HAS_FLOAT_TO_CHARS 0
+#else
+#define RURA_HAS_FLOAT_TO_CHARS 1
+#endif
+
+// std::from_chars for double, where the library announces it; strtod in the
+// C locale is the fallback.
+#if defined(__cpp_lib_to_chars) && __cpp_lib_to_chars >= 201611L
+#define RURA_HAS_DOUBLE_FROM_CHARS 1
+#else
+#define RURA_HAS_DOUBLE_FROM_CHARS 0
 #endif

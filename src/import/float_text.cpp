@@ -8,14 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
-// libc++ before 14 and some older libstdc++ lack floating-point to_chars.
-#if defined(_LIBCPP_VERSION) && _LIBCPP_VERSION < 14000
-#define RURA_NO_FLOAT_TO_CHARS 1
-#elif !defined(_LIBCPP_VERSION) && !defined(__cpp_lib_to_chars)
-#define RURA_NO_FLOAT_TO_CHARS 1
-#elif defined(__EMSCRIPTEN__)  // its libc++ has none either
-#define RURA_NO_FLOAT_TO_CHARS 1
-#endif
+#include "compiler_support.h"
 
 namespace rura::import {
 namespace {
@@ -55,7 +48,7 @@ std::string float_text_fallback(float value) {
 }
 
 std::string float_text(float value) {
-#ifdef RURA_NO_FLOAT_TO_CHARS
+#if !RURA_HAS_FLOAT_TO_CHARS
   return float_text_fallback(value);
 #else
   char text[64];

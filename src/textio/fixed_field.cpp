@@ -8,6 +8,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "compiler_support.h"
+
 namespace rura {
 namespace {
 
@@ -153,9 +155,9 @@ char* put_fixed_field(char* out, float value, int width, int decimals) {
   // (39 integer digits) with 9 decimals.
   char text[64];
   double magnitude = std::fabs(static_cast<double>(value));
-#if defined(__EMSCRIPTEN__)
-  // Emscripten's library has no floating-point to_chars; its printf gives
-  // the same exact digits, "inf" and "nan".
+#if !RURA_HAS_FLOAT_TO_CHARS
+  // Without floating-point to_chars: printf gives the same exact digits,
+  // "inf" and "nan".
   const int printed = std::snprintf(text, sizeof text, "%.*f", decimals, magnitude);
   std::size_t len = printed >= 0 && static_cast<std::size_t>(printed) < sizeof text
                         ? static_cast<std::size_t>(printed)

@@ -11,7 +11,7 @@ double decimal_double_strtod(const std::string& text) {
 }
 
 double decimal_double(const std::string& text) {
-#if defined(__cpp_lib_to_chars) && __cpp_lib_to_chars >= 201611L
+#if RURA_HAS_DOUBLE_FROM_CHARS
   double v = 0;
   const auto result = std::from_chars(text.data(), text.data() + text.size(), v);
   // from_chars leaves v alone out of range; strtod gives the infinity or

@@ -84,6 +84,20 @@ def hex_rgb(text):
 
 # ------------------------------------------------------------ helpers
 
+# The pictures are measured in pixels, and gnuplot's terminals take their
+# fonts through fontconfig: another font installed (fonts-liberation,
+# fonts-urw-base35, ...) may take the place of the one measured with. The
+# command runs with a fontconfig of its own that knows only DejaVu
+# (fonts-dejavu-core, installed by scripts/setup-machine).
+PINNED_FONT_FOLDER = "/usr/share/fonts/truetype/dejavu"
+_pinned_fonts = tempfile.TemporaryDirectory(prefix="plot-test-fonts-")
+PINNED_FONTS_CONFIG = os.path.join(_pinned_fonts.name, "fonts.conf")
+with open(PINNED_FONTS_CONFIG, "w") as _handle:
+    _handle.write('<?xml version="1.0"?>\n<!DOCTYPE fontconfig SYSTEM "fonts.dtd">\n'
+                  "<fontconfig><dir>%s</dir><cachedir>%s</cachedir></fontconfig>\n"
+                  % (PINNED_FONT_FOLDER, os.path.join(_pinned_fonts.name, "cache")))
+
+
 class CommandTestCase(unittest.TestCase):
     """Each test gets a fresh temporary folder to run the command in."""
 
@@ -115,6 +129,7 @@ class CommandTestCase(unittest.TestCase):
         environment = dict(os.environ)
         environment.pop("GNUPLOT", None)
         environment.pop("PLOT_RESULTS_PNG_TERMINAL", None)
+        environment["FONTCONFIG_FILE"] = PINNED_FONTS_CONFIG
         environment.update(env or {})
         return subprocess.run([self.script] + list(args), cwd=self.folder,
                               env=environment, stdout=subprocess.PIPE,

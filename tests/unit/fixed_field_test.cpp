@@ -3,12 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <limits>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace rura {
 namespace {
@@ -76,17 +78,27 @@ TEST(FixedField, LargestFloatIsAsterisks) {
 }
 
 // The field must be exactly what printf "%#.*f" of the magnitude gives, for
-// any float; random bit patterns reach every exponent, and a wide field
-// shows the digits that asterisks would hide.
-TEST(FixedField, AgreesWithPrintfOnRandomFloats) {
+// any float: every exponent with the smallest, largest and a middle
+// mantissa and a few random ones, both signs, then random values of the
+// magnitudes the program writes; a wide field shows the digits that
+// asterisks would hide.
+TEST(FixedField, AgreesWithPrintfOnEveryExponent) {
   std::mt19937 gen(12345);
-  for (int i = 0; i < 200000; ++i) {
-    std::uint32_t bits = gen();
-    float v;
-    std::memcpy(&v, &bits, sizeof v);
-    if (!std::isfinite(v)) continue;
-    // Bias towards the magnitudes the program writes.
-    if (i % 2 == 0) v = std::ldexp(std::fmod(v, 1.0f), static_cast<int>(gen() % 40) - 20);
+  const auto any_mantissa = [&gen] { return static_cast<std::uint32_t>(gen()) & 0x7fffff; };
+  std::vector<float> values;
+  for (std::uint32_t exponent = 0; exponent < 255; ++exponent) {
+    const std::uint32_t mantissas[] = {0,          1,          0x400000,   0x7fffff,
+                                       any_mantissa(), any_mantissa(), any_mantissa(), any_mantissa()};
+    for (std::uint32_t mantissa : mantissas)
+      for (std::uint32_t sign : {0u, 1u})
+        values.push_back(std::bit_cast<float>(sign << 31 | exponent << 23 | mantissa));
+  }
+  for (int i = 0; i < 5000; ++i) {
+    const float v = std::bit_cast<float>(static_cast<std::uint32_t>(gen()));
+    if (std::isfinite(v))
+      values.push_back(std::ldexp(std::fmod(v, 1.0f), static_cast<int>(gen() % 40) - 20));
+  }
+  for (const float v : values) {
     for (int d = 0; d <= 9; ++d) {
       char text[80];
       std::snprintf(text, sizeof text, "%#.*f", d, std::fabs(static_cast<double>(v)));

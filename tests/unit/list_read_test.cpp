@@ -205,10 +205,11 @@ namespace {
 
 // The quick conversion must round exactly like the slow one: decimal text to
 // the nearest double, then to float. Random digit strings of every length,
-// point position and exponent, compared with strtod on the same text.
+// point position and exponent, compared with strtod on the same text. A
+// sample of what fuzz/number_fuzzer.cpp searches at length.
 TEST(ScanNumber, AgreesWithStrtodOnRandomDecimals) {
   std::mt19937_64 gen(2024);
-  for (int i = 0; i < 300000; ++i) {
+  for (int i = 0; i < 20000; ++i) {
     std::string text;
     if (gen() % 3 == 0) text += '-';
     const int digits = 1 + static_cast<int>(gen() % 24);
@@ -235,6 +236,7 @@ namespace {
 // read_list() takes a shortcut for lines of plain numbers; on every input it
 // must do exactly what the general reader does: the same status, the same
 // contents of every target, bit for bit, and the same place to go on from.
+// A sample of what fuzz/plain_line_fuzzer.cpp searches at length.
 TEST(ListRead, ShortcutAgreesWithTheGeneralReader) {
   const char* tokens[] = {"1",  "-2.5", "3e2", "1.5-3", "2*7", "3*", "*",   ",",   ", ",
                           " ",  "\t",   "/",   "x",     "'q'", "1e", ".",   "12a", "4.",
@@ -250,7 +252,7 @@ TEST(ListRead, ShortcutAgreesWithTheGeneralReader) {
                           "-0.000001E-16", "1.2345678E+00", "1.E+00", ".5E+00", "1.5E+0x",
                           "2.5E-:1", "1.50000:E+00", "1.500000E+0:", "0.00:0", "1:5"};
   std::mt19937 gen(7);
-  for (int round = 0; round < 400000; ++round) {
+  for (int round = 0; round < 30000; ++round) {
     std::string text;
     const int n = 1 + static_cast<int>(gen() % 20);  // lines past 63 characters too
     for (int t = 0; t < n; ++t) {
