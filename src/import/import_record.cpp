@@ -84,6 +84,7 @@ Result<Joined> join_step(std::vector<ParsedFile>& parsed, const std::vector<std:
     return failed{input_error("the files hold " + std::to_string(j.components.size()) +
                               " components; the program takes three: name fewer files" +
                               (parsed[0].format == kColumnsName ? " or choose with --columns" : ""))};
+  if (j.components.empty()) return failed{input_error("the files hold no component")};
   std::size_t n = j.components[0].size();
   for (const auto& c : j.components) n = std::min(n, c.size());
   bool uneven = false;
