@@ -8,11 +8,10 @@
 #   make test-python    its tests (pytest), against the programs of $(BUILD)
 BUILD ?= build
 WINDOWS_BUILD ?= build-windows
-WINDOWS_E2E_BUILD ?= build-windows-e2e
 JOBS ?= 2
 VERSION := $(shell cat VERSION)
 
-.PHONY: all setup build test demo bench clean python python-setup test-python python-wheel windows test-windows dist aarch64 test-aarch64 test-libcxx web test-web web-dist
+.PHONY: all setup build test demo bench clean python python-setup test-python python-wheel windows test-windows e2e-harness dist aarch64 test-aarch64 test-libcxx web test-web web-dist
 
 all: build
 
@@ -100,23 +99,28 @@ windows: setup
 	  -DCMAKE_BUILD_TYPE=Release >/dev/null
 	@cmake --build $(WINDOWS_BUILD) -j$(JOBS)
 
-# The end-to-end harness stays a Linux program, in a build of its own, and
-# starts the .exe under Wine, expecting Windows line ends and error texts.
+# The end-to-end harness stays a Linux program: the native build's, told
+# through the environment to start the .exe under Wine and to expect Windows
+# line ends and error texts.
 WINE_RUN = $(CURDIR)/tests/windows/wine-run
 WINE_PREFIX = $(CURDIR)/$(WINDOWS_BUILD)/wine-prefix
-test-windows: windows
+test-windows: windows e2e-harness
 	@start=$$(date +%s); \
 	status=0; \
 	ctest --test-dir $(WINDOWS_BUILD) --output-on-failure -j$(JOBS) || status=1; \
-	cmake -S . -B $(WINDOWS_E2E_BUILD) -DCMAKE_BUILD_TYPE=Release \
-	  -DRURA_E2E_PROGRAM=$(CURDIR)/$(WINDOWS_BUILD)/rura-vUv.exe \
-	  "-DRURA_E2E_LAUNCHER=$(WINE_RUN);$(WINE_PREFIX)" \
-	  -DRURA_E2E_CRLF=ON -DRURA_E2E_WINDOWS=ON >/dev/null && \
-	cmake --build $(WINDOWS_E2E_BUILD) -j$(JOBS) --target e2e_tests && \
-	ctest --test-dir $(WINDOWS_E2E_BUILD) -L e2e --output-on-failure -j$(JOBS) || status=1; \
+	RURA_E2E_PROGRAM=$(CURDIR)/$(WINDOWS_BUILD)/rura-vUv.exe \
+	RURA_E2E_LAUNCHER="$(WINE_RUN);$(WINE_PREFIX)" RURA_E2E_CRLF=ON RURA_E2E_WINDOWS=ON \
+	  ctest --test-dir $(BUILD) -L e2e --output-on-failure -j$(JOBS) || status=1; \
 	WINEPREFIX=$(WINE_PREFIX) wineserver -k 2>/dev/null || true; \
 	echo "test-windows: $$(( $$(date +%s) - start )) s"; \
 	exit $$status
+
+# Only the end-to-end harness of the native build (the whole of it when
+# `make build` has run): the cross builds' suites run their programs with it.
+e2e-harness: setup
+	@test -f $(BUILD)/CMakeCache.txt || \
+	  cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON $(WERROR) >/dev/null
+	@cmake --build $(BUILD) -j$(JOBS) --target e2e_tests
 
 # Release archives, named after VERSION.
 DIST_WINDOWS = dist/rura-vUv-$(VERSION)-windows-x86_64
@@ -146,10 +150,9 @@ dist: build windows aarch64 web-dist python-wheel
 	@ls -l dist
 
 # The AArch64 build (NEON kernel) under qemu-user: its unit tests, then the
-# end-to-end tests, built natively, running the AArch64 program through the
+# native build's end-to-end tests running the AArch64 program through the
 # emulator with the kernel it chooses and again with resp.
 AARCH64_BUILD ?= build-aarch64
-AARCH64_E2E_BUILD ?= build-aarch64-e2e
 GTEST_SOURCE ?= /usr/src/googletest
 
 aarch64: setup
@@ -158,13 +161,12 @@ aarch64: setup
 	  -DRURA_GTEST_SOURCE=$(GTEST_SOURCE) >/dev/null
 	@cmake --build $(AARCH64_BUILD) -j$(JOBS)
 
-test-aarch64: aarch64
+test-aarch64: aarch64 e2e-harness
 	ctest --test-dir $(AARCH64_BUILD) --output-on-failure -j$(JOBS)
-	@cmake -S . -B $(AARCH64_E2E_BUILD) -DCMAKE_BUILD_TYPE=Release \
-	  -DRURA_E2E_PROGRAM=$(abspath $(AARCH64_BUILD))/rura-vUv -DRURA_E2E_LAUNCHER=qemu-aarch64 >/dev/null
-	@cmake --build $(AARCH64_E2E_BUILD) -j$(JOBS) --target e2e_tests
-	ctest --test-dir $(AARCH64_E2E_BUILD) -L e2e --output-on-failure -j$(JOBS)
-	RURA_SWEEP_KERNEL=resp ctest --test-dir $(AARCH64_E2E_BUILD) -L e2e --output-on-failure -j$(JOBS)
+	RURA_E2E_PROGRAM=$(abspath $(AARCH64_BUILD))/rura-vUv RURA_E2E_LAUNCHER=qemu-aarch64 \
+	  ctest --test-dir $(BUILD) -L e2e --output-on-failure -j$(JOBS)
+	RURA_E2E_PROGRAM=$(abspath $(AARCH64_BUILD))/rura-vUv RURA_E2E_LAUNCHER=qemu-aarch64 \
+	  RURA_SWEEP_KERNEL=resp ctest --test-dir $(BUILD) -L e2e --output-on-failure -j$(JOBS)
 
 # Clang with libc++, the nearest this machine comes to the macOS toolchain:
 # the whole project and every test. GoogleTest is built from its sources,
@@ -220,7 +222,7 @@ web-dist: web
 	@echo "dist/rura-vUv-$(VERSION)-web.zip"
 
 clean:
-	rm -rf $(BUILD) $(BENCH_BUILD) $(PYTHON_BUILD) python/rura/_rura*.so $(WINDOWS_BUILD) $(WINDOWS_E2E_BUILD) $(AARCH64_BUILD) $(AARCH64_E2E_BUILD) $(LIBCXX_BUILD) $(WEB_BUILD) dist
+	rm -rf $(BUILD) $(BENCH_BUILD) $(PYTHON_BUILD) python/rura/_rura*.so $(WINDOWS_BUILD) $(AARCH64_BUILD) $(LIBCXX_BUILD) $(WEB_BUILD) dist
 
 # Sanitizer and fuzzing targets.
 -include fuzz/fuzz.mk

@@ -147,7 +147,7 @@ TEST(Dialogue, SpectraNameMayReplaceEarlierFiles) {
 }
 
 TEST(Dialogue, SpectraToStandardOutput) {
-  if (config::kWindows) GTEST_SKIP() << "/dev/stdout names no device on Windows";
+  if (config::windows()) GTEST_SKIP() << "/dev/stdout names no device on Windows";
   Outcome o = run({{{"rec.txt", kRecord}}, "rec.txt\n0.05\n/dev/stdout\n"});
   expect_outcome(o, kTranscript + spectra_for("0.05"), "", 0,
                  {{"rec.txt", kRecord}, {"Ground-Vel.csv", kVelocity}});
@@ -245,12 +245,12 @@ TEST(Dialogue, FoldersInPlaceOfFiles) {
   // Windows a folder cannot be opened as a file at all.
   Outcome o = run({{{"dir", kFolder}}, "dir\n"});
   expect_outcome(o, kRecordPrompt,
-                 config::kWindows
+                 config::windows()
                      ? diagnostic("open: Permission denied", 11, "dir", Last::none, true)
                      : diagnostic("list in: Is a directory", 11, "dir", Last::list_io, true),
                  2, {{"dir", kFolder}});
   // An output file is never opened read-only, so a folder fails at once.
-  const std::string refused = config::kWindows ? "open: Permission denied" : "open: Is a directory";
+  const std::string refused = config::windows() ? "open: Permission denied" : "open: Is a directory";
   o = run({{{"rec.txt", kRecord}, {"dir", kFolder}}, "rec.txt\n0.05\ndir\n"});
   expect_outcome(o, kTranscript, diagnostic(refused, 11, "dir", Last::none, true),
                  2, {{"rec.txt", kRecord}, {"Ground-Vel.csv", kVelocity}, {"dir", kFolder}});
@@ -286,7 +286,7 @@ TEST(Dialogue, InterruptAndTerminationAtAPrompt) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     // Wine ends a program on SIGTERM without a console control event.
-    if (config::kWindows && c.signal == SIGTERM) continue;
+    if (config::windows() && c.signal == SIGTERM) continue;
     Outcome o = run_and_signal({{{"rec.txt", kRecord}}, c.input}, c.wait_for, c.signal);
     expect_outcome(o, c.out, c.err, 1, c.files);
   }

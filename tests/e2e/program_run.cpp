@@ -58,8 +58,8 @@ int decode(int wstatus) {
 // The launcher's arguments, then the program.
 std::vector<char*> command() {
   std::vector<char*> argv;
-  for (const char* const* a = config::kLauncher; *a; ++a) argv.push_back(const_cast<char*>(*a));
-  argv.push_back(const_cast<char*>(config::kProgram));
+  for (const std::string& a : config::launcher()) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(const_cast<char*>(config::program()));
   argv.push_back(nullptr);
   return argv;
 }
@@ -97,7 +97,7 @@ void make_pipe(int fds[2]) {
 // A Windows build ends its lines in CR LF: checks that every line end of
 // `text` is one (unless `what` is empty) and gives the text with LF line ends.
 std::string from_crlf(const std::string& text, const std::string& what) {
-  if (!config::kCrLf) return text;
+  if (!config::crlf()) return text;
   std::string lf;
   lf.reserve(text.size());
   int bare = 0;
@@ -171,7 +171,7 @@ Outcome run_program(const Setup& setup, const std::string* wait_for, int signal,
   const std::string err_text = read_file((io / kErr).string());
   // Wine itself, not the program, failed to start (its server went away as
   // the program came up): nothing of the program ran, so run it once more.
-  if (config::kWindows && may_retry && err_text.rfind("wine client error", 0) == 0) {
+  if (config::windows() && may_retry && err_text.rfind("wine client error", 0) == 0) {
     fs::remove_all(dir);
     fs::remove_all(io);
     return run_program(setup, wait_for, signal, size_limit, environment, false);

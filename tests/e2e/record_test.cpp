@@ -158,7 +158,7 @@ TEST(Record, CapacityOf33000Samples) {
 // size limit) ends the run with the system's text and leaves the file cut
 // at exactly what was written, even where an older, longer file stood.
 TEST(Record, FailedWriteKeepsWhatWasWritten) {
-  if (config::kWindows) GTEST_SKIP() << "a file size limit binds the Wine server too";
+  if (config::windows()) GTEST_SKIP() << "a file size limit binds the Wine server too";
   const std::string rec = long_record(33000, "");
   const long long limit = 700000;  // past the first flush of the file unit, inside the second
   Outcome o = run_with_size_limit(
