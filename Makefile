@@ -38,11 +38,14 @@ test-slurm: build
 	@scripts/setup-machine slurm
 	python3 tests/slurm/cluster_test.py --build $(BUILD)
 
-# The timing programs: build/sweep_timing, and build/sweep_floor on x86-64.
-bench: build
-	@cmake -S . -B $(BUILD) -DRURA_BENCH=ON >/dev/null
-	@cmake --build $(BUILD) -j$(JOBS)
-	@echo "Run: RURA_PROGRAM=$(CURDIR)/$(BUILD)/rura-vUv $(BUILD)/sweep_timing"
+# The timing programs: build-bench/sweep_timing, build-bench/spectra_timing,
+# and build-bench/sweep_floor on x86-64, with the program they start, in a
+# build folder of their own so that the test build keeps its settings.
+BENCH_BUILD ?= build-bench
+bench: setup
+	@cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DRURA_BENCH=ON $(WERROR) >/dev/null
+	@cmake --build $(BENCH_BUILD) -j$(JOBS)
+	@echo "Run: RURA_PROGRAM=$(CURDIR)/$(BENCH_BUILD)/rura-vUv $(BENCH_BUILD)/sweep_timing"
 
 # Only what the demo needs: the compiler, CMake and gnuplot, and the program
 # itself. A first build folder is made without the tests; `make test` adds them.
@@ -88,13 +91,13 @@ test-python: python
 	  cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
 	@cmake --build $(BUILD) -j$(JOBS) --target rura-vUv rura-import rura-spectra
 	cd python && RURA_PROGRAMS=$(CURDIR)/$(BUILD) PYTHONPATH=$(CURDIR)/python \
-	  $(PYTHON) -m pytest -q tests
+	  $(PYTHON) -m pytest -q -p no:cacheprovider tests
 
 # dist/rura-<version>-cp*-linux_x86_64.whl: the module as a wheel, built by
-# pip from pyproject.toml with the packages installed here.
+# pip from pyproject.toml with the packages installed here (setup.py builds
+# in $(PYTHON_BUILD)/setuptools).
 python-wheel: python-setup
 	@mkdir -p dist
-	@rm -rf $(PYTHON_BUILD)/wheel
 	$(PYTHON) -m pip wheel --no-build-isolation --no-deps -w dist . >/dev/null
 
 # The Windows program and its unit tests; they run under Wine through CTest.

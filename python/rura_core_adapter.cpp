@@ -144,9 +144,12 @@ ImportedRecord import_files(const ImportRequest& request) {
   if (request.decimal_comma) args.emplace_back("--decimal-comma");
   if (request.strong) args.insert(args.end(), {"--window", "strong"});
 
-  // The command's words for what went wrong: "rura-import: FILE:LINE: message".
-  auto failure = [](const import::ImportError& e) {
-    std::string text = "rura-import: ";
+  // The command's words for what went wrong, after the notes it found on the
+  // way: "rura-import: note: ...", then "rura-import: FILE:LINE: message".
+  auto failure = [](const import::ImportError& e, const std::vector<std::string>& notes = {}) {
+    std::string text;
+    for (const std::string& note : notes) text += "rura-import: note: " + note + "\n";
+    text += "rura-import: ";
     if (!e.file.empty()) {
       text += e.file;
       if (e.line > 0) text += ":" + std::to_string(e.line);
@@ -163,7 +166,7 @@ ImportedRecord import_files(const ImportRequest& request) {
         "rura-import: --input-unit is for delimited columns; the other formats state their unit"};
 
   import::Result<import::ImportedRecord> imported = import::import_files(o.files, o.import);
-  if (!imported.ok) throw failure(imported.error);
+  if (!imported.ok) throw failure(imported.error, imported.value.notes);
   ImportedRecord out;
   out.notes = imported.value.notes;
   const std::string text = import::record_text(imported.value);

@@ -107,3 +107,23 @@ def test_bad_import_argument_raises_value_error_naming_it(kwargs, message):
     with pytest.raises(ValueError) as e:
         rura.import_files(**kwargs)
     assert str(e.value).startswith(message)
+
+
+def test_notes_come_as_warnings_and_before_a_failure(folder):
+    # Components of different lengths are cut to the shortest, with a note.
+    (folder / "a.csv").write_text("time,NS\n0,1\n0.01,2\n0.02,3\n0.03,4\n0.04,5\n")
+    (folder / "b.csv").write_text("time,EW\n0,-1\n0.01,-2\n0.02,-3\n0.03,-4\n")
+    run = run_program("rura-import", folder, ["a.csv", "b.csv", "-o", "out.txt"])
+    assert run.status == 0 and "note:" in run.stderr
+    expected = rura.read_record("out.txt")
+    with pytest.warns(UserWarning) as caught:
+        record = rura.import_files(["a.csv", "b.csv"])
+    assert [str(w.message) + "\n" for w in caught] == [run.stderr.replace("note: ", "", 1)]
+    assert record.acc.tobytes() == expected.acc.tobytes() and len(record) == 4
+
+    # A failure found after a note: the note comes first, as the command tells it.
+    run = run_program("rura-import", folder, ["a.csv", "b.csv", "--start", "1", "-o", "late.txt"])
+    assert run.status == 1 and run.stderr.startswith("rura-import: note:")
+    with pytest.raises(rura.RecordError) as e:
+        rura.import_files(["a.csv", "b.csv"], start=1)
+    assert str(e.value) + "\n" == run.stderr
