@@ -87,7 +87,10 @@ class ArchiveTests(unittest.TestCase):
         cls._tmp = tempfile.TemporaryDirectory(prefix="dist-test-")
         programs = os.path.join(cls._tmp.name, "build")
         os.makedirs(programs)
-        for name in ("rura-vUv", "rura-import", "rura-vUv.exe", "rura-import.exe"):
+        listed = subprocess.run([sys.executable, os.path.join(ROOT, "scripts", "dist-folder"),
+                                 "--programs"], stdout=subprocess.PIPE, universal_newlines=True,
+                                check=True).stdout.split()
+        for name in listed + [name + ".exe" for name in listed]:
             with open(os.path.join(programs, name), "w") as handle:
                 handle.write("stand-in\n")
         cls.folders = {}
