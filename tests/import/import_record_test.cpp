@@ -17,12 +17,17 @@ const std::string kPeerHead =
     "PEER NGA STRONG MOTION DATABASE RECORD\n"
     "Test, 01/02/2003, STA, H1\n"
     "ACCELERATION TIME HISTORY IN UNITS OF G\n";
+// The same header for the second horizontal direction.
+const std::string kPeerHeadH2 =
+    "PEER NGA STRONG MOTION DATABASE RECORD\n"
+    "Test, 01/02/2003, STA, H2\n"
+    "ACCELERATION TIME HISTORY IN UNITS OF G\n";
 
 const std::string kKnet =
     "Origin Time       2000/01/01 00:00:00\nLat.              36.000\nLon.              140.000\n"
     "Depth. (km)       10\nMag.              5.0\nStation Code      ABC001\nStation Lat.      36.1000\n"
     "Station Lon.      140.1000\nStation Height(m) 10\nRecord Time       2000/01/01 00:00:15\n"
-    "Sampling Freq(Hz) 100Hz\nDuration Time(s)  1\nDir.              N-S\nScale Factor      2(gal)/4\n"
+    "Sampling Freq(Hz) 100Hz\nDuration Time(s)  0.02\nDir.              N-S\nScale Factor      2(gal)/4\n"
     "Max. Acc. (gal)   1.000\nLast Correction   2000/01/01 00:00:00\nMemo.             \n"
     "       1        3 \n";
 
@@ -33,7 +38,7 @@ TEST(ImportRecord, InMemoryTheRecordAsTheProgramWillHoldIt) {
   ImportOptions o;
   o.unit = Unit::cm_s2;
   auto r = import_record({{"dir/H1.AT2", kPeerHead + "NPTS= 3, DT= 0.02 SEC\n 1.0E-03 -2.0E-03  5.0E-01\n"},
-                          {"H2.AT2", kPeerHead + "NPTS= 4, DT= 0.02 SEC\n 1 2 3 4\n"}},
+                          {"H2.AT2", kPeerHeadH2 + "NPTS= 4, DT= 0.02 SEC\n 1 2 3 4\n"}},
                          o);
   ASSERT_TRUE(r.ok) << r.error.message;
   const ImportedRecord& rec = r.value;
@@ -46,10 +51,10 @@ TEST(ImportRecord, InMemoryTheRecordAsTheProgramWillHoldIt) {
                                                    static_cast<float>(0.5 * 980.665)}));
   EXPECT_EQ(rec.components[1], (std::vector<float>{980.665f, static_cast<float>(2 * 980.665),
                                                    static_cast<float>(3 * 980.665)}));
-  EXPECT_EQ(rec.names, (std::vector<std::string>{"H1", "H1"}));
+  EXPECT_EQ(rec.names, (std::vector<std::string>{"H1", "H2"}));
   EXPECT_EQ(rec.header[0], "PEER NGA AT2: H1.AT2, H2.AT2");
   EXPECT_EQ(rec.header[1], "event: Test, 01/02/2003; station: STA");
-  EXPECT_EQ(rec.header[2], "components: H1, H1, none (zeros)");
+  EXPECT_EQ(rec.header[2], "components: H1, H2, none (zeros)");
   EXPECT_EQ(rec.header[3], "unit: cm/s2");
   EXPECT_EQ(rec.notes, (std::vector<std::string>{"the components have 3, 4 samples; all are cut to the shortest, 3"}));
 }

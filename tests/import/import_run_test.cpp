@@ -28,6 +28,11 @@ const std::string kPeerHead =
     "PEER NGA STRONG MOTION DATABASE RECORD\n"
     "Test, 01/02/2003, STA, H1\n"
     "ACCELERATION TIME HISTORY IN UNITS OF G\n";
+// The same header for the second horizontal direction.
+const std::string kPeerHeadH2 =
+    "PEER NGA STRONG MOTION DATABASE RECORD\n"
+    "Test, 01/02/2003, STA, H2\n"
+    "ACCELERATION TIME HISTORY IN UNITS OF G\n";
 
 class ImportRun : public ::testing::Test {
  protected:
@@ -78,11 +83,18 @@ TEST_F(ImportRun, MalformedInputsWriteNothing) {
     std::string message;  // after "rura-import: <path>"
   };
   const Case cases[] = {
-      {"empty.csv", "", {}, ": the file is empty; if this is a PEER, K-NET or COSMOS file, name its format with --format"},
+      {"empty.csv", "", {}, ": the file is empty; if this is a PEER, K-NET, COSMOS, ESM, GeoNet, CSMIP or SMC file, name its format with --format"},
       {"truncated.AT2", kPeerHead + "NPTS= 4, DT= 0.01 SEC\n1 2 3\n", {}, ": NPTS says 4 samples but the file holds 3 values"},
       {"no-npts.AT2", kPeerHead + "DT= 0.01 SEC\n1 2 3\n", {"--format", "peer"},
        ":4: expected \"NPTS= n, DT= step SEC\" (or \"n step NPTS, DT\")"},
       {"word.csv", "0 1\n0.01 one\n", {}, ":2: \"one\" is not a number"},
+      // A format no row reads: the column parser's finding, then that no
+      // format recognised the file; named as columns, the finding alone.
+      {"unknown.V9", "Strong motion, format 9\n  16  3  4\n 1.5 2.5\n", {},
+       ":3: holds 2 columns, the first line of numbers 3; this file is in none of the formats read (PEER, K-NET, "
+       "COSMOS, ESM, GeoNet, CSMIP or SMC) and does not read as delimited columns"},
+      {"named.V9", "Strong motion, format 9\n  16  3  4\n 1.5 2.5\n", {"--format", "columns"},
+       ":3: holds 2 columns, the first line of numbers 3"},
       {"knet.NS", "Origin Time       2000/01/01 00:00:00\nLat.              1\n", {},
        ":2: the header ends before its line 3 (\"Lon\")"},
       {"huge.csv", "0 1e39\n0.01 0\n", {}, ""},
@@ -118,7 +130,7 @@ TEST_F(ImportRun, BadUsage) {
       {{a, "--bogus"}, "unknown option --bogus"},
       {{a, "-o"}, "option -o needs a file name"},
       {{a, "--unit", "furlong"}, "unknown unit \"furlong\" (cm/s2, m/s2, mm/s2 or g)"},
-      {{a, "--format", "sac"}, "unknown format \"sac\" (peer, knet, cosmos or columns)"},
+      {{a, "--format", "sac"}, "unknown format \"sac\" (peer, knet, cosmos, esm, geonet, csmip, smc or columns)"},
       {{a, "--dt", "0"}, "--dt must be a positive number of seconds, not \"0\""},
       {{a, "--columns", "2,x"}, "--columns takes column numbers from 1, as 2,3,4; not \"2,x\""},
       {{a, "--columns", "2,3,4,5"}, "--columns takes one to three column numbers"},
@@ -144,7 +156,7 @@ TEST_F(ImportRun, BadUsage) {
 
 TEST_F(ImportRun, WritesTheRecordLayout) {
   write("H1.AT2", kPeerHead + "NPTS= 3, DT= 0.02 SEC\n 1.0E-03 -2.0E-03  5.0E-01\n");
-  write("H2.AT2", kPeerHead + "NPTS= 4, DT= 0.02 SEC\n 1.0E-03 -2.0E-03  5.0E-01 1\n");
+  write("H2.AT2", kPeerHeadH2 + "NPTS= 4, DT= 0.02 SEC\n 1.0E-03 -2.0E-03  5.0E-01 1\n");
   write("out.txt", "an older record, replaced\n");
   ASSERT_EQ(run({path("H1.AT2"), path("H2.AT2"), "-o", path("out.txt"), "--unit", "g"}), kDone);
   EXPECT_EQ(err_, "rura-import: note: the components have 3, 4 samples; all are cut to the shortest, 3\n");
@@ -152,7 +164,7 @@ TEST_F(ImportRun, WritesTheRecordLayout) {
   EXPECT_EQ(files().at("out.txt"),
             "\"PEER NGA AT2: H1.AT2, H2.AT2\"\n"
             "\"event: Test, 01/02/2003; station: STA\"\n"
-            "\"components: H1, H1, none (zeros)\"\n"
+            "\"components: H1, H2, none (zeros)\"\n"
             "\"unit: g\"\n"
             "0 0.001 0.001 0\n"
             "0.02 -0.002 -0.002 0\n"
