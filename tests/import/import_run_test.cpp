@@ -215,6 +215,44 @@ TEST_F(ImportRun, DefaultOutputNameBesideTheWorkingFolder) {
             "\"unit: cm/s2\"\n0 1 0 0\n0.01 2 0 0\n");
 }
 
+// The name the command chooses: at most the 40 characters the program
+// takes, printed, and never over a file that exists unless --force.
+TEST_F(ImportRun, DefaultOutputNameFitsAndReplacesNothing) {
+  const std::string record = "\"columns: RSN10590_ComalTX11-10-20_IU.CCM.BH1.00.csv\"\n\"event and station not given\"\n"
+                             "\"components: a, none (zeros), none (zeros)\"\n\"unit: cm/s2\"\n0 1 0 0\n0.01 2 0 0\n";
+  write("RSN10590_ComalTX11-10-20_IU.CCM.BH1.00.csv", "t a\n0 1\n0.01 2\n");
+  // Cut after 29 characters, a separator left at the cut is dropped.
+  const std::string separated = "abcdefghijklmnopqrstuvwxyz12_3456.csv";
+  write(separated, "t a\n0 1\n0.01 2\n");
+  const fs::path before = fs::current_path();
+  fs::current_path(dir_);
+  const int first = run({"RSN10590_ComalTX11-10-20_IU.CCM.BH1.00.csv"});
+  const std::string first_out = out_;
+  write("RSN10590_ComalTX11-10-20_IU.C-record.txt", "kept\n");
+  const int again = run({"RSN10590_ComalTX11-10-20_IU.CCM.BH1.00.csv"});
+  const std::string again_err = err_;
+  const std::string kept = files().at("RSN10590_ComalTX11-10-20_IU.C-record.txt");
+  const int forced = run({"RSN10590_ComalTX11-10-20_IU.CCM.BH1.00.csv", "--force"});
+  const int cut = run({separated});
+  const std::string cut_out = out_;
+  fs::current_path(before);
+
+  const std::string name = "RSN10590_ComalTX11-10-20_IU.C-record.txt";
+  ASSERT_EQ(name.size(), 40u);
+  EXPECT_EQ(first, kDone);
+  EXPECT_EQ(first_out, "rura-import: wrote " + name + ": 2 samples at dt = 0.01 s, 1 component, in cm/s2\n");
+  EXPECT_EQ(again, kBadUsage);
+  EXPECT_EQ(again_err, "rura-import: " + name + " exists; name the record with -o, or replace it with --force\n");
+  EXPECT_EQ(kept, "kept\n");
+  EXPECT_EQ(forced, kDone);
+  EXPECT_EQ(files().at(name), record);
+  const std::string cut_name = "abcdefghijklmnopqrstuvwxyz12-record.txt";
+  EXPECT_EQ(cut, kDone);
+  EXPECT_EQ(cut_out, "rura-import: wrote " + cut_name + ": 2 samples at dt = 0.01 s, 1 component, in cm/s2\n");
+  EXPECT_EQ(files().count(cut_name), 1u);
+  EXPECT_EQ(files().size(), 4u);  // two inputs, two records
+}
+
 // 33001 samples at 0.01 s; sample energy 1 at samples 1000-1999 (from 0)
 // or 32001-33000, 0 elsewhere.
 std::string long_record(std::size_t from, std::size_t to) {
