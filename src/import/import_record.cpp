@@ -112,8 +112,10 @@ Result<Joined> join_step(std::vector<ParsedFile>& parsed, const std::vector<std:
                          const ImportOptions& o) {
   Joined j;
   // Each direction once: a name met before, in this file or an earlier one.
+  // Delimited columns are named by their titles, which need not be
+  // directions ("cm/s2" over each column), so only the formats' names count.
   std::vector<std::string> seen, seen_in;
-  for (std::size_t k = 0; k < parsed.size(); ++k)
+  for (std::size_t k = 0; k < parsed.size() && parsed[0].format != kColumnsName; ++k)
     for (const auto& c : parsed[k].components) {
       const auto at = std::find(seen.begin(), seen.end(), c.name);
       if (at != seen.end() && !o.allow_mixed) {

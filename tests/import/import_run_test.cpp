@@ -203,6 +203,16 @@ TEST_F(ImportRun, ComponentsMustShareOneStep) {
   EXPECT_EQ(files().count("out.txt"), 0u);
 }
 
+// Column titles need not be directions: the same title twice is no
+// direction repeated.
+TEST_F(ImportRun, ColumnsMayRepeatATitle) {
+  write("units.csv", "t,cm/s2,cm/s2\n0,1,2\n0.01,3,4\n");
+  ASSERT_EQ(run({path("units.csv"), "-o", path("out.txt")}), kDone) << err_;
+  EXPECT_EQ(files().at("out.txt"),
+            "\"columns: units.csv\"\n\"event and station not given\"\n\"components: cm/s2, cm/s2, none (zeros)\"\n"
+            "\"unit: cm/s2\"\n0 1 2 0\n0.01 3 4 0\n");
+}
+
 TEST_F(ImportRun, DefaultOutputNameBesideTheWorkingFolder) {
   write("quake.csv", "t a\n0 1\n0.01 2\n");
   const fs::path before = fs::current_path();
