@@ -205,7 +205,7 @@ def read_record(path):
 
 
 _UNITS = ("cm/s2", "m/s2", "mm/s2", "g")
-_FORMATS = ("peer", "knet", "cosmos", "columns")
+_FORMATS = ("peer", "knet", "cosmos", "esm", "geonet", "csmip", "smc", "columns")
 
 
 def _choice(value, name, choices):
@@ -231,11 +231,12 @@ def import_files(paths, unit="cm/s2", format=None, input_unit=None, dt=None, col
     """Imports one to three strong-motion files as rura-import does, with its
     own code, and gives the record the program reads from what it would
     write, without writing it: PEER NGA .AT2, K-NET/KiK-net ASCII, COSMOS
-    Volume 2, or delimited columns.
+    Volume 2, ESM ASCII, GeoNet .V2A, CSMIP Volume 2, USGS SMC, or delimited
+    columns.
 
       unit           of the record: "cm/s2" (default), "m/s2", "mm/s2" or "g"
-      format         "peer", "knet", "cosmos" or "columns" where the content
-                     does not tell
+      format         "peer", "knet", "cosmos", "esm", "geonet", "csmip", "smc"
+                     or "columns" where the content does not tell
       input_unit     of delimited columns (default: unit)
       dt             step of delimited columns without a time column, s
       columns        acceleration columns, counted from 1, e.g. (2, 3, 4)

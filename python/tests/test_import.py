@@ -90,7 +90,7 @@ BAD_ARGUMENTS = [
     (dict(paths="a\0b"), "paths: contains a NUL character"),
     (dict(paths="a", unit="gal"), "unit: 'gal' is not one of cm/s2, m/s2, mm/s2, g"),
     (dict(paths="a", input_unit="ft/s2"), "input_unit: 'ft/s2' is not one of"),
-    (dict(paths="a", format="sac"), "format: 'sac' is not one of peer, knet, cosmos, columns"),
+    (dict(paths="a", format="sac"), "format: 'sac' is not one of peer, knet, cosmos, esm, geonet, csmip, smc, columns"),
     (dict(paths="a", dt=0), "dt: must be positive, got 0.0"),
     (dict(paths="a", dt=float("nan")), "dt: must be finite, got nan"),
     (dict(paths="a", start=-1), "start: must not be negative, got -1.0"),

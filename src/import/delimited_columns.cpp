@@ -10,6 +10,9 @@
 namespace rura::import {
 namespace {
 
+constexpr std::string_view kWidthMismatch = " columns, the first line of numbers ";
+constexpr std::string_view kDecimalCommaHint = " (decimal commas need --decimal-comma)";
+
 // Splits one line into fields; false when two separators meet with no
 // field between them (an empty field).
 bool split_fields(std::string_view line, bool decimal_comma, std::vector<std::string_view>& fields) {
@@ -78,11 +81,11 @@ ParseResult parse_delimited_columns(std::string_view content, const ColumnOption
     }
     if (width < 0) width = static_cast<int>(values.size());
     if (static_cast<int>(values.size()) != width)
-      return parse_failure(line_no, "holds " + std::to_string(values.size()) + " columns, the first line of numbers " +
+      return parse_failure(line_no, "holds " + std::to_string(values.size()) + std::string(kWidthMismatch) +
                                         std::to_string(width) +
                                         (!options.decimal_comma && lines[i].find(',') != std::string_view::npos
-                                             ? " (decimal commas need --decimal-comma)"
-                                             : ""));
+                                             ? std::string(kDecimalCommaHint)
+                                             : std::string()));
     rows.push_back(std::move(values));
     row_line.push_back(line_no);
   }
@@ -127,6 +130,12 @@ ParseResult parse_delimited_columns(std::string_view content, const ColumnOption
   }
   r.ok = true;
   return r;
+}
+
+bool is_width_mismatch(const ImportError& error) {
+  return error.line > 0 && error.message.rfind("holds ", 0) == 0 &&
+         error.message.find(kWidthMismatch) != std::string::npos &&
+         error.message.find(kDecimalCommaHint) == std::string::npos;
 }
 
 }  // namespace rura::import

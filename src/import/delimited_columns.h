@@ -28,4 +28,10 @@ struct ColumnOptions {
 // "t;a\n0;1,5\n0,01;2\n" with decimal_comma -> component "a": 1.5 2, dt 0.01.
 ParseResult parse_delimited_columns(std::string_view content, const ColumnOptions& options);
 
+// Whether `error` (of parse_delimited_columns) says the lines of numbers
+// differ in width, decimal commas aside: the file is not a table of columns
+// at all, rather than a table with a fault in it.
+// {12, "holds 15 columns, the first line of numbers 16"} -> true
+bool is_width_mismatch(const ImportError& error);
+
 }  // namespace rura::import

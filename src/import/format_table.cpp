@@ -3,8 +3,12 @@
 #include <array>
 
 #include "import/cosmos_v2.h"
+#include "import/csmip_v2.h"
+#include "import/esm_ascii.h"
+#include "import/geonet_v2a.h"
 #include "import/knet_ascii.h"
 #include "import/peer_at2.h"
+#include "import/usgs_smc.h"
 
 namespace rura::import {
 namespace {
@@ -14,6 +18,14 @@ constexpr std::array kFormats = {
     FileFormat{"knet", "kiknet", "K-NET", "K-NET ASCII", Recognition::exact, looks_like_knet_ascii,
                parse_knet_ascii},
     FileFormat{"cosmos", "", "COSMOS", "COSMOS V2", Recognition::exact, looks_like_cosmos_v2, parse_cosmos_v2},
+    // Fixed keys on the first two lines.
+    FileFormat{"esm", "", "ESM", "ESM ASCII", Recognition::exact, looks_like_esm_ascii, parse_esm_ascii},
+    // Words in the first line: the title's "accelerogram" and "GNS Science".
+    FileFormat{"geonet", "", "GeoNet", "GeoNet V2A", Recognition::loose, looks_like_geonet_v2a, parse_geonet_v2a},
+    // A title ("Corrected accelerogram") that is neither COSMOS's nor GeoNet's.
+    FileFormat{"csmip", "", "CSMIP", "CSMIP V2", Recognition::loose, looks_like_csmip_v2, parse_csmip_v2},
+    // A number and a word ("2 CORRECTED ACCELEROGRAM") on the first line.
+    FileFormat{"smc", "", "SMC", "USGS SMC", Recognition::loose, looks_like_usgs_smc, parse_usgs_smc},
 };
 
 // "a, b or c" of the items.

@@ -17,14 +17,18 @@ const char* const kUsage =
     "Converts strong-motion records into the record layout rura-vUv reads:\n"
     "four header lines, then time and three accelerations per sample.\n"
     "\n"
-    "FILE: one to three files, one component each (PEER .AT2, K-NET/KiK-net),\n"
-    "or one file holding several (COSMOS Volume 2, delimited columns).\n"
+    "FILE: one to three files, one component each (PEER .AT2, K-NET/KiK-net,\n"
+    "ESM ASCII, USGS SMC), or one file holding several (COSMOS Volume 2,\n"
+    "GeoNet .V2A, CSMIP Volume 2, delimited columns).\n"
     "Missing components are written as zeros.\n"
     "\n"
     "Options:\n"
     "  -o, --output FILE   the record to write (default: NAME-record.txt in the\n"
-    "                      current folder, NAME from the first input)\n"
-    "  --format F          peer, knet, cosmos or columns (default: recognised)\n"
+    "                      current folder, NAME from the first input, cut to\n"
+    "                      a name of 40 characters at most)\n"
+    "  --force             let the default name replace an existing file\n"
+    "  --format F          peer, knet, cosmos, esm, geonet, csmip, smc or\n"
+    "                      columns (default: recognised)\n"
     "  --unit U            unit of the record written: cm/s2 (default), m/s2,\n"
     "                      mm/s2 or g; the program keeps two decimals, so cm/s2\n"
     "                      keeps a record's precision\n"
@@ -36,6 +40,8 @@ const char* const kUsage =
     "  --end SECONDS       keep the samples up to this time\n"
     "  --window strong     for a record over 33000 samples: keep the 33000\n"
     "                      samples that hold the most Arias intensity\n"
+    "  --allow-mixed       join components of different stations or origin\n"
+    "                      times, or one direction twice; the header says so\n"
     "  --recognise         name the format of each FILE, one a line (as\n"
     "                      --format takes it, or record: already the layout\n"
     "                      rura-vUv reads); writes nothing\n"
@@ -100,6 +106,10 @@ std::string parse_options(const std::vector<std::string>& args, Options& o, bool
         o.import.columns.columns.push_back(static_cast<int>(*c));
       }
       if (o.import.columns.columns.empty() || o.import.columns.columns.size() > 3) return "--columns takes one to three column numbers";
+    } else if (arg == "--force") {
+      o.force = true;
+    } else if (arg == "--allow-mixed") {
+      o.import.allow_mixed = true;
     } else if (arg == "--recognise") {
       o.recognise = true;
     } else if (arg == "--decimal-comma") {

@@ -14,6 +14,7 @@ extern const char* const kUsage;
 struct Options {
   std::vector<std::string> files;
   std::string output;
+  bool force = false;      // --force: the default name may replace a file
   bool recognise = false;  // --recognise: name each file's format, write nothing
   ImportOptions import;
 };

@@ -38,6 +38,9 @@ Result<ParsedFile> parse_step(const InputFile& in, const ImportOptions& o) {
     r = parse_delimited_columns(in.content, c);
     if (!r.ok && o.format.empty() && r.error.line == 0)
       r.error.message += "; if this is a " + format_labels() + " file, name its format with --format";
+    else if (!r.ok && o.format.empty() && is_width_mismatch(r.error))
+      r.error.message += "; this file is in none of the formats read (" + format_labels() +
+                         ") and does not read as delimited columns";
   }
   if (!r.ok) return failed{file_error(in.name, r.error)};
   if (o.input_unit && format != nullptr)
@@ -46,16 +49,52 @@ Result<ParsedFile> parse_step(const InputFile& in, const ImportOptions& o) {
   return success(std::move(r.file));
 }
 
-// Every file after the first must agree with it: one format, one step.
+constexpr const char* kOrMixed = ", or name --allow-mixed to join them anyway";
+
+// Every file after the first must agree with it: one format, one step, and
+// (unless mixing is allowed) one station and one origin time where both
+// files give them.
 Result<bool> agree_step(const ParsedFile& file, const std::string& name, const ParsedFile& first,
-                        const std::string& first_name) {
+                        const std::string& first_name, bool allow_mixed) {
   if (file.format != first.format)
     return failed{input_error(name + " is a " + file.format + " file but " + first_name + " is a " + first.format +
                               " file; import files of one format together")};
   if (std::fabs(file.dt - first.dt) > 1e-9 * first.dt)
     return failed{input_error(name + " has a step of " + seconds_text(file.dt) + " s but " + first_name + " " +
                               seconds_text(first.dt) + " s; the components must share one step (never resampled)")};
+  if (allow_mixed) return success(true);
+  if (!file.station.empty() && !first.station.empty() && file.station != first.station)
+    return failed{input_error(name + " is from station " + file.station + " but " + first_name + " from station " +
+                              first.station + "; join the components of one station" + kOrMixed)};
+  if (!file.origin.empty() && !first.origin.empty() && file.origin != first.origin)
+    return failed{input_error(name + " gives the origin time " + file.origin + " but " + first_name + " " +
+                              first.origin + "; join the components of one event" + kOrMixed)};
   return success(true);
+}
+
+// With --allow-mixed, what differs among the files, for the header:
+// "joined with --allow-mixed: stations AOM003, CHB002, AOM003; direction NS twice";
+// "" when nothing does.
+std::string mixed_text(const std::vector<ParsedFile>& parsed, const std::vector<std::string>& component_names) {
+  auto listed = [&](std::string ParsedFile::*field) {
+    std::string all;
+    bool differ = false;
+    for (const auto& f : parsed) {
+      differ |= !(f.*field).empty() && !(parsed[0].*field).empty() && f.*field != parsed[0].*field;
+      if (!all.empty()) all += ", ";
+      all += (f.*field).empty() ? std::string("not given") : f.*field;
+    }
+    return differ ? all : std::string();
+  };
+  std::string what;
+  const std::string stations = listed(&ParsedFile::station), origins = listed(&ParsedFile::origin);
+  if (!stations.empty()) what += "stations " + stations;
+  if (!origins.empty()) what += (what.empty() ? "" : "; ") + std::string("origin times ") + origins;
+  for (std::size_t k = 0; k < component_names.size(); ++k)
+    if (std::find(component_names.begin(), component_names.begin() + static_cast<std::ptrdiff_t>(k),
+                  component_names[k]) != component_names.begin() + static_cast<std::ptrdiff_t>(k))
+      what += (what.empty() ? "" : "; ") + std::string("direction ") + component_names[k] + " twice";
+  return what.empty() ? what : "joined with --allow-mixed: " + what;
 }
 
 struct Joined {
@@ -63,6 +102,7 @@ struct Joined {
   std::vector<std::vector<double>> components;  // cut to one length, in the record's unit
   std::vector<std::string> names, file_names;
   std::string format, event, station;
+  std::string mixed;  // what --allow-mixed let differ, or ""
   std::vector<std::string> notes;
 };
 
@@ -71,6 +111,23 @@ struct Joined {
 Result<Joined> join_step(std::vector<ParsedFile>& parsed, const std::vector<std::string>& names,
                          const ImportOptions& o) {
   Joined j;
+  // Each direction once: a name met before, in this file or an earlier one.
+  // Delimited columns are named by their titles, which need not be
+  // directions ("cm/s2" over each column), so only the formats' names count.
+  std::vector<std::string> seen, seen_in;
+  for (std::size_t k = 0; k < parsed.size() && parsed[0].format != kColumnsName; ++k)
+    for (const auto& c : parsed[k].components) {
+      const auto at = std::find(seen.begin(), seen.end(), c.name);
+      if (at != seen.end() && !o.allow_mixed) {
+        const std::string& before = seen_in[static_cast<std::size_t>(at - seen.begin())];
+        return failed{input_error("the direction " + c.name + " comes twice (" +
+                                  (before == names[k] ? names[k] : before + ", " + names[k]) +
+                                  "); name each direction once" + kOrMixed)};
+      }
+      seen.push_back(c.name);
+      seen_in.push_back(names[k]);
+    }
+  if (o.allow_mixed) j.mixed = mixed_text(parsed, seen);
   for (std::size_t k = 0; k < parsed.size(); ++k) {
     j.file_names.emplace_back(os::file_name_of(names[k]));
     for (auto& c : parsed[k].components) {
@@ -169,7 +226,7 @@ Result<ImportedRecord> window_step(Joined& j, const ImportOptions& o) {
   std::string es;
   if (!j.event.empty()) es = "event: " + j.event;
   if (!j.station.empty()) es += (es.empty() ? "" : "; ") + std::string("station: ") + j.station;
-  rec.header[1] = es.empty() ? "event and station not given" : es;
+  rec.header[1] = !j.mixed.empty() ? j.mixed : es.empty() ? "event and station not given" : es;
   std::string cn = "components:";
   for (int k = 0; k < record_layout::kComponents; ++k)
     cn += (k ? ", " : " ") + (static_cast<std::size_t>(k) < j.names.size() ? j.names[k] : std::string("none (zeros)"));
@@ -190,7 +247,7 @@ Result<ImportedRecord> import_steps(const std::vector<std::string>& names, Conte
     Result<ParsedFile> file = parse_step(InputFile{names[k], std::move(content.value)}, o);
     if (!file.ok) return failed{file.error};
     if (!parsed.empty()) {
-      Result<bool> agreed = agree_step(file.value, names[k], parsed[0], names[0]);
+      Result<bool> agreed = agree_step(file.value, names[k], parsed[0], names[0], o.allow_mixed);
       if (!agreed.ok) return failed{agreed.error};
     }
     parsed.push_back(std::move(file.value));

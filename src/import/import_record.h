@@ -5,8 +5,10 @@
 //
 // The steps, each returning a Result (the value, or what went wrong and
 // where), in this order for each file, then for the whole:
-//   read -> recognise -> parse -> agree with the first file
-//   -> join (convert to one unit, cut to the shortest) -> window -> floats
+//   read -> recognise -> parse -> agree with the first file (format, step,
+//   station, origin time)
+//   -> join (each direction once; convert to one unit, cut to the shortest)
+//   -> window -> floats
 #pragma once
 
 #include <array>
@@ -30,6 +32,8 @@ struct ImportOptions {
   ColumnOptions columns;          // --dt, --columns, --decimal-comma (its unit is ignored)
   std::optional<double> start, end;  // seconds; the window kept
   bool strong = false;            // over capacity: keep the strongest window
+  bool allow_mixed = false;       // join components of different stations or origin
+                                  // times, or one direction twice (the header says so)
 };
 
 // One input: its name as given (for messages and the header) and its bytes.

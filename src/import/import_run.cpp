@@ -1,5 +1,7 @@
 #include "import/import_run.h"
 
+#include <string_view>
+
 #include "import/float_text.h"
 #include "import/format_table.h"
 #include "import/import_options.h"
@@ -35,13 +37,26 @@ int report(const ImportError& e, std::ostream& err, const std::vector<std::strin
   return e.blame == Blame::input ? kBadInput : kBadUsage;
 }
 
+// The program takes a file name of at most this many bytes.
+constexpr std::size_t kNameWidth = 40;
+
 // The record's default name: NAME-record.txt in the working folder, NAME
-// from the first input ("data/quake.csv" -> "quake-record.txt").
+// from the first input, cut so that the program can open it (at most 40
+// bytes, never inside a UTF-8 character, no separator left at the cut):
+//   "data/quake.csv" -> "quake-record.txt";
+//   "RSN10590_ComalTX11-10-20_IU.CCM.BH1.00.AT2" -> "RSN10590_ComalTX11-10-20_IU.C-record.txt"
 std::string default_output(const std::string& first_input) {
+  static constexpr std::string_view kTail = "-record.txt";
   std::string name(os::file_name_of(first_input));
   const std::size_t dot = name.rfind('.');
   if (name != ".." && dot != std::string::npos && dot > 0) name.resize(dot);
-  return name + "-record.txt";
+  if (name.size() + kTail.size() > kNameWidth) {
+    std::size_t n = kNameWidth - kTail.size();
+    while (n > 0 && (static_cast<unsigned char>(name[n]) & 0xC0) == 0x80) --n;  // a continuation byte
+    while (n > 1 && std::string_view("._- ").find(name[n - 1]) != std::string_view::npos) --n;
+    name.resize(n);
+  }
+  return name + std::string(kTail);
 }
 
 // The checks of the command line that need no file.
@@ -56,6 +71,9 @@ Result<std::string> command_step(const Options& o) {
   for (const auto& f : o.files)
     if (os::same_file(output.c_str(), f.c_str()))
       return failed{usage_error("the output " + output + " is an input file; name another with -o")};
+  // A name the command chose itself never replaces a file unasked.
+  if (o.output.empty() && !o.force && os::exists(output.c_str()))
+    return failed{usage_error(output + " exists; name the record with -o, or replace it with --force")};
   return success(std::move(output));
 }
 

@@ -1,5 +1,6 @@
 // rura-import: converts strong-motion records (PEER NGA, K-NET/KiK-net,
-// COSMOS Volume 2, delimited columns) into the record layout rura-vUv reads.
+// COSMOS Volume 2, ESM ASCII, GeoNet V2A, CSMIP Volume 2, USGS SMC, delimited
+// columns) into the record layout rura-vUv reads.
 #include <iostream>
 #include <string>
 #include <vector>

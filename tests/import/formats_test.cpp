@@ -8,12 +8,16 @@
 #include <cstdio>
 #include <iterator>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "import/cosmos_v2.h"
 #include "import/csmip_v2.h"
 #include "import/esm_ascii.h"
+#include "import/format_table.h"
 #include "import/geonet_v2a.h"
+#include "import/import_record.h"
 #include "import/knet_ascii.h"
 #include "import/peer_at2.h"
 #include "import/usgs_smc.h"
@@ -354,6 +358,31 @@ TEST(Recognition, EachFileByItsOwnFormatOnly) {
     for (std::size_t k = 0; k < std::size(looks); ++k) EXPECT_EQ(looks[k](files[f]), f == k) << "file " << f << ", test " << k;
   for (std::size_t f = 0; f < std::size(refused); ++f)
     for (std::size_t k = 0; k < std::size(looks); ++k) EXPECT_EQ(looks[k](refused[f]), f + 1 == k) << "refused " << f << ", test " << k;
+}
+
+// Each format is a row of the table: named by --format, recognised from its
+// content, read, and named in the record's header.
+TEST(Recognition, EachFormatIsARowOfTheTable) {
+  const std::pair<std::string_view, std::string> files[] = {
+      {"esm", kEsm}, {"geonet", geonet("N00E", kAcc12)}, {"csmip", csmip(1, "360 Deg", kAcc5)}, {"smc", smc(kSmcData)}};
+  const std::pair<std::string_view, std::string_view> displays[] = {
+      {"esm", "ESM ASCII"}, {"geonet", "GeoNet V2A"}, {"csmip", "CSMIP V2"}, {"smc", "USGS SMC"}};
+  for (std::size_t k = 0; k < std::size(files); ++k) {
+    const auto& [name, content] = files[k];
+    SCOPED_TRACE(name);
+    const FileFormat* row = format_named(name);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->display, displays[k].second);
+    EXPECT_EQ(recognise(content), row);
+    EXPECT_EQ(format_of(content), name);
+    for (const std::string& format : {std::string(), std::string(name)}) {
+      ImportOptions o;
+      o.format = format;
+      auto r = import_record({{"f", content}}, o);
+      ASSERT_TRUE(r.ok) << r.error.message;
+      EXPECT_EQ(r.value.header[0], std::string(displays[k].second) + ": f");
+    }
+  }
 }
 
 }  // namespace

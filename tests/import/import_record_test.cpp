@@ -17,6 +17,11 @@ const std::string kPeerHead =
     "PEER NGA STRONG MOTION DATABASE RECORD\n"
     "Test, 01/02/2003, STA, H1\n"
     "ACCELERATION TIME HISTORY IN UNITS OF G\n";
+// The same header for the second horizontal direction.
+const std::string kPeerHeadH2 =
+    "PEER NGA STRONG MOTION DATABASE RECORD\n"
+    "Test, 01/02/2003, STA, H2\n"
+    "ACCELERATION TIME HISTORY IN UNITS OF G\n";
 
 const std::string kKnet =
     "Origin Time       2000/01/01 00:00:00\nLat.              36.000\nLon.              140.000\n"
@@ -33,7 +38,7 @@ TEST(ImportRecord, InMemoryTheRecordAsTheProgramWillHoldIt) {
   ImportOptions o;
   o.unit = Unit::cm_s2;
   auto r = import_record({{"dir/H1.AT2", kPeerHead + "NPTS= 3, DT= 0.02 SEC\n 1.0E-03 -2.0E-03  5.0E-01\n"},
-                          {"H2.AT2", kPeerHead + "NPTS= 4, DT= 0.02 SEC\n 1 2 3 4\n"}},
+                          {"H2.AT2", kPeerHeadH2 + "NPTS= 4, DT= 0.02 SEC\n 1 2 3 4\n"}},
                          o);
   ASSERT_TRUE(r.ok) << r.error.message;
   const ImportedRecord& rec = r.value;
@@ -46,12 +51,73 @@ TEST(ImportRecord, InMemoryTheRecordAsTheProgramWillHoldIt) {
                                                    static_cast<float>(0.5 * 980.665)}));
   EXPECT_EQ(rec.components[1], (std::vector<float>{980.665f, static_cast<float>(2 * 980.665),
                                                    static_cast<float>(3 * 980.665)}));
-  EXPECT_EQ(rec.names, (std::vector<std::string>{"H1", "H1"}));
+  EXPECT_EQ(rec.names, (std::vector<std::string>{"H1", "H2"}));
   EXPECT_EQ(rec.header[0], "PEER NGA AT2: H1.AT2, H2.AT2");
   EXPECT_EQ(rec.header[1], "event: Test, 01/02/2003; station: STA");
-  EXPECT_EQ(rec.header[2], "components: H1, H1, none (zeros)");
+  EXPECT_EQ(rec.header[2], "components: H1, H2, none (zeros)");
   EXPECT_EQ(rec.header[3], "unit: cm/s2");
   EXPECT_EQ(rec.notes, (std::vector<std::string>{"the components have 3, 4 samples; all are cut to the shortest, 3"}));
+}
+
+// kKnet with `what` replaced by `with` (which must be there).
+std::string knet_with(const std::string& what, const std::string& with, std::string text = kKnet) {
+  const std::size_t at = text.find(what);
+  if (at == std::string::npos) ADD_FAILURE() << "no \"" << what << "\" in the K-NET file";
+  else text.replace(at, what.size(), with);
+  return text;
+}
+
+// One station, one origin time (where the files give them) and each
+// direction once; --allow-mixed joins them anyway and the header says what
+// differs.
+TEST(ImportRecord, ComponentsOfOneStationEventAndDirection) {
+  const std::string ns = kKnet, ew = knet_with("N-S", "E-W"), ud = knet_with("N-S", "U-D");
+  const std::string or_mixed = ", or name --allow-mixed to join them anyway";
+  struct Case {
+    const char* what;
+    std::vector<InputFile> files;
+    std::string message;  // "" when joined as it is
+    std::string mixed;    // the second header line with --allow-mixed
+  };
+  const Case cases[] = {
+      {"one station, event and direction each", {{"a.NS", ns}, {"b.EW", ew}, {"c.UD", ud}}, "",
+       "event: origin 2000/01/01 00:00:00 M5.0; station: ABC001"},
+      {"another station",
+       {{"a.NS", ns}, {"b.EW", knet_with("ABC001", "XYZ002", ew)}, {"c.UD", ud}},
+       "b.EW is from station XYZ002 but a.NS from station ABC001; join the components of one station" + or_mixed,
+       "joined with --allow-mixed: stations ABC001, XYZ002, ABC001"},
+      {"another origin time",
+       {{"a.NS", ns}, {"b.EW", ew}, {"c.UD", knet_with("2000/01/01 00:00:00\nLat", "2000/01/02 03:04:05\nLat", ud)}},
+       "c.UD gives the origin time 2000/01/02 03:04:05 JST but a.NS 2000/01/01 00:00:00 JST; join the components of "
+       "one event" + or_mixed,
+       "joined with --allow-mixed: origin times 2000/01/01 00:00:00 JST, 2000/01/01 00:00:00 JST, "
+       "2000/01/02 03:04:05 JST"},
+      {"both", {{"a.NS", ns}, {"b.EW", knet_with("2000/01/01 00:00:00\nLat", "2001/01/01 00:00:00\nLat",
+                                                 knet_with("ABC001", "XYZ002", ew))}},
+       "b.EW is from station XYZ002 but a.NS from station ABC001; join the components of one station" + or_mixed,
+       "joined with --allow-mixed: stations ABC001, XYZ002; origin times 2000/01/01 00:00:00 JST, "
+       "2001/01/01 00:00:00 JST"},
+      {"a direction twice", {{"a.NS", ns}, {"b.NS", ns}, {"c.UD", ud}},
+       "the direction NS comes twice (a.NS, b.NS); name each direction once" + or_mixed,
+       "joined with --allow-mixed: direction NS twice"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto r = import_record(c.files, {});
+    if (c.message.empty()) {
+      ASSERT_TRUE(r.ok) << r.error.message;
+    } else {
+      ASSERT_FALSE(r.ok);
+      EXPECT_EQ(r.error.message, c.message);
+      EXPECT_EQ(r.error.blame, Blame::input);
+    }
+    ImportOptions mixed;
+    mixed.allow_mixed = true;
+    auto m = import_record(c.files, mixed);
+    ASSERT_TRUE(m.ok) << m.error.message;
+    EXPECT_EQ(m.value.header[1], c.mixed);
+    EXPECT_EQ(m.value.components.size(), c.files.size());
+  }
 }
 
 // Standard gravity is 9.80665 m/s2 by definition; the other units are

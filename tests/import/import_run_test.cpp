@@ -28,6 +28,11 @@ const std::string kPeerHead =
     "PEER NGA STRONG MOTION DATABASE RECORD\n"
     "Test, 01/02/2003, STA, H1\n"
     "ACCELERATION TIME HISTORY IN UNITS OF G\n";
+// The same header for the second horizontal direction.
+const std::string kPeerHeadH2 =
+    "PEER NGA STRONG MOTION DATABASE RECORD\n"
+    "Test, 01/02/2003, STA, H2\n"
+    "ACCELERATION TIME HISTORY IN UNITS OF G\n";
 
 class ImportRun : public ::testing::Test {
  protected:
@@ -78,11 +83,18 @@ TEST_F(ImportRun, MalformedInputsWriteNothing) {
     std::string message;  // after "rura-import: <path>"
   };
   const Case cases[] = {
-      {"empty.csv", "", {}, ": the file is empty; if this is a PEER, K-NET or COSMOS file, name its format with --format"},
+      {"empty.csv", "", {}, ": the file is empty; if this is a PEER, K-NET, COSMOS, ESM, GeoNet, CSMIP or SMC file, name its format with --format"},
       {"truncated.AT2", kPeerHead + "NPTS= 4, DT= 0.01 SEC\n1 2 3\n", {}, ": NPTS says 4 samples but the file holds 3 values"},
       {"no-npts.AT2", kPeerHead + "DT= 0.01 SEC\n1 2 3\n", {"--format", "peer"},
        ":4: expected \"NPTS= n, DT= step SEC\" (or \"n step NPTS, DT\")"},
       {"word.csv", "0 1\n0.01 one\n", {}, ":2: \"one\" is not a number"},
+      // A format no row reads: the column parser's finding, then that no
+      // format recognised the file; named as columns, the finding alone.
+      {"unknown.V9", "Strong motion, format 9\n  16  3  4\n 1.5 2.5\n", {},
+       ":3: holds 2 columns, the first line of numbers 3; this file is in none of the formats read (PEER, K-NET, "
+       "COSMOS, ESM, GeoNet, CSMIP or SMC) and does not read as delimited columns"},
+      {"named.V9", "Strong motion, format 9\n  16  3  4\n 1.5 2.5\n", {"--format", "columns"},
+       ":3: holds 2 columns, the first line of numbers 3"},
       {"knet.NS", "Origin Time       2000/01/01 00:00:00\nLat.              1\n", {},
        ":2: the header ends before its line 3 (\"Lon\")"},
       {"huge.csv", "0 1e39\n0.01 0\n", {}, ""},
@@ -118,7 +130,7 @@ TEST_F(ImportRun, BadUsage) {
       {{a, "--bogus"}, "unknown option --bogus"},
       {{a, "-o"}, "option -o needs a file name"},
       {{a, "--unit", "furlong"}, "unknown unit \"furlong\" (cm/s2, m/s2, mm/s2 or g)"},
-      {{a, "--format", "sac"}, "unknown format \"sac\" (peer, knet, cosmos or columns)"},
+      {{a, "--format", "sac"}, "unknown format \"sac\" (peer, knet, cosmos, esm, geonet, csmip, smc or columns)"},
       {{a, "--dt", "0"}, "--dt must be a positive number of seconds, not \"0\""},
       {{a, "--columns", "2,x"}, "--columns takes column numbers from 1, as 2,3,4; not \"2,x\""},
       {{a, "--columns", "2,3,4,5"}, "--columns takes one to three column numbers"},
@@ -144,7 +156,7 @@ TEST_F(ImportRun, BadUsage) {
 
 TEST_F(ImportRun, WritesTheRecordLayout) {
   write("H1.AT2", kPeerHead + "NPTS= 3, DT= 0.02 SEC\n 1.0E-03 -2.0E-03  5.0E-01\n");
-  write("H2.AT2", kPeerHead + "NPTS= 4, DT= 0.02 SEC\n 1.0E-03 -2.0E-03  5.0E-01 1\n");
+  write("H2.AT2", kPeerHeadH2 + "NPTS= 4, DT= 0.02 SEC\n 1.0E-03 -2.0E-03  5.0E-01 1\n");
   write("out.txt", "an older record, replaced\n");
   ASSERT_EQ(run({path("H1.AT2"), path("H2.AT2"), "-o", path("out.txt"), "--unit", "g"}), kDone);
   EXPECT_EQ(err_, "rura-import: note: the components have 3, 4 samples; all are cut to the shortest, 3\n");
@@ -152,7 +164,7 @@ TEST_F(ImportRun, WritesTheRecordLayout) {
   EXPECT_EQ(files().at("out.txt"),
             "\"PEER NGA AT2: H1.AT2, H2.AT2\"\n"
             "\"event: Test, 01/02/2003; station: STA\"\n"
-            "\"components: H1, H1, none (zeros)\"\n"
+            "\"components: H1, H2, none (zeros)\"\n"
             "\"unit: g\"\n"
             "0 0.001 0.001 0\n"
             "0.02 -0.002 -0.002 0\n"
@@ -191,6 +203,16 @@ TEST_F(ImportRun, ComponentsMustShareOneStep) {
   EXPECT_EQ(files().count("out.txt"), 0u);
 }
 
+// Column titles need not be directions: the same title twice is no
+// direction repeated.
+TEST_F(ImportRun, ColumnsMayRepeatATitle) {
+  write("units.csv", "t,cm/s2,cm/s2\n0,1,2\n0.01,3,4\n");
+  ASSERT_EQ(run({path("units.csv"), "-o", path("out.txt")}), kDone) << err_;
+  EXPECT_EQ(files().at("out.txt"),
+            "\"columns: units.csv\"\n\"event and station not given\"\n\"components: cm/s2, cm/s2, none (zeros)\"\n"
+            "\"unit: cm/s2\"\n0 1 2 0\n0.01 3 4 0\n");
+}
+
 TEST_F(ImportRun, DefaultOutputNameBesideTheWorkingFolder) {
   write("quake.csv", "t a\n0 1\n0.01 2\n");
   const fs::path before = fs::current_path();
@@ -201,6 +223,44 @@ TEST_F(ImportRun, DefaultOutputNameBesideTheWorkingFolder) {
   EXPECT_EQ(files().at("quake-record.txt"),
             "\"columns: quake.csv\"\n\"event and station not given\"\n\"components: a, none (zeros), none (zeros)\"\n"
             "\"unit: cm/s2\"\n0 1 0 0\n0.01 2 0 0\n");
+}
+
+// The name the command chooses: at most the 40 characters the program
+// takes, printed, and never over a file that exists unless --force.
+TEST_F(ImportRun, DefaultOutputNameFitsAndReplacesNothing) {
+  const std::string record = "\"columns: RSN10590_ComalTX11-10-20_IU.CCM.BH1.00.csv\"\n\"event and station not given\"\n"
+                             "\"components: a, none (zeros), none (zeros)\"\n\"unit: cm/s2\"\n0 1 0 0\n0.01 2 0 0\n";
+  write("RSN10590_ComalTX11-10-20_IU.CCM.BH1.00.csv", "t a\n0 1\n0.01 2\n");
+  // Cut after 29 characters, a separator left at the cut is dropped.
+  const std::string separated = "abcdefghijklmnopqrstuvwxyz12_3456.csv";
+  write(separated, "t a\n0 1\n0.01 2\n");
+  const fs::path before = fs::current_path();
+  fs::current_path(dir_);
+  const int first = run({"RSN10590_ComalTX11-10-20_IU.CCM.BH1.00.csv"});
+  const std::string first_out = out_;
+  write("RSN10590_ComalTX11-10-20_IU.C-record.txt", "kept\n");
+  const int again = run({"RSN10590_ComalTX11-10-20_IU.CCM.BH1.00.csv"});
+  const std::string again_err = err_;
+  const std::string kept = files().at("RSN10590_ComalTX11-10-20_IU.C-record.txt");
+  const int forced = run({"RSN10590_ComalTX11-10-20_IU.CCM.BH1.00.csv", "--force"});
+  const int cut = run({separated});
+  const std::string cut_out = out_;
+  fs::current_path(before);
+
+  const std::string name = "RSN10590_ComalTX11-10-20_IU.C-record.txt";
+  ASSERT_EQ(name.size(), 40u);
+  EXPECT_EQ(first, kDone);
+  EXPECT_EQ(first_out, "rura-import: wrote " + name + ": 2 samples at dt = 0.01 s, 1 component, in cm/s2\n");
+  EXPECT_EQ(again, kBadUsage);
+  EXPECT_EQ(again_err, "rura-import: " + name + " exists; name the record with -o, or replace it with --force\n");
+  EXPECT_EQ(kept, "kept\n");
+  EXPECT_EQ(forced, kDone);
+  EXPECT_EQ(files().at(name), record);
+  const std::string cut_name = "abcdefghijklmnopqrstuvwxyz12-record.txt";
+  EXPECT_EQ(cut, kDone);
+  EXPECT_EQ(cut_out, "rura-import: wrote " + cut_name + ": 2 samples at dt = 0.01 s, 1 component, in cm/s2\n");
+  EXPECT_EQ(files().count(cut_name), 1u);
+  EXPECT_EQ(files().size(), 4u);  // two inputs, two records
 }
 
 // 33001 samples at 0.01 s; sample energy 1 at samples 1000-1999 (from 0)

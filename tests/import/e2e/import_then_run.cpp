@@ -5,6 +5,7 @@
 // make_fixtures.py, not by the importer).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -97,9 +98,40 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"knet", {"FIX0010001010000.NS", "FIX0010001010000.EW", "FIX0010001010000.UD"}, {}, "direct-cm.txt"},
         Case{"kiknet", {"FIXH010001010000.NS2", "FIXH010001010000.EW2", "FIXH010001010000.UD2"}, {}, "direct-cm.txt"},
         Case{"cosmos", {"FIX.V2c"}, {}, "direct-cm.txt"},
+        Case{"esm",
+             {"XX.FIX..HNN.D.20000101.000000.C.ACC.ASC", "XX.FIX..HNE.D.20000101.000000.C.ACC.ASC",
+              "XX.FIX..HNZ.D.20000101.000000.C.ACC.ASC"},
+             {},
+             "direct-cm.txt"},
+        Case{"geonet", {"20000101_000000_FIX_20.V2A"}, {}, "direct-cm.txt"},
+        Case{"csmip", {"FIX.V2"}, {}, "direct-cm.txt"},
+        Case{"smc", {"FIX0A.smc", "FIX0B.smc", "FIX0C.smc"}, {}, "direct-cm.txt"},
         Case{"spreadsheet", {"spreadsheet.csv"}, {}, "direct-cm.txt"},
         Case{"semicolons", {"semicolons.csv"}, {"--decimal-comma"}, "direct-cm.txt"},
         Case{"no_time_column", {"no-time.txt"}, {"--dt", "0.01"}, "direct-cm.txt"}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+// Without -o, a long input name gives a record name the program opens.
+TEST(ImportThenRun, DefaultNameOfALongInputOpensInTheProgram) {
+  fs::path folder = fresh_folder("default-name");
+  const std::string input = "RSN10590_ComalTX11-10-20_IU.CCM.BH1.00.AT2";
+  fs::copy_file(fixture("FIX-H1.AT2"), folder / input);
+  ASSERT_EQ(shell("cd '" + folder.string() + "' && '" RURA_IMPORT "' '" + input + "' > import-out 2> import-err"), 0)
+      << read(folder / "import-err");
+  const std::string name = "RSN10590_ComalTX11-10-20_IU.C-record.txt";  // 40 characters
+  EXPECT_EQ(read(folder / "import-out"),
+            "rura-import: wrote " + name + ": 16 samples at dt = 0.01 s, 1 component, in cm/s2\n");
+  std::ofstream(folder / "answers") << name << "\n0.05\nspectra.csv\n";
+  EXPECT_EQ(shell("cd '" + folder.string() + "' && '" RURA_PROGRAM "' < answers > stdout 2> stderr"), 0)
+      << read(folder / "stdout") << read(folder / "stderr");
+  EXPECT_EQ(read(folder / "stderr"), "");
+  std::vector<std::string> left;
+  for (const auto& e : fs::directory_iterator(folder)) left.push_back(e.path().filename().string());
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"Ground-Vel.csv", name, input, "answers", "import-err", "import-out",
+                                            "spectra.csv", "stderr", "stdout"}));
+  EXPECT_FALSE(read(folder / "spectra.csv").empty());
+  fs::remove_all(folder);
+}
 
 }  // namespace
