@@ -59,6 +59,10 @@ const char* const kUsage =
     "                        two horizontal components), or none\n"
     "  --horizontals I,J     the horizontal pair, from 1 (default 1,2)\n"
     "  --measures            add PGA, PGV, PGD, Arias intensity, D5-75, D5-95, CAV\n"
+    "  --oversample K        interpolate the record band-limited (zero-padded FFT)\n"
+    "                        by K = 2, 4 or 8 before the spectra, so peaks between\n"
+    "                        samples count at short periods (default: peaks at the\n"
+    "                        record's samples); measures use the record as recorded\n"
     "  --format F            csv or json (default: json for OUT ending in .json)\n"
     "  -h, --help            show this help\n"
     "  --version             show the version\n";
@@ -157,7 +161,10 @@ std::string parse_options(const std::vector<std::string>& args, Options& o, bool
     } else if (name == "--kernel") {
       o.kernel = v;
     } else if (name == "--oversample") {
-      return "--oversample: not available in this version (peaks are taken at the record's samples)";
+      if (v == "2") o.oversample = 2;
+      else if (v == "4") o.oversample = 4;
+      else if (v == "8") o.oversample = 8;
+      else return "--oversample: " + quoted(v) + " is not a factor the record is interpolated by (2, 4 or 8)";
     } else if (name.size() > 1 && name[0] == '-' && name != "-") {
       return "unknown option " + quoted(name);
     } else {

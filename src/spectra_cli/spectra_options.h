@@ -23,6 +23,7 @@ struct Options {
   std::vector<int> horizontals{1, 2};
   bool horizontals_given = false;
   bool measures = false;
+  unsigned oversample = 1;             // --oversample K: spectra of the record interpolated by K
   OutputFormat format = OutputFormat::automatic;
   std::string kernel;                  // --kernel NAME (tests, timing)
 };

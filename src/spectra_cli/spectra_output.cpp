@@ -95,6 +95,10 @@ std::string csv_text(const OutputTables& t) {
     out += "# rotd: percentiles of psa over angles 0..179 deg from component " +
            std::to_string(t.horizontals[0]) + " towards component " +
            std::to_string(t.horizontals[1]) + "; angles in degrees\n";
+  if (t.oversample > 1)
+    out += "# oversample: spectra of the record interpolated band-limited (zero-padded FFT) by " +
+           std::to_string(t.oversample) + ", step dt/" + std::to_string(t.oversample) +
+           "; measures from the record as recorded\n";
   if (!t.measures.empty())
     out += "# measures: pga in " + std::string(unit_label(t.unit)) +
            ", pgv in cm/s, pgd in cm (trapezoidal integration, no baseline correction), arias in m/s, "
@@ -133,6 +137,8 @@ std::string json_text(const OutputTables& t) {
   if (!t.percentiles.empty())
     out += "  \"horizontals\": [" + std::to_string(t.horizontals[0]) + ", " +
            std::to_string(t.horizontals[1]) + "],\n";
+  if (t.oversample > 1)  // spectra of the record interpolated by this factor
+    out += "  \"oversample\": " + std::to_string(t.oversample) + ",\n";
   out += "  \"command\": " + json_string(t.command) + ",\n  \"columns\": {\n";
   const auto cols = spectra_columns(t);
   std::vector<std::vector<double>> values;

@@ -2,12 +2,14 @@
 // period) and, with --measures, one of intensity measures, as CSV or JSON.
 // The column names and units are defined here and nowhere else.
 //
-// CSV: comment lines (#) naming the input, unit, components and command;
+// CSV: comment lines (#) naming the input, unit, components, the oversampling
+//   (with --oversample K) and the command;
 //   damping,period,psa_1,psv_1,sd_1,sa_1,sv_1,avel_1,...,rotd50,rotd100,rotd00_angle,rotd100_angle
 //   0.05,0.01,0.4312,...
 // then, with measures, a blank line and
 //   component,pga,pgv,pgd,arias,d5_75,d5_95,cav
-// JSON: {"input":..., "columns": {"damping": [...], ...}, "measures": {...}}
+// JSON: {"input":..., "oversample": K (only with --oversample), "columns":
+//   {"damping": [...], ...}, "measures": {...}}
 #pragma once
 
 #include <optional>
@@ -27,6 +29,7 @@ struct OutputTables {
   AccUnit unit = AccUnit::g;
   std::vector<double> percentiles;           // RotD columns; empty: none
   std::vector<int> horizontals;              // 1-based
+  unsigned oversample = 1;                   // spectra of the record interpolated by this factor
   std::vector<analysis::SpectrumRow> rows;
   std::vector<analysis::IntensityMeasures> measures;   // empty without --measures
   std::optional<analysis::GroundRotD> ground_rotd50;   // PGA, PGV, PGD RotD50

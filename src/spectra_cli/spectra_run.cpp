@@ -1,5 +1,8 @@
 #include "spectra_cli/spectra_run.h"
 
+#include <optional>
+
+#include "analysis/band_limited.h"
 #include "analysis/spectra_compute.h"
 #include "os/os.h"
 #include "spectra_cli/record_input.h"
@@ -90,6 +93,14 @@ int run_spectra(const std::vector<std::string>& args, std::string& out, std::str
     request.horizontals = {static_cast<std::size_t>(o.horizontals[0] - 1),
                            static_cast<std::size_t>(o.horizontals[1] - 1)};
 
+  // With --oversample the spectra come from the record interpolated by K;
+  // the measures always from the record as recorded.
+  std::optional<analysis::Motion> interpolated;
+  if (o.oversample > 1) {
+    std::vector<std::vector<double>> fine;
+    for (const auto& a : rec.acc) fine.push_back(analysis::interpolate_band_limited(a, o.oversample));
+    interpolated = analysis::prepare_motion(rec.dt / o.oversample, std::move(fine), false);
+  }
   const analysis::Motion motion = analysis::prepare_motion(rec.dt, std::move(rec.acc), o.measures);
   OutputTables t;
   t.input_files = o.files;
@@ -100,7 +111,8 @@ int run_spectra(const std::vector<std::string>& args, std::string& out, std::str
   t.unit = o.unit;
   t.percentiles = request.percentiles;
   t.horizontals = o.horizontals;
-  t.rows = analysis::compute_spectra(motion, request);
+  t.oversample = o.oversample;
+  t.rows = analysis::compute_spectra(interpolated ? *interpolated : motion, request);
   if (o.measures) {
     for (std::size_t c = 0; c < comps; ++c)
       t.measures.push_back(

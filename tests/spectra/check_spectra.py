@@ -5,6 +5,8 @@
              ../shared/references/rotd (skipped where absent)
   import     the importer's formats read straight equal rura-import then
              rura-spectra
+  oversample --oversample K against the record interpolated by numpy.fft
+             (zero-padded) and the reference; measures as recorded
   errors     each mistake: one line naming the option or file, a non-zero
              status, no file left
 usage: check_spectra.py GROUP RURA_SPECTRA RURA_IMPORT SOURCE_DIR"""
@@ -269,7 +271,9 @@ def check_errors():
         ([record, "-o", "out.csv", "--horizontals", "1,1"], "--horizontals", 2),
         ([record, "-o", "out.csv", "--horizontals", "1,4"], "--horizontals", 1),
         ([record, "-o", "out.csv", "--format", "xml"], "--format", 2),
-        ([record, "-o", "out.csv", "--oversample", "2"], "--oversample", 2),
+        *[([record, "-o", "out.csv", "--oversample", k], "--oversample", 2)
+          for k in ("1", "3", "16", "0", "-2", "2.0", "x", "")],
+        ([record, "-o", "out.csv", "--oversample"], "--oversample", 2),
         ([record], "-o", 2),
         (["missing-record.txt", "-o", "out.csv"], "missing-record.txt", 1),
         ([one, "-o", "out.csv", "--rotd", "50"], "--rotd", 1),
@@ -300,8 +304,84 @@ def check_errors():
             fail(f"a good run: status {r.returncode}, stderr {r.stderr!r}, files {os.listdir(tmp)}")
 
 
+def zero_padded(x, k):
+    """x interpolated by k through numpy's real FFT, zero-padded; an even
+    length's Nyquist bin halved, so that its two images share it."""
+    n = len(x)
+    X = np.fft.rfft(x)
+    Y = np.zeros(k * n // 2 + 1, dtype=complex)
+    Y[:len(X)] = X
+    if n % 2 == 0:
+        Y[n // 2] *= 0.5
+    return np.fft.irfft(Y, k * n) * k
+
+
+def check_oversample():
+    ex = os.path.join(SOURCE, "examples", "synthetic-record.txt")
+    data = np.loadtxt(ex, skiprows=4)
+    dt = 0.01
+    comps = [data[:, c].astype(np.float32).astype(float) for c in (1, 2, 3)]
+    per = [0.02, 0.03, 0.04, 0.05, 0.07, 0.1] + list(np.geomspace(0.2, 10, 12))
+    per_text = ",".join(repr(float(p)) for p in per)
+    common = ["--periods", per_text, "--damping", "0.05", "--unit", "cm/s2", "--rotd", "0,50,100",
+              "--measures"]
+    with tempfile.TemporaryDirectory() as tmp:
+        plain = os.path.join(tmp, "plain.csv")
+        r = run([ex] + common + ["-o", plain], tmp)
+        if r.returncode != 0:
+            fail(f"without --oversample: status {r.returncode}: {r.stderr}")
+            return
+        base, base_meas = read_csv(plain)
+        for k in (2, 8):
+            out = os.path.join(tmp, f"x{k}.csv")
+            r = run([ex] + common + ["--oversample", str(k), "-o", out], tmp)
+            if r.returncode != 0 or r.stderr:
+                fail(f"--oversample {k}: status {r.returncode}: {r.stderr}")
+                continue
+            with open(out) as f:
+                comments = [l for l in f if l.startswith("#")]
+            if not any(l.startswith("# oversample:") and f"by {k}," in l and "measures from the record as recorded" in l
+                       for l in comments):
+                fail(f"--oversample {k}: no comment line saying so in {comments}")
+            cols, meas = read_csv(out)
+            fine = [zero_padded(c, k) for c in comps]
+            for c in range(3):
+                kept = np.abs(fine[c][::k] - comps[c]).max()
+                if kept > 1e-9 * np.abs(comps[c]).max():
+                    fail(f"numpy's interpolation lost the samples ({kept}): the check itself is wrong")
+            ref = reference.spectra(fine, dt / k, per, 0.05)
+            for key, want in ref.items():
+                if not key.endswith("_values"):
+                    close(f"--oversample {k} {key}", cols[key], want)
+            if meas != base_meas:
+                fail(f"--oversample {k}: the measures differ from the record's as recorded")
+            # Long periods barely see the samples' spacing; short ones gain
+            # the peaks that fall between samples.
+            for key in ("psa_1", "psa_2", "psa_3", "rotd50", "rotd100"):
+                for i, T in enumerate(per):
+                    ratio = cols[key][i] / base[key][i]
+                    if T >= 1.0 and abs(ratio - 1) > 1e-3:
+                        fail(f"--oversample {k} {key} T {T}: {ratio} of the value at the samples")
+                    if T <= 10 * dt and ratio < 1 - 1e-9:
+                        fail(f"--oversample {k} {key} T {T}: below the value at the samples ({ratio})")
+            js = os.path.join(tmp, f"x{k}.json")
+            r = run([ex] + common + ["--oversample", str(k), "-o", js], tmp)
+            with open(js) as f:
+                doc = json.load(f)
+            if doc.get("oversample") != k:
+                fail(f"--oversample {k}: JSON oversample {doc.get('oversample')}")
+            for key, values in cols.items():
+                if list(values) != doc["columns"][key]:
+                    fail(f"--oversample {k}: JSON column {key} differs from the CSV")
+        if sorted(os.listdir(tmp)) != ["plain.csv", "x2.csv", "x2.json", "x8.csv", "x8.json"]:
+            fail(f"files left: {sorted(os.listdir(tmp))}")
+        with open(plain) as f:
+            if any(l.startswith("# oversample") for l in f):
+                fail("a run without --oversample names it")
+
+
 {"reference": check_reference, "published": check_published, "import": check_import,
- "errors": check_errors}[GROUP]()
+ "errors": check_errors, "oversample": check_oversample}[GROUP]()
 if failures:
     print(f"{len(failures)} failure(s)")
     sys.exit(1)

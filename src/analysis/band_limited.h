@@ -1,0 +1,22 @@
+// Band-limited interpolation of a sampled series by a whole factor K: the
+// DFT of the n samples is zero-padded in the middle of its spectrum to K n
+// bins and transformed back, times K. The Nyquist bin of an even n is split
+// in half between its two images, so a real series stays real. The result
+// has K n samples at the step dt / K, equals the input at every K-th sample
+// (to rounding), and treats the series as one period of a periodic signal:
+// the last samples lean towards the first ones.
+//
+//   interpolate_band_limited({0, 1, 0, -1}, 2)
+//     -> {0, 0.7071, 1, 0.7071, 0, -0.7071, -1, -0.7071}
+//   interpolate_band_limited({2, 2, 2}, 4)  -> twelve 2s
+//   interpolate_band_limited(x, 1)          -> x (to rounding)
+#pragma once
+
+#include <span>
+#include <vector>
+
+namespace rura::analysis {
+
+std::vector<double> interpolate_band_limited(std::span<const double> x, unsigned factor);
+
+}  // namespace rura::analysis
