@@ -80,7 +80,8 @@ TEST(Fft, ForwardThenInverseGivesNTimesTheInput) {
 // A sum of sines with whole numbers of cycles over the record, all below
 // Nyquist, is band-limited and periodic: the interpolation must give it at
 // the new points. With an even n, a cosine at Nyquist itself continues as
-// cos(pi t / dt), which only the split Nyquist bin gives (and keeps real).
+// cos(pi t / dt) only if the Nyquist bin is carried over (split between its
+// two images, so the result is real).
 TEST(BandLimited, ReproducesPeriodicSinesBetweenTheSamples) {
   struct Case { std::size_t n; bool nyquist; };
   for (const Case c : {Case{17, false}, Case{100, true}, Case{999, false}, Case{1024, true},
