@@ -7,9 +7,17 @@
 #include "e2e/expectations.h"
 #include "e2e_config.h"
 #include "e2e/program_run.h"
+#include "support/run_diagnostic.h"
 
 namespace rura::e2e {
 namespace {
+
+using rura::testing::file_channel;
+using rura::testing::kListIo;
+using rura::testing::kNoFormat;
+using rura::testing::kReading;
+using rura::testing::kWriting;
+using rura::testing::stop_text;
 
 const std::string kAnswers = "rec.txt\n0.05\nout.csv\n";
 
@@ -164,7 +172,8 @@ TEST(Record, FailedWriteKeepsWhatWasWritten) {
   Outcome o = run_with_size_limit(
       {{{"rec.txt", rec}, {"Ground-Vel.csv", std::string(2000000, 'x')}}, kAnswers}, limit);
   EXPECT_EQ(o.out, kRecordPrompt + count_line(33000, "0.03125") + kDampingPrompt + kVelocityLines);
-  EXPECT_EQ(o.err, diagnostic("write: File too large", 11, "Ground-Vel.csv", Last::none, false));
+  EXPECT_EQ(o.err, stop_text("write: File too large", file_channel("Ground-Vel.csv"), kNoFormat,
+                             kWriting));
   EXPECT_EQ(o.status, 2);
   EXPECT_EQ(o.files.size(), 2u);
   ASSERT_TRUE(o.files.count("Ground-Vel.csv"));
@@ -223,7 +232,7 @@ TEST(Record, RecordsThatStopTheRun) {
     SCOPED_TRACE(c.name);
     Outcome o = run({{{"rec.txt", c.record}}, kAnswers});
     EXPECT_EQ(o.out, kRecordPrompt);  // stopped before the count line
-    EXPECT_EQ(o.err, diagnostic(c.first_line, 11, "rec.txt", Last::list_io, true));
+    EXPECT_EQ(o.err, stop_text(c.first_line, file_channel("rec.txt"), kListIo, kReading));
     EXPECT_EQ(o.status, 2);
     EXPECT_EQ(o.files.size(), 1u);  // nothing written
     EXPECT_TRUE(o.files["rec.txt"] == c.record);
