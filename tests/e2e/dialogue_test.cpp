@@ -242,10 +242,12 @@ TEST(Dialogue, FailuresEndWithTheRunDiagnostic) {
                  kReading),
        {}},
       {"spectra in a missing folder", "rec.txt\n0.05\nnodir/out.csv\n", kTranscript,
-       stop_text("open: No such file or directory", file_channel("nodir/out.csv"), kNoFormat, kReading),
+       stop_text("open: No such file or directory", file_channel("nodir/out.csv"), kNoFormat,
+                 kReading),
        velocity},
       {"misspelt record name leaves an empty file", "rex.txt\n", kRecordPrompt,
-       stop_text("list in: end of file", file_channel("rex.txt"), kListIo, kReading), {{"rex.txt", ""}}},
+       stop_text("list in: end of file", file_channel("rex.txt"), kListIo, kReading),
+       {{"rex.txt", ""}}},
       {"leading blank names another file", " rec.txt\n", kRecordPrompt,
        stop_text("list in: end of file", file_channel(" rec.txt"), kListIo, kReading),
        {{" rec.txt", ""}}},
@@ -323,7 +325,8 @@ TEST(Dialogue, FoldersInPlaceOfFiles) {
   Outcome o = run({{{"dir", kFolder}}, "dir\n"});
   expect_outcome(o, kRecordPrompt,
                  config::windows()
-                     ? stop_text("open: Permission denied", file_channel("dir"), kNoFormat, kReading)
+                     ? stop_text("open: Permission denied", file_channel("dir"), kNoFormat,
+                                 kReading)
                      : stop_text("list in: Is a directory", file_channel("dir"), kListIo, kReading),
                  2, {{"dir", kFolder}});
   // An output file is never opened read-only, so a folder fails at once.
