@@ -59,15 +59,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     switch (answer) {
       case infile:
       case otfile:
-        fuzz::check_diagnostic(stop, {fuzz::kEndOfName, fuzz::kLongName}, kConsoleIn,
-                               e2e::Last::name_line);
+        fuzz::check_diagnostic(stop, {fuzz::kEndOfName, fuzz::kLongName},
+                               rura::testing::kConsoleChannel, rura::testing::kNameLine);
         if (stop.first_line() == fuzz::kLongName)
           fuzz::check(!Text40::fits(first_line(text.substr(at))), "name line refused though it fits");
         break;
       case damping:
         fuzz::check_diagnostic(
             stop, {fuzz::kEndOfList, fuzz::kInvalidNumber, fuzz::kBadRepeat, fuzz::kExponent},
-            kConsoleIn, e2e::Last::list_io);
+            rura::testing::kConsoleChannel, rura::testing::kListIo);
         break;
       case done:
         fuzz::fail("run stopped after the last answer", stop.diagnostic);

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "e2e/expectations.h"
+#include "support/run_diagnostic.h"
 #include "textio/run_stop.h"
 
 namespace rura::fuzz {
@@ -34,16 +34,17 @@ inline void check(bool ok, std::string_view what) {
   if (!ok) fail(what);
 }
 
-// The diagnostic must be one of `allowed`, and its other lines must be the
-// ones the program writes for a read on `unit` with the given layout. The
-// fuzz targets read from memory and open no file: unit 11 has no name.
+// The diagnostic must be one of `allowed`, and its other lines must be those
+// of a read on the given channel with the given kind of transfer (see
+// support/run_diagnostic.h). The fuzz targets read from memory and open no
+// file: unit 11 has no name.
 inline void check_diagnostic(const RunStopped& stop, std::initializer_list<std::string_view> allowed,
-                             int unit, e2e::Last layout) {
+                             std::string_view channel, std::string_view format) {
   const std::string first = stop.first_line();
   bool known = false;
   for (std::string_view a : allowed) known = known || first == a;
   if (!known) fail("unexpected diagnostic", stop.diagnostic);
-  if (stop.diagnostic != e2e::diagnostic(first, unit, "", layout, true))
+  if (stop.diagnostic != testing::stop_text(first, channel, format, testing::kReading))
     fail("malformed diagnostic", stop.diagnostic);
 }
 

@@ -81,11 +81,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (nn < 0) {
       fuzz::check_diagnostic(stop, {fuzz::kEndOfList, fuzz::kInvalidNumber, fuzz::kBadRepeat,
                                     fuzz::kExponent, fuzz::kTooMany},
-                             kFileUnit, e2e::Last::list_io);
+                             rura::testing::file_channel(""), rura::testing::kListIo);
       if (stop.first_line() == fuzz::kTooMany)
         fuzz::check(lines > static_cast<std::size_t>(kCapacity) + 1, "too many samples from too few lines");
     } else {
-      fuzz::check_diagnostic(stop, {fuzz::kBadStep}, kFileUnit, e2e::Last::list_io);
+      fuzz::check_diagnostic(stop, {fuzz::kBadStep}, rura::testing::file_channel(""),
+                             rura::testing::kListIo);
       fuzz::check(nn >= 2, "step refused with fewer than two samples");
     }
   }

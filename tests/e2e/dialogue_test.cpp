@@ -8,9 +8,20 @@
 #include "e2e/expectations.h"
 #include "e2e_config.h"
 #include "e2e/program_run.h"
+#include "support/run_diagnostic.h"
 
 namespace rura::e2e {
 namespace {
+
+using rura::testing::console_stop;
+using rura::testing::file_channel;
+using rura::testing::kConsoleChannel;
+using rura::testing::kListIo;
+using rura::testing::kNameLine;
+using rura::testing::kNoFormat;
+using rura::testing::kReading;
+using rura::testing::kWriting;
+using rura::testing::stop_text;
 
 // Four samples at a step of 0.5 s whose velocities are exact in binary:
 // dy(i) = dy(i-1) + (ddy(i-1) + ddy(i)) * 0.25.
@@ -105,7 +116,7 @@ TEST(Dialogue, NamesLongerThanFortyCharactersStopTheRun) {
   const std::string forty(40, 'a');
   const std::string kept = "kept as it was\n";
   const std::string stop =
-      diagnostic("file name: more than 40 characters", 5, "", Last::name_line, true);
+      stop_text("file name: more than 40 characters", kConsoleChannel, kNameLine, kReading);
   const struct {
     const char* name;
     std::string input;
@@ -174,70 +185,76 @@ TEST(Dialogue, FailuresEndWithTheRunDiagnostic) {
   const std::map<std::string, std::string> velocity = {{"Ground-Vel.csv", kVelocity}};
   const FailedRun cases[] = {
       {"no console input", "", kRecordPrompt,
-       diagnostic("fmt: end of file", 5, "", Last::name_line, true), {}},
+       stop_text("fmt: end of file", kConsoleChannel, kNameLine, kReading), {}},
       {"console ends at the damping", "rec.txt\n", upto_damping,
-       console_diagnostic("list in: end of file"), {}},
+       console_stop("list in: end of file"), {}},
       {"console ends after blank lines", "rec.txt\n\n\n", upto_damping,
-       console_diagnostic("list in: end of file"), {}},
+       console_stop("list in: end of file"), {}},
       {"damping is a word", "rec.txt\nabc\n", upto_damping,
-       console_diagnostic("invalid number: incomprehensible list input"), {}},
+       console_stop("invalid number: incomprehensible list input"), {}},
       {"damping with an empty repeat count", "rec.txt\n*5\n", upto_damping,
-       console_diagnostic("bad repetition count: incomprehensible list input"), {}},
+       console_stop("bad repetition count: incomprehensible list input"), {}},
       {"damping with a signed repeat count", "rec.txt\n-2*0.05\n", upto_damping,
-       console_diagnostic("bad repetition count: incomprehensible list input"), {}},
+       console_stop("bad repetition count: incomprehensible list input"), {}},
       {"damping exponent without digits", "rec.txt\n5e\n", upto_damping,
-       console_diagnostic("exponent field: incomprehensible list input"), {}},
+       console_stop("exponent field: incomprehensible list input"), {}},
       {"damping exponent too large", "rec.txt\n5e100000000\n", upto_damping,
-       console_diagnostic("exponent field: incomprehensible list input"), {}},
+       console_stop("exponent field: incomprehensible list input"), {}},
       {"damping is a slash", "rec.txt\n/\n", upto_damping,
-       console_diagnostic("damping factor: no value given"), {}},
+       console_stop("damping factor: no value given"), {}},
       {"damping after a comma", "rec.txt\n,0.05\n", upto_damping,
-       console_diagnostic("damping factor: no value given"), {}},
+       console_stop("damping factor: no value given"), {}},
       {"damping is a bare repeat", "rec.txt\n3*\n", upto_damping,
-       console_diagnostic("damping factor: no value given"), {}},
+       console_stop("damping factor: no value given"), {}},
       {"negative damping", "rec.txt\n-0.05\n", upto_damping,
-       console_diagnostic("damping factor: must not be negative"), {}},
+       console_stop("damping factor: must not be negative"), {}},
       {"smallest negative damping", "rec.txt\n-1e-45\n", upto_damping,
-       console_diagnostic("damping factor: must not be negative"), {}},
+       console_stop("damping factor: must not be negative"), {}},
       {"largest negative damping", "rec.txt\n-0.99999994\n", upto_damping,
-       console_diagnostic("damping factor: must not be negative"), {}},
+       console_stop("damping factor: must not be negative"), {}},
       {"damping of minus one", "rec.txt\n-1\n", upto_damping,
-       console_diagnostic(kMagnitude), {}},
+       console_stop(kMagnitude), {}},
       {"damping below minus one", "rec.txt\n-1.5\n", upto_damping,
-       console_diagnostic(kMagnitude), {}},
+       console_stop(kMagnitude), {}},
       {"negative damping beyond float range", "rec.txt\n-1e39\n", upto_damping,
-       console_diagnostic(kMagnitude), {}},
+       console_stop(kMagnitude), {}},
       {"damping of one", "rec.txt\n1\n", upto_damping,
-       console_diagnostic(kMagnitude), {}},
+       console_stop(kMagnitude), {}},
       {"damping above one", "rec.txt\n1.5\n", upto_damping,
-       console_diagnostic(kMagnitude), {}},
+       console_stop(kMagnitude), {}},
       {"damping beyond float range", "rec.txt\n1e39\n", upto_damping,
-       console_diagnostic(kMagnitude), {}},
+       console_stop(kMagnitude), {}},
       // Below 1 as typed, 1.0f once rounded (beyond 1 - 2^-25), either sign.
       {"damping that rounds to one", "rec.txt\n0.99999998\n", upto_damping,
-       console_diagnostic(kMagnitude), {}},
+       console_stop(kMagnitude), {}},
       {"damping that rounds to minus one", "rec.txt\n-0.99999998\n", upto_damping,
-       console_diagnostic(kMagnitude), {}},
+       console_stop(kMagnitude), {}},
       {"console ends at the spectra name", "rec.txt\n0.05\n", kTranscript,
-       diagnostic("fmt: end of file", 5, "", Last::name_line, true), velocity},
+       stop_text("fmt: end of file", kConsoleChannel, kNameLine, kReading), velocity},
       {"empty record name", "\n", kRecordPrompt,
-       diagnostic("open: null file name", 11, "", Last::none, true), {}},
+       stop_text("open: null file name", file_channel(""), kNoFormat, kReading), {}},
       {"blank record name", "     \n", kRecordPrompt,
-       diagnostic("open: null file name", 11, "", Last::none, true), {}},
+       stop_text("open: null file name", file_channel(""), kNoFormat, kReading), {}},
       {"empty spectra name", "rec.txt\n0.05\n\n", kTranscript,
-       diagnostic("open: null file name", 11, "", Last::none, true), velocity},
+       stop_text("open: null file name", file_channel(""), kNoFormat, kReading), velocity},
       {"record in a missing folder", "nodir/rec.txt\n", kRecordPrompt,
-       diagnostic("open: No such file or directory", 11, "nodir/rec.txt", Last::none, true), {}},
+       stop_text("open: No such file or directory", file_channel("nodir/rec.txt"), kNoFormat,
+                 kReading),
+       {}},
       {"spectra in a missing folder", "rec.txt\n0.05\nnodir/out.csv\n", kTranscript,
-       diagnostic("open: No such file or directory", 11, "nodir/out.csv", Last::none, true),
+       stop_text("open: No such file or directory", file_channel("nodir/out.csv"), kNoFormat,
+                 kReading),
        velocity},
       {"misspelt record name leaves an empty file", "rex.txt\n", kRecordPrompt,
-       diagnostic("list in: end of file", 11, "rex.txt", Last::list_io, true), {{"rex.txt", ""}}},
+       stop_text("list in: end of file", file_channel("rex.txt"), kListIo, kReading),
+       {{"rex.txt", ""}}},
       {"leading blank names another file", " rec.txt\n", kRecordPrompt,
-       diagnostic("list in: end of file", 11, " rec.txt", Last::list_io, true),
+       stop_text("list in: end of file", file_channel(" rec.txt"), kListIo, kReading),
        {{" rec.txt", ""}}},
       {"spectra to a full device", "rec.txt\n0.05\n/dev/full\n", kTranscript,
-       diagnostic("write: No space left on device", 11, "/dev/full", Last::none, false), velocity},
+       stop_text("write: No space left on device", file_channel("/dev/full"), kNoFormat,
+                 kWriting),
+       velocity},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -254,7 +271,7 @@ TEST(Dialogue, FailuresEndWithTheRunDiagnostic) {
 // run before any file is written, whatever its value would have been.
 TEST(Dialogue, DampingWithADecimalCommaStopsTheRun) {
   const std::string upto_damping = kRecordPrompt + count_line(4, "0.5") + kDampingPrompt;
-  const std::string stop = console_diagnostic("damping factor: decimal comma: type 0.05 for 5 %");
+  const std::string stop = console_stop("damping factor: decimal comma: type 0.05 for 5 %");
   const struct {
     const char* name;
     std::string answer;
@@ -308,18 +325,19 @@ TEST(Dialogue, FoldersInPlaceOfFiles) {
   Outcome o = run({{{"dir", kFolder}}, "dir\n"});
   expect_outcome(o, kRecordPrompt,
                  config::windows()
-                     ? diagnostic("open: Permission denied", 11, "dir", Last::none, true)
-                     : diagnostic("list in: Is a directory", 11, "dir", Last::list_io, true),
+                     ? stop_text("open: Permission denied", file_channel("dir"), kNoFormat,
+                                 kReading)
+                     : stop_text("list in: Is a directory", file_channel("dir"), kListIo, kReading),
                  2, {{"dir", kFolder}});
   // An output file is never opened read-only, so a folder fails at once.
   const std::string refused = config::windows() ? "open: Permission denied" : "open: Is a directory";
   o = run({{{"rec.txt", kRecord}, {"dir", kFolder}}, "rec.txt\n0.05\ndir\n"});
-  expect_outcome(o, kTranscript, diagnostic(refused, 11, "dir", Last::none, true),
+  expect_outcome(o, kTranscript, stop_text(refused, file_channel("dir"), kNoFormat, kReading),
                  2, {{"rec.txt", kRecord}, {"Ground-Vel.csv", kVelocity}, {"dir", kFolder}});
   // The velocity file's open follows a list line on the console.
   o = run({{{"rec.txt", kRecord}, {"Ground-Vel.csv", kFolder}}, "rec.txt\n0.05\nout.csv\n"});
   expect_outcome(o, kRecordPrompt + count_line(4, "0.5") + kDampingPrompt + kVelocityLines,
-                 diagnostic(refused, 11, "Ground-Vel.csv", Last::list_io, false), 2,
+                 stop_text(refused, file_channel("Ground-Vel.csv"), kListIo, kWriting), 2,
                  {{"rec.txt", kRecord}, {"Ground-Vel.csv", kFolder}});
 }
 

@@ -29,23 +29,6 @@ inline std::string full_transcript(int nn, const std::string& dt) {
   return kRecordPrompt + count_line(nn, dt) + kDampingPrompt + kVelocityLines + kSpectraPrompt;
 }
 
-enum class Last { none, list_io, name_line };
-
-// The run diagnostic: unit 5 or 6 are unnamed, unit 11 carries its file name.
-inline std::string diagnostic(const std::string& first, int unit, const std::string& name,
-                              Last format, bool reading) {
-  std::string d = first + "\napparent state: unit " + std::to_string(unit) + " ";
-  d += unit == 11 ? "named " + name : std::string("(unnamed)");
-  d += "\n";
-  if (format == Last::list_io) d += "last format: list io\n";
-  if (format == Last::name_line) d += "last format: (A40)\n";
-  d += reading ? "lately reading" : "lately writing";
-  return d + " sequential formatted external IO\n";
-}
-inline std::string console_diagnostic(const std::string& first) {
-  return diagnostic(first, 5, "", Last::list_io, true);
-}
-
 inline const std::string kVelocityHeader = " time(s), vel1, vel2, vel3\n";
 inline const std::string kSpectraHeader =
     " period(s), acc1, acc2, acc3, vel1, vel2, vel3, Avel1,Avel2, Avel3, dis1, dis2, dis3\n";

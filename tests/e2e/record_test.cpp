@@ -7,9 +7,17 @@
 #include "e2e/expectations.h"
 #include "e2e_config.h"
 #include "e2e/program_run.h"
+#include "support/run_diagnostic.h"
 
 namespace rura::e2e {
 namespace {
+
+using rura::testing::file_channel;
+using rura::testing::kListIo;
+using rura::testing::kNoFormat;
+using rura::testing::kReading;
+using rura::testing::kWriting;
+using rura::testing::stop_text;
 
 const std::string kAnswers = "rec.txt\n0.05\nout.csv\n";
 
@@ -28,36 +36,22 @@ struct ReadCase {
   std::string dt;
 };
 
+// The layouts a record may take are read in the unit tests
+// (RecordLayouts.ReadAsThePlainSamples); these runs show that the samples
+// read are the ones the whole program integrates and writes: the velocity
+// file's time column counts steps rather than copying the times read, the
+// arrays a run fills start at zero, and the count line shows a step that is
+// no round number and a negative one.
 TEST(Record, LayoutsThatReadAsThePlainSamples) {
-  const std::string two = record("0 1 2 3\n0.5 1 2 3\n");
   const ReadCase cases[] = {
-      {"blank lines between samples", record("0 1 2 3\n\n   \n0.5 4 5 6\n\n1.0 7 8 9\n"),
-       record("0 1 2 3\n0.5 4 5 6\n1.0 7 8 9\n"), 3, "0.5"},
-      {"a sample over several lines", record("0 1\n2 3\n0.5\n4 5\n6\n"),
-       record("0 1 2 3\n0.5 4 5 6\n"), 2, "0.5"},
-      {"repeat counts", record("0 3*1\n0.5,2*2,4\n"), record("0 1 1 1\n0.5 2 2 4\n"), 2, "0.5"},
-      {"empty values keep the zero arrays", record("0 1 2 3\n0.5,,,,\n"),
-       record("0 1 2 3\n0.5 0 0 0\n"), 2, "0.5"},
-      {"a slash keeps the zero arrays", record("0 1 2 3\n0.5 4 / 8\n"),
-       record("0 1 2 3\n0.5 4 0 0\n"), 2, "0.5"},
-      {"a fifth value is ignored", record("0 1 2 3 99\n0.5 1 2 3 junk, 'x'\n"), two, 2, "0.5"},
-      {"tabs and commas", record("0\t1,2 ,\t3\n0.5,1,2,3\n"), two, 2, "0.5"},
-      {"exponent forms", record("0 1E0 2d0 0.3+1\n0.5 1 2 3\n"), two, 2, "0.5"},
-      {"quoted headers with commas and doubled quotes",
-       "'a, b'\n\"c \"\"d\"\"\"\n'it''s'\n'x / y'\n0 1 2 3\n0.5 1 2 3\n", two, 2, "0.5"},
-      {"a header over two lines in quotes", "'first\nsecond'\nb\nc\nd\n0 1 2 3\n0.5 1 2 3\n", two, 2,
-       "0.5"},
       {"a header line of several words ends the header early",
        "Station A\nComp\n0 9 9 9\n0.5 1 2 3\n", record("0.5 1 2 3\n"), 1, "-0.5"},
-      {"CR LF line ends", "s\r\nc\r\nu\r\nx\r\n0 1 2 3\r\n0.5 1 2 3\r\n", two, 2, "0.5"},
-      {"a last line without a line end", record("0 1 2 3\n0.5 1 2 3"), two, 2, "0.5"},
-      {"a last line without a line end, text after the values",
-       record("0 1 2 3\n0.5 1 2 3, 9 x"), two, 2, "0.5"},
-      {"irregular later times are ignored", record("0 1 1 1\n0.5 2 2 2\n7 3 3 3\n7.1 4 4 4\n"),
-       record("0 1 1 1\n0.5 2 2 2\n1.0 3 3 3\n1.5 4 4 4\n"), 4, "0.5"},
-      {"a negative step", record("1 1 1 1\n0.5 2 2 2\n0 3 3 3\n"),
-       record("1 1 1 1\n0.5 2 2 2\n0 3 3 3\n"), 3, "-0.5"},
-      {"a step read as 0.02", record("0 1 2 3\n0.02 3 4 5\n0.04 5 6 7\n"),
+      // The arrays start at zero: empty values and a slash leave zeros.
+      {"irregular later times are ignored, empty values and a slash",
+       record("0 1 1 1\n0.5,,,,\n7 3 / 3\n7.1 4 4 4\n"),
+       record("0 1 1 1\n0.5 0 0 0\n1.0 3 0 0\n1.5 4 4 4\n"), 4, "0.5"},
+      {"a step read as 0.02, CR LF line ends",
+       "s\r\nc\r\nu\r\nx\r\n0 1 2 3\r\n0.02 3 4 5\r\n0.04 5 6 7\r\n",
        record("0 1 2 3\n0.02 3 4 5\n0.04 5 6 7\n"), 3, "0.0199999996"},
   };
   for (const auto& c : cases) {
@@ -164,7 +158,8 @@ TEST(Record, FailedWriteKeepsWhatWasWritten) {
   Outcome o = run_with_size_limit(
       {{{"rec.txt", rec}, {"Ground-Vel.csv", std::string(2000000, 'x')}}, kAnswers}, limit);
   EXPECT_EQ(o.out, kRecordPrompt + count_line(33000, "0.03125") + kDampingPrompt + kVelocityLines);
-  EXPECT_EQ(o.err, diagnostic("write: File too large", 11, "Ground-Vel.csv", Last::none, false));
+  EXPECT_EQ(o.err, stop_text("write: File too large", file_channel("Ground-Vel.csv"), kNoFormat,
+                             kWriting));
   EXPECT_EQ(o.status, 2);
   EXPECT_EQ(o.files.size(), 2u);
   ASSERT_TRUE(o.files.count("Ground-Vel.csv"));
@@ -223,7 +218,7 @@ TEST(Record, RecordsThatStopTheRun) {
     SCOPED_TRACE(c.name);
     Outcome o = run({{{"rec.txt", c.record}}, kAnswers});
     EXPECT_EQ(o.out, kRecordPrompt);  // stopped before the count line
-    EXPECT_EQ(o.err, diagnostic(c.first_line, 11, "rec.txt", Last::list_io, true));
+    EXPECT_EQ(o.err, stop_text(c.first_line, file_channel("rec.txt"), kListIo, kReading));
     EXPECT_EQ(o.status, 2);
     EXPECT_EQ(o.files.size(), 1u);  // nothing written
     EXPECT_TRUE(o.files["rec.txt"] == c.record);

@@ -14,8 +14,8 @@
 #include <utility>
 #include <vector>
 
-#include "e2e/expectations.h"
 #include "record/record_reader.h"
+#include "support/run_diagnostic.h"
 #include "support/stop_of.h"
 #include "textio/console.h"
 #include "textio/line_source.h"
@@ -194,7 +194,8 @@ TEST(Robustness, ConsoleNameLines) {
     Console console(lines, note);
     for (const std::string& name : c.names) EXPECT_EQ(console.read_name(), Text40::from(name));
     EXPECT_EQ(rura::testing::diagnostic_of([&] { console.read_name(); }),
-              e2e::diagnostic(c.stop, kConsoleIn, "", e2e::Last::name_line, true));
+              testing::stop_text(c.stop, testing::kConsoleChannel, testing::kNameLine,
+                                 testing::kReading));
   }
 }
 
