@@ -11,13 +11,6 @@
 namespace rura::import {
 namespace {
 
-std::string lower(std::string_view s) {
-  std::string l(s);
-  for (char& c : l)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return l;
-}
-
 // The leading count of a line such as " 100 Integer-header values follow".
 std::optional<long> leading_count(std::string_view line) {
   auto fields = blank_fields(line);
@@ -32,16 +25,6 @@ std::string_view after(std::string_view line, std::string_view key) {
   std::size_t at = line.find(key);
   if (at == std::string_view::npos) return {};
   return trim(line.substr(at + key.size()));
-}
-
-// "a   b" -> "a b"
-std::string squeezed(std::string_view text) {
-  std::string s;
-  for (std::string_view f : blank_fields(text)) {
-    if (!s.empty()) s += ' ';
-    s += f;
-  }
-  return s;
 }
 
 // A data section's first line: "   42000 acceleration pts, approx  210 secs, units=cm/sec2(04),Format=(1E15.6)".

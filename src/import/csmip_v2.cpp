@@ -14,22 +14,6 @@ constexpr std::size_t kTextLines = 25;
 constexpr FieldLayout kIntegers{16, 5};
 constexpr FieldLayout kReals{8, 10};
 
-std::string lower(std::string_view s) {
-  std::string l(s);
-  for (char& c : l)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return l;
-}
-
-std::string squeezed(std::string_view text) {
-  std::string s;
-  for (std::string_view f : blank_fields(text)) {
-    if (!s.empty()) s += ' ';
-    s += f;
-  }
-  return s;
-}
-
 ParseResult fail(std::size_t index, std::string message) {
   return parse_failure(static_cast<int>(index + 1), std::move(message));
 }

@@ -22,13 +22,6 @@ std::optional<std::string_view> key_of(std::string_view line) {
   return line.substr(0, colon);
 }
 
-std::string upper(std::string_view s) {
-  std::string u(s);
-  for (char& c : u)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return u;
-}
-
 }  // namespace
 
 bool looks_like_esm_ascii(std::string_view content) {

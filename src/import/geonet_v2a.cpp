@@ -13,22 +13,6 @@ namespace {
 constexpr std::size_t kTextLines = 16;
 constexpr FieldLayout kTen{10, 8};
 
-std::string lower(std::string_view s) {
-  std::string l(s);
-  for (char& c : l)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return l;
-}
-
-std::string squeezed(std::string_view text) {
-  std::string s;
-  for (std::string_view f : blank_fields(text)) {
-    if (!s.empty()) s += ' ';
-    s += f;
-  }
-  return s;
-}
-
 // The number that follows `key` on the line: ("Number of points  5800", "points") -> 5800.
 std::optional<double> number_after(std::string_view line, std::string_view key) {
   std::size_t at = line.find(key);

@@ -1,19 +1,12 @@
 #include "import/peer_at2.h"
 
 #include <algorithm>
-#include <cctype>
 #include <string>
 
 #include "import/text_scan.h"
 
 namespace rura::import {
 namespace {
-
-std::string upper(std::string_view s) {
-  std::string u(s);
-  for (char& c : u) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return u;
-}
 
 // The first number after `key` in the upper-cased line: "NPTS=  15306," -> 15306.
 std::optional<double> number_after(const std::string& line, const std::string& key) {

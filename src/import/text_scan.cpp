@@ -93,4 +93,27 @@ std::string shown(std::string_view field) {
   return std::string(field);
 }
 
+std::string lower(std::string_view text) {
+  std::string s(text);
+  for (char& c : s)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return s;
+}
+
+std::string upper(std::string_view text) {
+  std::string s(text);
+  for (char& c : s)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return s;
+}
+
+std::string squeezed(std::string_view text) {
+  std::string s;
+  for (std::string_view f : blank_fields(text)) {
+    if (!s.empty()) s += ' ';
+    s += f;
+  }
+  return s;
+}
+
 }  // namespace rura::import

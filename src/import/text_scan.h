@@ -34,4 +34,11 @@ std::optional<std::int64_t> parse_integer(std::string_view field);
 // The file's shown form of a field in a message: cut to 20 characters.
 std::string shown(std::string_view field);
 
+// ASCII letters in one case, for matching header words. "Cm/Sec2" -> "cm/sec2"
+std::string lower(std::string_view text);
+std::string upper(std::string_view text);  // "hnE" -> "HNE"
+
+// Runs of blanks and tabs as one blank, none at the ends. "  a   b " -> "a b"
+std::string squeezed(std::string_view text);
+
 }  // namespace rura::import

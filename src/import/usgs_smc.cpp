@@ -11,22 +11,6 @@ namespace {
 constexpr std::size_t kTextLines = 11;
 constexpr long kMissing = -32768;
 
-std::string upper(std::string_view s) {
-  std::string u(s);
-  for (char& c : u)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return u;
-}
-
-std::string squeezed(std::string_view text) {
-  std::string s;
-  for (std::string_view f : blank_fields(text)) {
-    if (!s.empty()) s += ' ';
-    s += f;
-  }
-  return s;
-}
-
 ParseResult fail(std::size_t index, std::string message) {
   return parse_failure(static_cast<int>(index + 1), std::move(message));
 }
