@@ -51,7 +51,10 @@ std::vector<std::string> read_pieces(const std::vector<std::string>& pieces,
   // No threads in the WebAssembly build, and its pipes report EAGAIN
   // instead of the end once the writer has gone: the pieces go into a file
   // and arrive together. The long lines still span several reads.
-  const std::string path = "/tmp/rura-pieces";
+  // CTest runs tests side by side, each a process of its own over the same
+  // /tmp: each test takes a file of its own name.
+  const std::string path =
+      std::string("/tmp/rura-pieces-") + ::testing::UnitTest::GetInstance()->current_test_info()->name();
   {
     std::ofstream f(path, std::ios::binary);
     for (const std::string& p : pieces) f << p;
