@@ -136,29 +136,36 @@ void name_components(std::string_view content, import::ParsedFile& file) {
   }
 }
 
-// The record's lines, remembering the last one handed out: where the
-// sample just read stands.
+// The record's lines, keeping the first field of the first non-blank line
+// of each read: the time of the sample that read takes (a read starts on a
+// fresh line, and values may run onto the lines after it). Copied, since a
+// line lasts only until the next one.
 class SampleLines final : public LineSource {
  public:
   explicit SampleLines(LineSource& lines) : lines_(lines) {}
+  void begin_sample() { time_size_ = 0; started_ = false; }
   bool next_line(std::string_view& line) override {
     const bool more = lines_.next_line(line);
-    if (more) last_ = line;
     error_ = lines_.error();
+    if (more && !started_) {
+      const std::string_view t = import::trim(line);
+      if (!t.empty()) {
+        started_ = true;
+        const std::string_view field = t.substr(0, std::min(t.find_first_of(" \t,"), sizeof time_));
+        time_size_ = field.size();
+        std::memcpy(time_, field.data(), field.size());
+      }
+    }
     return more;
   }
-  std::string_view last() const { return last_; }
+  std::string_view time_text() const { return {time_, time_size_}; }
 
  private:
   LineSource& lines_;
-  std::string_view last_;
+  bool started_ = false;
+  char time_[40];
+  std::size_t time_size_ = 0;
 };
-
-// The time written at the start of a sample's line, in double.
-std::optional<double> line_time(std::string_view line) {
-  line = import::trim(line);
-  return import::parse_number(line.substr(0, line.find_first_of(" \t,")));
-}
 
 std::string list_fault(ListStatus s) {
   switch (s) {
@@ -181,35 +188,44 @@ ParseResult parse_record_layout(LineSource& source, std::string_view head) {
   ListStatus status = read_list(lines, head_targets, 4);
   if (status != ListStatus::ok) return import::parse_failure(0, "the four header lines cannot be read");
   ReadMemory memory;
-  std::vector<float> time;
   std::vector<double> acc[3];
   // A sample takes 16 characters or more: room enough, and pages that stay
   // untouched cost nothing.
-  time.reserve(std::size_t{1} << 15);
   for (auto& a : acc) a.reserve(std::size_t{1} << 15);
-  std::optional<double> first_time, last_time;
+  float first_time = 0, last_time = 0;
+  std::string first_text, last_text;
   for (;;) {
     float v[4] = {0, 0, 0, 0};
     float* targets[4] = {&v[0], &v[1], &v[2], &v[3]};
+    lines.begin_sample();
     status = read_list(lines, memory, targets, 4);
     if (status == ListStatus::end_of_file) break;
-    const int sample = static_cast<int>(time.size()) + 1;
+    const std::size_t sample = acc[0].size() + 1;
     if (status != ListStatus::ok)
       return import::parse_failure(0, "sample " + std::to_string(sample) + ": " + list_fault(status));
     for (float x : v)
       if (!std::isfinite(x))
         return import::parse_failure(0, "sample " + std::to_string(sample) +
                                             ": a value too large for single precision");
-    if (time.empty()) first_time = line_time(lines.last());
-    last_time = line_time(lines.last());
-    time.push_back(v[0]);
+    if (sample == 1) {
+      first_time = v[0];
+      first_text = lines.time_text();
+    }
+    last_time = v[0];
+    last_text.assign(lines.time_text());
     for (int c = 0; c < 3; ++c) acc[c].push_back(v[c + 1]);
   }
-  if (time.size() < 2) return import::parse_failure(0, "the record holds fewer than two samples");
-  double span = static_cast<double>(time.back()) - time.front();
-  if (first_time && last_time) span = *last_time - *first_time;
+  const std::size_t n = acc[0].size();
+  if (n < 2) return import::parse_failure(0, "the record holds fewer than two samples");
+  // The times as written, where they are the ones read; else as stored.
+  double span = static_cast<double>(last_time) - first_time;
+  const std::optional<double> first = import::parse_number(first_text);
+  const std::optional<double> last = import::parse_number(last_text);
+  if (first && last && static_cast<float>(*first) == first_time &&
+      static_cast<float>(*last) == last_time)
+    span = *last - *first;
   char text[32];
-  std::snprintf(text, sizeof text, "%.12g", span / static_cast<double>(time.size() - 1));
+  std::snprintf(text, sizeof text, "%.12g", span / static_cast<double>(n - 1));
   ParseResult r;
   r.ok = true;
   r.file.format = "record";

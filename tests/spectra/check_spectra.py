@@ -146,6 +146,35 @@ def check_reference():
             if doc["measures"]["pga"][:3] != [meas[str(c + 1)]["pga"] for c in range(3)]:
                 fail(f"{name}: JSON measures differ from the CSV")
 
+    # The same samples with each one running onto a second line, and with
+    # times that float does not hold exactly: the step is the one the times
+    # of the samples' first lines give.
+    with tempfile.TemporaryDirectory() as tmp:
+        dt, n = 0.005, 400
+        t = np.arange(n) * dt
+        comps = [50 * np.sin(2 * np.pi * t / 0.3), 20 * np.cos(2 * np.pi * t / 0.9), np.zeros(n)]
+        comps = [np.asarray(c, dtype=np.float32).astype(float) for c in comps]
+        head = '"made by check_spectra.py"\n"components: 1, 2, 3"\n"unit: cm/s2"\n"test"\n'
+        texts = [[np.format_float_positional(np.float32(c[i]), unique=True, trim="-") for c in comps]
+                 for i in range(n)]
+        with open(os.path.join(tmp, "one.txt"), "w") as f:
+            f.write(head + "".join(f"{i * dt:.4f} {' '.join(v)}\n" for i, v in enumerate(texts)))
+        with open(os.path.join(tmp, "two.txt"), "w") as f:
+            f.write(head + "".join(f"{i * dt:.4f} {v[0]}\n  {v[1]} {v[2]}\n" for i, v in enumerate(texts)))
+        rows = {}
+        for name in ("one", "two"):
+            r = run([name + ".txt", "--periods", "0.05,0.3,2", "--unit", "cm/s2", "-o", name + ".csv"], tmp)
+            if r.returncode != 0:
+                fail(f"samples over two lines: {name}: status {r.returncode}: {r.stderr}")
+                return
+            with open(os.path.join(tmp, name + ".csv")) as f:
+                rows[name] = [l for l in f if not l.startswith("#")]
+        if rows["one"] != rows["two"]:
+            fail("samples over two lines give other spectra than one line each")
+        cols, _ = read_csv(os.path.join(tmp, "one.csv"))
+        ref = reference.spectra(comps, dt, [0.05, 0.3, 2.0], 0.05)
+        close("samples over two lines psa_1", cols["psa_1"], ref["psa_1"])
+
 
 def within_digits(got, published_text, digits, units=0.5):
     """Whether got is within `units` of the last of `digits` significant digits."""
