@@ -31,7 +31,7 @@ struct Avx512Lane {
 
 void pair_response_avx512(const PairInput& in, const double* w, std::size_t count, PairPeaks* out,
                           const OrbitTrace* trace) {
-  lanes::pair_response<Avx512Lane, 4>(in, w, count, out, trace);
+  lanes::pair_response<Avx512Lane, 4, 2>(in, w, count, out, trace);
 }
 
 }  // namespace rura::analysis

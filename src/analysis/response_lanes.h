@@ -158,7 +158,7 @@ void pair_block(const PairInput& in, const double* w, std::size_t count, PairPea
 
 // The kernel on one lane type: whole blocks of Groups vectors, then the
 // rest in blocks of one vector, so that a short list wastes few lanes.
-template <class L, int Groups>
+template <class L, int Groups, int TraceGroups = Groups>
 void pair_response(const PairInput& in, const double* w, std::size_t count, PairPeaks* out,
                    const OrbitTrace* trace) {
   if (count == 0 || in.n == 0) {
@@ -168,11 +168,13 @@ void pair_response(const PairInput& in, const double* w, std::size_t count, Pair
   constexpr std::size_t kLanes = static_cast<std::size_t>(L::kWidth) * Groups;
   const std::size_t whole = count / kLanes * kLanes;
   if (trace) {
-    pair_block<L, Groups, true>(in, w, whole, out, trace);
+    constexpr std::size_t kTraced = static_cast<std::size_t>(L::kWidth) * TraceGroups;
+    const std::size_t traced = count / kTraced * kTraced;
+    pair_block<L, TraceGroups, true>(in, w, traced, out, trace);
     OrbitTrace rest = *trace;
-    rest.start += whole;
-    rest.stats += whole;
-    pair_block<L, 1, true>(in, w + whole, count - whole, out + whole, &rest);
+    rest.start += traced;
+    rest.stats += traced;
+    pair_block<L, 1, true>(in, w + traced, count - traced, out + traced, &rest);
   } else if (in.acc[0] != in.acc[1] || in.vel[0] != in.vel[1]) {
     pair_block<L, Groups, false>(in, w, whole, out, nullptr);
     pair_block<L, 1, false>(in, w + whole, count - whole, out + whole, nullptr);

@@ -63,7 +63,7 @@ struct StageTimes {
 
 // The rows of one damping, period by period. The horizontal pair runs in
 // slices of kSlice periods, each rotated while its orbit trace is fresh.
-inline constexpr std::size_t kSlice = 32;
+inline constexpr std::size_t kSlice = 16;
 std::vector<SpectrumRow> damping_rows(const Motion& motion, double h, const SpectraRequest& request,
                                       const AngleTable& angles, StageTimes* times = nullptr);
 
