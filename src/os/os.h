@@ -157,4 +157,11 @@ void advise_huge_pages(void* begin, std::size_t size);
 // than one page fault per page as they are first written. A hint only.
 void prefault(void* begin, std::size_t size);
 
+// For a command that allocates a few MiB of arrays and exits: the heap
+// grows `reserve` bytes at a time and serves large blocks too (rather than a
+// mapping each), and asks for huge pages over what it reserves, so that the
+// arrays fault in 2 MiB at a time instead of 4 KiB. A hint: without the C
+// library's heap controls (other than glibc) nothing changes.
+void prefer_huge_page_heap(std::size_t reserve);
+
 }  // namespace rura::os

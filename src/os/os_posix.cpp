@@ -11,6 +11,9 @@
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace rura::os {
 
@@ -232,6 +235,27 @@ void prefault(void* begin, std::size_t size) {
   (void)::madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);
 #else
   (void)last;
+#endif
+}
+
+void prefer_huge_page_heap([[maybe_unused]] std::size_t reserve) {
+#if defined(__GLIBC__) && defined(M_TOP_PAD) && defined(M_MMAP_THRESHOLD)
+  if (::mallopt(M_MMAP_THRESHOLD, 1 << 30) == 0 || ::mallopt(M_TRIM_THRESHOLD, 1 << 30) == 0 ||
+      reserve > (std::size_t{1} << 30) || ::mallopt(M_TOP_PAD, static_cast<int>(reserve)) == 0)
+    return;
+  // A block larger than what the heap has left makes it grow, by the block
+  // and `reserve`; advised, every 2 MiB-aligned stretch of the growth takes
+  // a huge page when first touched. Freed, the block stays in the heap for
+  // the arrays to come.
+  void* probe = std::malloc(reserve);
+  void* top = ::sbrk(0);
+  if (probe != nullptr && top != reinterpret_cast<void*>(-1)) {
+    const std::uintptr_t page = 4096;
+    const std::uintptr_t first = (reinterpret_cast<std::uintptr_t>(probe) + page - 1) & ~(page - 1);
+    const std::uintptr_t last = reinterpret_cast<std::uintptr_t>(top) & ~(page - 1);
+    if (last > first) advise_huge_pages(reinterpret_cast<void*>(first), last - first);
+  }
+  std::free(probe);
 #endif
 }
 

@@ -311,5 +311,6 @@ StopGuard::~StopGuard() { ::ReleaseSRWLockExclusive(&g_write_lock); }
 // own fault-around serves instead.
 void advise_huge_pages(void*, std::size_t) {}
 void prefault(void*, std::size_t) {}
+void prefer_huge_page_heap(std::size_t) {}
 
 }  // namespace rura::os

@@ -6,6 +6,9 @@
 #include "spectra_cli/spectra_run.h"
 
 int main(int argc, char** argv) {
+  // A long record with its traces takes some MiB: on this kind of virtual
+  // machine the first touch of each small page costs microseconds.
+  rura::os::prefer_huge_page_heap(std::size_t{64} << 20);
   std::vector<std::string> args(argv + 1, argv + argc);
   std::string out, err;
   const int status = rura::spectra_cli::run_spectra(args, out, err);
