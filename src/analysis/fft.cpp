@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "analysis/portable_math.h"
+
 namespace rura::analysis {
 namespace {
 
@@ -14,7 +16,7 @@ bool power_of_two(std::size_t n) { return n != 0 && (n & (n - 1)) == 0; }
 // exp(sign 2 pi i k / n), the argument taken from k mod n so it stays below 2 pi.
 cplx unit_root(std::uint64_t k, std::uint64_t n, double sign) {
   const double angle = 2.0 * kPi * static_cast<double>(k % n) / static_cast<double>(n);
-  return {std::cos(angle), sign * std::sin(angle)};
+  return {portable::cos(angle), sign * portable::sin(angle)};
 }
 
 // In place, length a power of two (or 0/1).

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "analysis/portable_math.h"
+
 namespace rura::analysis {
 
 OscillatorCoefficients oscillator_coefficients(double h, double w, double dt) {
@@ -9,9 +11,9 @@ OscillatorCoefficients oscillator_coefficients(double h, double w, double dt) {
   const double hw = h * w;
   const double wd = std::sqrt(1.0 - h * h) * w;  // damped frequency
   const double wdt = wd * dt;
-  const double e = std::exp(-(hw * dt));
-  const double cwdt = std::cos(wdt);
-  const double swdt = std::sin(wdt);
+  const double e = portable::exp(-(hw * dt));
+  const double cwdt = portable::cos(wdt);
+  const double swdt = portable::sin(wdt);
 
   OscillatorCoefficients c;
   c.a11 = ((hw * swdt) / wd + cwdt) * e;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "analysis/portable_math.h"
 #include "analysis/response_lanes.h"
 
 namespace rura::analysis {
@@ -34,8 +35,8 @@ AngleTable angle_table() {
   AngleTable t;
   for (int j = 0; j < kAngles; ++j) {
     const double theta = j * (std::numbers::pi / 180.0);
-    t.c[j] = std::cos(theta);
-    t.s[j] = std::sin(theta);
+    t.c[j] = portable::cos(theta);
+    t.s[j] = portable::sin(theta);
   }
   return t;
 }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "analysis/portable_math.h"
 #include "import/text_scan.h"
 
 namespace rura::spectra_cli {
@@ -74,11 +75,11 @@ std::string read_periods(std::string_view text, std::vector<double>& periods,
     if (!end || !good_period(*end)) return not_a_period(parts[1]);
     if (!n || *n < 1 || *n > 100000 || (*n == 1 && *start != *end))
       return "\"" + import::shown(parts[2]) + "\" is not a count of periods (1 to 100000; 1 only when START = END)";
-    const double ls = std::log(*start), le = std::log(*end);
+    const double ls = portable::log(*start), le = portable::log(*end);
     for (std::int64_t i = 0; i < *n; ++i) {
       if (i == 0) periods.push_back(*start);
       else if (i == *n - 1) periods.push_back(*end);
-      else periods.push_back(std::exp(ls + (le - ls) * static_cast<double>(i) / static_cast<double>(*n - 1)));
+      else periods.push_back(portable::exp(ls + (le - ls) * static_cast<double>(i) / static_cast<double>(*n - 1)));
     }
     return "";
   }

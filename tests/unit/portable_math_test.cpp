@@ -1,0 +1,152 @@
+// sin, cos, exp and log against values computed to 400 bits (mpmath, by
+// tools/portable_math_constants.py),
+// hard arguments among them: next to multiples of pi/2, the largest
+// doubles, subnormal results. Then a sweep over every binary exponent
+// against the platform's own library, whose error is itself below an ulp:
+// a wrong bit in the table of 2/pi shows there as a result off by far more.
+#include "analysis/portable_math.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <string>
+
+namespace rura::portable {
+namespace {
+
+double call(const std::string& f, double x) {
+  if (f == "sin") return sin(x);
+  if (f == "cos") return cos(x);
+  if (f == "exp") return exp(x);
+  return log(x);
+}
+
+// |got - (hi + lo)| in units of the last place of hi (subnormal: 2^-1074).
+double ulps_off(double got, double hi, double lo) {
+  const int e = std::ilogb(hi);
+  const double ulp = std::ldexp(1.0, std::max(e - 52, -1074));
+  return std::fabs((got - hi) - lo) / ulp;
+}
+
+struct Exact {
+  const char* f;
+  double x;
+  double hi, lo;  // the exact value, hi + lo to about 2^-106
+};
+
+TEST(PortableMath, WithinItsBoundOfTheExactValue) {
+  // Computed with mpmath at 400 bits: hi = float(v), lo = float(v - hi).
+  const Exact table[] = {
+      {"sin", 0x1.0000000000000p+0, 0.8414709848078965, 1.776845092935536e-18},  // sin(1.0)
+      {"sin", -0x1.0000000000000p-1, -0.479425538604203, 5.103969860556013e-18},  // sin(-0.5)
+      {"sin", 0x1.921fb54442d18p-1, 0.7071067811865475, 4.1036934489363755e-17},  // sin(0.7853981633974483)
+      {"sin", 0x1.921fb54442d19p-1, 0.7071067811865476, 8.519254961036853e-18},  // sin(0.7853981633974484)
+      {"sin", 0x1.921fb54442d18p+1, 1.2246467991473532e-16, -2.99476980971834e-33},  // sin(3.141592653589793)
+      {"sin", 0x1.6ac5b262ca1ffp+849, 1.0, -1.098476220074687e-37},  // sin(5.319372648326541e+255)
+      {"sin", 0x1.0f0cf064dd592p+73, -0.8522008497671888, -6.7806825896773284e-18},  // sin(1e+22)
+      {"sin", 0x1.fffffffffffffp+1023, 0.004961954789184062, -2.5049377676494104e-19},  // sin(1.7976931348623157e+308)
+      {"sin", 0x1.56e1fc2f8f359p-997, 1e-300, 0.0},  // sin(1e-300)
+      {"sin", 0x1.0000000000000p-27, 7.450580596923828e-09, -6.89317177127523e-26},  // sin(7.450580596923828e-09)
+      {"sin", 0x1.6300000000000p+8, -3.014435335948845e-05, 1.3012643991046347e-21},  // sin(355.0)
+      {"sin", 0x1.9639000000000p+16, -1.9129335778423752e-05, 1.6616884502200222e-21},  // sin(103993.0)
+      {"sin", 0x1.0b07600000000p+26, 0.10306618245186594, 6.934030734320188e-18},  // sin(70000000.0)
+      {"sin", 0x1.0000000000000p+60, -0.8306492176372546, -1.7357801136213062e-17},  // sin(1.152921504606847e+18)
+      {"cos", 0x1.0000000000000p+0, 0.5403023058681398, -4.760954612604417e-17},  // cos(1.0)
+      {"cos", 0x1.921fb54442d18p+0, 6.123233995736766e-17, -1.4973849048591698e-33},  // cos(1.5707963267948966)
+      {"cos", 0x1.0f0cf064dd592p+73, 0.523214785395139, -4.7143201076575164e-17},  // cos(1e+22)
+      {"cos", 0x1.6ac5b262ca1ffp+849, -4.687165924254628e-19, 4.3720557429382733e-36},  // cos(5.319372648326541e+255)
+      {"cos", -0x1.0000000000000p+1, -0.4161468365471424, 1.990596398957495e-17},  // cos(-2.0)
+      {"cos", 0x1.6666666666666p-1, 0.7648421872844885, -4.013780434022238e-17},  // cos(0.7)
+      {"cos", 0x1.0000000000000p+1000, 0.9872460775989135, 1.021275934014975e-17},  // cos(1.0715086071862673e+301)
+      {"cos", 0x1.6300000000000p+9, 0.999999998182636, -4.188559986196637e-17},  // cos(710.0)
+      {"exp", 0x1.0000000000000p+0, 2.718281828459045, 1.4456468917292502e-16},  // exp(1.0)
+      {"exp", -0x1.0000000000000p+0, 0.36787944117144233, -1.2428753672788363e-17},  // exp(-1.0)
+      {"exp", 0x1.62e3d70a3d70ap+9, 1.7928227943945155e+308, 8.276293660642251e+291},  // exp(709.78)
+      {"exp", -0x1.6240000000000p+9, 2.006132305331306e-308, -0.0},  // exp(-708.5)
+      {"exp", -0x1.7200000000000p+9, 4.2e-322, -0.0},  // exp(-740.0)
+      {"exp", 0x1.b7cdfd9d7bdbbp-34, 1.0000000001, -8.269037096265652e-18},  // exp(1e-10)
+      {"exp", -0x1.62e42fead449cp-2, 0.7071067813845181, -5.2443064620631435e-18},  // exp(-0.34657359)
+      {"exp", 0x1.9000000000000p+6, 2.6881171418161356e+43, -1.6101271449201627e+27},  // exp(100.0)
+      {"log", 0x1.4000000000000p+3, 2.302585092994046, -2.1707562233822494e-16},  // log(10.0)
+      {"log", 0x1.0000000000000p-1, -0.6931471805599453, -2.3190468138462996e-17},  // log(0.5)
+      {"log", 0x1.0000000000001p+0, 2.2204460492503128e-16, 3.649214750845877e-48},  // log(1.0000000000000002)
+      {"log", 0x1.fffffffffffffp-1, -1.1102230246251565e-16, -6.162975822039155e-33},  // log(0.9999999999999999)
+      {"log", 0x0.012688b70e62bp-1022, -713.8013788281542, -8.592254740270771e-15},  // log(1e-310)
+      {"log", 0x1.fffffffffffffp+1023, 709.782712893384, 2.3636017071323592e-14},  // log(1.7976931348623157e+308)
+      {"log", 0x1.47ae147ae147bp-7, -4.605170185988091, -4.332104933119537e-16},  // log(0.01)
+      {"log", 0x1.4000000000000p+4, 2.995732273553991, 1.39181753187785e-16},  // log(20.0)
+  };
+  for (const Exact& t : table) {
+    const double bound = std::string(t.f) == "log" ? 1.1 : 0.8;
+    const double got = call(t.f, t.x);
+    EXPECT_LE(ulps_off(got, t.hi, t.lo), bound) << t.f << "(" << t.x << ") = " << got;
+  }
+}
+
+TEST(PortableMath, SpecialValues) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  for (double x : {inf, -inf, nan}) {
+    EXPECT_TRUE(std::isnan(sin(x))) << x;
+    EXPECT_TRUE(std::isnan(cos(x))) << x;
+  }
+  EXPECT_EQ(std::signbit(sin(-0.0)), true);
+  EXPECT_EQ(sin(0.0), 0.0);
+  EXPECT_EQ(cos(-0.0), 1.0);
+  EXPECT_EQ(exp(0.0), 1.0);
+  EXPECT_EQ(exp(-0.0), 1.0);
+  EXPECT_EQ(exp(710.0), inf);
+  EXPECT_EQ(exp(inf), inf);
+  EXPECT_EQ(exp(-inf), 0.0);
+  EXPECT_EQ(exp(-746.0), 0.0);
+  EXPECT_GT(exp(-745.0), 0.0);  // the smallest subnormal, 4.9e-324
+  EXPECT_TRUE(std::isnan(exp(nan)));
+  EXPECT_EQ(log(1.0), 0.0);
+  EXPECT_EQ(log(0.0), -inf);
+  EXPECT_EQ(log(-0.0), -inf);
+  EXPECT_EQ(log(inf), inf);
+  EXPECT_TRUE(std::isnan(log(-1.0)));
+  EXPECT_TRUE(std::isnan(log(nan)));
+}
+
+// sin is odd and cos even, bit for bit; and both agree with the platform's
+// library within two ulps (one each) at arguments of every exponent up to
+// the largest, and densely where rura-spectra takes them (below 2 pi).
+TEST(PortableMath, SweepAgainstThePlatformLibrary) {
+  std::uint64_t seed = 12345;
+  auto next = [&seed] {
+    seed = seed * 6364136223846793005u + 1442695040888963407u;
+    return static_cast<double>(seed >> 11) * 0x1p-53;  // [0, 1)
+  };
+  auto near = [](double got, double want) {
+    if (got == want) return true;  // the infinities too
+    const double ulp = std::ldexp(1.0, std::max(std::ilogb(want) - 52, -1074));
+    return std::fabs(got - want) <= 2 * ulp;
+  };
+  int checked = 0;
+  for (int e = -30; e <= 1023; ++e)
+    for (int k = 0; k < 8; ++k) {
+      const double x = std::ldexp(1.0 + next(), e);
+      if (!std::isfinite(x)) continue;
+      ASSERT_EQ(sin(-x), -sin(x)) << x;
+      ASSERT_EQ(cos(-x), cos(x)) << x;
+      ASSERT_TRUE(near(sin(x), std::sin(x))) << "sin(" << x << ") = " << sin(x) << ", library " << std::sin(x);
+      ASSERT_TRUE(near(cos(x), std::cos(x))) << "cos(" << x << ") = " << cos(x) << ", library " << std::cos(x);
+      ++checked;
+    }
+  for (int k = 0; k < 20000; ++k) {
+    const double x = 7.0 * next();
+    ASSERT_TRUE(near(sin(x), std::sin(x))) << x;
+    ASSERT_TRUE(near(cos(x), std::cos(x))) << x;
+    const double y = -745.0 + 1455.0 * next();
+    ASSERT_TRUE(near(exp(y), std::exp(y))) << "exp(" << y << ")";
+    const double z = std::ldexp(0.5 + next(), static_cast<int>(next() * 2090) - 1070);
+    ASSERT_TRUE(near(log(z), std::log(z))) << "log(" << z << ")";
+  }
+  EXPECT_GT(checked, 8000);
+}
+
+}  // namespace
+}  // namespace rura::portable
