@@ -172,17 +172,11 @@ async function download(id, name) {
   throw new Error(`no download of ${name}`);
 }
 
-// The downloads as tables: every header, comment, column and row as the
-// native file's, the damping and period texts equal, every other value
-// within 1e-12 of the native one (the last digits may differ: see
-// BYTES_TODO), except the true accelerations sa_N, left to the byte test.
-const CLOSE = 1e-12;
-function closeValue(column, shown, native) {
-  if (/^sa_\d+$/.test(column) || shown === native) return;
-  const a = Number(shown);
-  const b = Number(native);
-  assert.ok(Number.isFinite(a) && Number.isFinite(b) && Math.abs(a - b) <= CLOSE * Math.abs(b),
-    `${column}: ${shown} against native ${native}`);
+// The downloads as tables, so that a difference names its line and column:
+// every header, comment, column and row as the native file's, every value
+// the same text.
+function sameValue(column, shown, native) {
+  assert.equal(shown, native, `${column}: ${shown} against native ${native}`);
 }
 
 function sameCsv(shown, native) {
@@ -200,8 +194,7 @@ function sameCsv(shown, native) {
     const y = b[i].split(",");
     assert.equal(x.length, y.length, "fields of line " + (i + 1));
     y.forEach((v, k) => {
-      if (["damping", "period", "component"].includes(columns[k])) assert.equal(x[k], v, columns[k]);
-      else closeValue(columns[k], x[k], v);
+      sameValue(columns[k], x[k], v);
     });
   });
 }
@@ -219,8 +212,8 @@ function sameJson(shown, native) {
     for (const column of Object.keys(y)) {
       assert.equal(x[column].length, y[column].length, column);
       y[column].forEach((v, k) => {
-        if (["damping", "period", "component"].includes(column) || v === null) assert.equal(x[column][k], v, column);
-        else closeValue(column, String(x[column][k]), String(v));
+        if (v === null) assert.equal(x[column][k], v, column);
+        else sameValue(column, String(x[column][k]), String(v));
       });
     }
   }
@@ -247,6 +240,11 @@ describe("the spectra mode gives native rura-spectra's files byte for byte", () 
     ["three KiK-net files", [KIKNET + ".EW2", KIKNET + ".NS2", KIKNET + ".UD2"].map(exampleFile), {}],
     ["one COSMOS V2 file with three channels", ["FIX.V2c"].map(exampleFile), { periods: "log:0.05:5:20" }],
     ["delimited columns", ["spreadsheet.csv"].map(exampleFile), { rotd: "" }],
+    ["three ESM ASCII files", ["HNE", "HNN", "HNZ"].map((c) => exampleFile(`XX.FIX..${c}.D.20000101.000000.C.ACC.ASC`)),
+      { damping: "0.02" }],
+    ["one GeoNet V2A file", ["20000101_000000_FIX_20.V2A"].map(exampleFile), {}],
+    ["one CSMIP V2 file", ["FIX.V2"].map(exampleFile), { unit: "cm/s2" }],
+    ["three USGS SMC files", ["FIX0A.smc", "FIX0B.smc", "FIX0C.smc"].map(exampleFile), {}],
   ];
   for (const [name, files, form] of cases) {
     test(name, async () => {
@@ -298,14 +296,11 @@ describe("the spectra mode gives native rura-spectra's files byte for byte", () 
     });
   }
 
-  // Byte for byte: not yet, for two faults of the WebAssembly build of
-  // rura-spectra's core, outside the page: its sin/cos (musl's) differ from
-  // glibc's in the last bit for some arguments, which shows in the last
-  // digit of a few values; and its SIMD128 response kernel gives other true
-  // accelerations (sa_N) than its scalar one for a few periods.
-  const BYTES_TODO = "the WebAssembly build's sin/cos and SIMD128 sa differ from native in a few values";
+  // Byte for byte: the WebAssembly build computes with the same portable
+  // sin, cos, exp and log as the native one, and its SIMD128 kernel gives
+  // the scalar kernel's bits.
   for (const [name] of cases) {
-    test(`${name}: byte for byte`, { todo: BYTES_TODO }, () => {
+    test(`${name}: byte for byte`, () => {
       const files = saved.get(name);
       assert.ok(files, "the run above saved its downloads");
       assert.ok(files.pageCsv.equals(files.csv), "CSV");
