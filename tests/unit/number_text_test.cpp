@@ -45,12 +45,17 @@ TEST(DoubleText, FallbackWritesToCharsShortestForm) {
 TEST(DoubleText, FallbackMatchesToCharsOverManyValues) {
 #if defined(__cpp_lib_to_chars) && !defined(__EMSCRIPTEN__)
   std::mt19937_64 random(27);
-  for (int i = 0; i < 40000; ++i) {
+  for (int i = 0; i < 60000; ++i) {
     double value;
-    if (i % 2 == 0) {
+    if (i % 3 == 0) {
       std::uint64_t bits = random();
       std::memcpy(&value, &bits, sizeof value);
       if (!std::isfinite(value)) continue;
+    } else if (i % 3 == 1) {
+      // Any double from 1e-8 to 1e17, the range of a spectrum's values: the
+      // digits made by integer arithmetic, and the edges of that range.
+      const double exponent = -8.0 + 25.0 * static_cast<double>(random() >> 11) * 0x1p-53;
+      value = std::pow(10.0, exponent) * (random() % 2 ? 1 : -1);
     } else {
       // A few digits at a decimal exponent: the values whose form is a close call.
       const double mantissa = static_cast<double>(random() % 100000) / std::pow(10.0, static_cast<double>(random() % 5));
