@@ -1,6 +1,6 @@
 // The page's second mode, spectra for design: takes the record files and the
-// options of rura-spectra, has a worker run rura-spectra with the command
-// line a console user would type, and offers the CSV and the JSON it wrote,
+// options of rura-spectra, has a worker run rura-spectra once with the command
+// line a console user would type, and offers the JSON and the CSV it wrote,
 // byte for byte; plots PSA of the horizontals and the RotD percentiles on
 // log-log axes, one curve per damping, and tabulates the intensity measures.
 "use strict";
@@ -226,7 +226,9 @@
     const options = commandOptions();
     const stem = outputStem(chosen[0].name);
     const outputs = [["json", stem + ".json"], ["csv", stem + ".csv"]];
-    commandLine.textContent = "rura-spectra " + chosen.map((f) => f.name).concat(options, ["-o", stem + ".csv"]).join(" ");
+    // One run writes both files, as the same command does at a console.
+    commandLine.textContent = "rura-spectra " +
+      chosen.map((f) => f.name).concat(options, ...outputs.map(([, name]) => ["-o", name])).join(" ");
     computeButton.disabled = true;
     document.body.setAttribute("aria-busy", "true");
     statusLine.textContent = "Computing the spectra…";
@@ -236,45 +238,47 @@
 
     worker.onmessage = (message) => {
       const data = message.data;
-      if (data.type === "progress") {
-        if (data.kind === "csv") statusLine.textContent = "Writing the CSV…";
-        return;
-      }
       if (data.type === "failed") {
         statusLine.textContent = "";
         errorBox.textContent = "The computation could not run: " + data.message;
         finish(Object.assign(summary, { failed: data.message, elapsedMs: performance.now() - started }));
         return;
       }
-      if (data.type === "output") {
-        summary.runs.push({ kind: data.kind, ended: data.ended, exitStatus: data.exitStatus, workerMs: data.elapsedMs });
-        if (!data.bytes) {
+      if (data.type === "done") finish(Object.assign(summary, { elapsedMs: performance.now() - started }));
+      if (data.type !== "outputs") return;
+      // Both files in one go, the plots last.
+      let plot = null;
+      for (const output of data.results) {
+        summary.runs.push({ kind: output.kind, ended: output.ended, exitStatus: output.exitStatus, workerMs: output.elapsedMs,
+          setupMs: output.setupMs });
+        if (!output.bytes) {
           // The native message, and nothing offered: a failed run writes no file.
           resetOutputs();
           statusLine.textContent = "Stopped";
-          errorBox.textContent = new TextDecoder().decode(data.stderr) || "rura-spectra ended without a message.";
+          errorBox.textContent = new TextDecoder().decode(output.stderr) || "rura-spectra ended without a message.";
           return;
         }
-        if (data.kind === "json") {
+        if (output.kind === "json") {
           summary.firstResultsMs = performance.now() - started;
-          offer(jsonLink, data.bytes, data.name);
+          offer(jsonLink, output.bytes, output.name);
           // Notes a successful run wrote (components cut to one length).
-          errorBox.textContent = new TextDecoder().decode(data.stderr);
-          try {
-            const result = JSON.parse(new TextDecoder().decode(data.bytes));
-            drawSpectra(result);
-            drawMeasures(result);
-          } catch (error) {
-            errorBox.textContent = "The JSON could not be plotted: " + error.message;
-          }
-          statusLine.textContent = "Writing the CSV…";
+          errorBox.textContent = new TextDecoder().decode(output.stderr);
+          plot = output.bytes;
         } else {
-          offer(csvLink, data.bytes, data.name);
-          statusLine.textContent = "Done in " + ((performance.now() - started) / 1000).toFixed(2) + " s";
+          offer(csvLink, output.bytes, output.name);
         }
-        return;
       }
-      if (data.type === "done") finish(Object.assign(summary, { elapsedMs: performance.now() - started }));
+      if (plot) {
+        try {
+          const result = JSON.parse(new TextDecoder().decode(plot));
+          drawSpectra(result);
+          drawMeasures(result);
+        } catch (error) {
+          errorBox.textContent = "The JSON could not be plotted: " + error.message;
+        }
+      }
+      summary.plottedMs = performance.now() - started;
+      statusLine.textContent = "Done in " + ((performance.now() - started) / 1000).toFixed(2) + " s";
     };
     worker.postMessage({ files: chosen, options, outputs });
   });

@@ -1,9 +1,9 @@
 // Runs rura-spectra, built to WebAssembly, for the page's spectra mode: the
 // chosen files go into the module's in-memory file system under their own
 // names, main() runs with the command line a console user would type, and
-// the file it wrote there goes back to the page with its standard error and
-// exit status. The CSV and the JSON come from two runs, each a fresh
-// instance, so that each file is exactly what the console command writes.
+// the files it wrote there go back to the page with its standard error and
+// exit status. The JSON and the CSV come from one run (-o for each), in a
+// fresh instance, so that they are exactly what the console command writes.
 "use strict";
 
 importScripts("rura-spectra.js"); // defines createRuraSpectra()
@@ -25,9 +25,11 @@ function compiledModule() {
 }
 
 // One run of main() on `files` ([name, bytes]) with `args`; how it ended,
-// its standard error and the bytes of `output` if it wrote that file.
-async function runSpectra(files, args, output) {
+// its standard error and the bytes of each of `outputs` (null for one it
+// did not write).
+async function runSpectra(files, args, outputs) {
   const wasm = await compiledModule();
+  const begun = performance.now();
   const stderr = [];
   let exitStatus = null;
   const module = await createRuraSpectra({
@@ -61,35 +63,40 @@ async function runSpectra(files, args, output) {
     ended = "abort"; // abort() throws out of main
   }
   const elapsedMs = performance.now() - started;
-  let bytes = null;
-  if (ended === "exit" && exitStatus === 0) {
+  const setupMs = started - begun; // a fresh instance with the files in place
+  const bytes = outputs.map((output) => {
+    if (ended !== "exit" || exitStatus !== 0) return null;
     try {
-      bytes = module.FS.readFile(RUN_FOLDER + "/" + output);
+      return module.FS.readFile(RUN_FOLDER + "/" + output);
     } catch (error) {
-      bytes = null;
+      return null;
     }
-  }
+  });
   return {
     ended,
     exitStatus: ended === "abort" ? null : exitStatus,
     stderr: new Uint8Array(stderr),
     bytes,
     elapsedMs,
+    setupMs,
   };
 }
 
 // A request: { files, options (the arguments between the files and -o),
-// outputs: [[kind, name], ...] }. The runs go in order and stop at the first
-// that fails; each finished run is posted as it ends.
+// outputs: [[kind, name], ...] }. One run writes every output; the answer
+// is one message listing them in order, a failed run once, as the first.
 async function run({ files, options, outputs }) {
   const pairs = files.map((f) => [f.name, f.bytes]);
-  const names = files.map((f) => f.name);
-  for (const [kind, output] of outputs) {
-    postMessage({ type: "progress", kind });
-    const result = await runSpectra(pairs, names.concat(options, ["-o", output]), output);
-    postMessage({ type: "output", kind, name: output, ...result });
-    if (!result.bytes) return;
+  const args = files.map((f) => f.name).concat(options, ...outputs.map(([, name]) => ["-o", name]));
+  postMessage({ type: "progress" });
+  const result = await runSpectra(pairs, args, outputs.map(([, name]) => name));
+  const results = [];
+  for (let k = 0; k < outputs.length; k++) {
+    const [kind, name] = outputs[k];
+    results.push({ kind, name, ...result, bytes: result.bytes[k] });
+    if (!result.bytes[k]) break;
   }
+  postMessage({ type: "outputs", results });
 }
 
 self.onmessage = (event) => {

@@ -1,5 +1,7 @@
 #include "spectra_cli/spectra_options.h"
 
+#include <algorithm>
+
 #include <cmath>
 
 #include "import/text_scan.h"
@@ -47,7 +49,8 @@ const char* const kUsage =
     "Volume 2, USGS SMC, delimited columns in cm/s2).\n"
     "\n"
     "Options:\n"
-    "  -o, --output OUT      the file to write; - for standard output\n"
+    "  -o, --output OUT      the file to write; - for standard output; -o again for\n"
+    "                        more files from the same computation\n"
     "  --periods P           nga-west2 (default: the 111 periods of the NGA-West2\n"
     "                        flatfile, 0.01 s to 20 s), program (0.05 s to 15 s\n"
     "                        by 0.05 s), a list 0.1,0.2,1, log:START:END:N,\n"
@@ -120,7 +123,9 @@ std::string parse_options(const std::vector<std::string>& args, Options& o, bool
     } else if (name == "--version") {
       version = true;
     } else if (name == "-o" || name == "--output") {
-      o.output = v;
+      for (const std::string& named : o.outputs)
+        if (named == v && !v.empty()) return "-o: " + quoted(v) + " is named twice";
+      o.outputs.push_back(v);
     } else if (name == "--periods") {
       o.periods_text = v;
       periods_given = true;
@@ -173,7 +178,8 @@ std::string parse_options(const std::vector<std::string>& args, Options& o, bool
   }
   if (help || version) return "";
   if (o.files.empty()) return "name a record file";
-  if (o.output.empty()) return "name the output with -o (- for standard output)";
+  if (o.outputs.empty() || std::find(o.outputs.begin(), o.outputs.end(), "") != o.outputs.end())
+    return "name the output with -o (- for standard output)";
   const std::string e = read_periods(o.periods_text, o.periods, read_file_text);
   if (!e.empty()) return "--periods: " + e;
   (void)periods_given;

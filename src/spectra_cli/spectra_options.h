@@ -14,7 +14,7 @@ enum class OutputFormat { automatic, csv, json };
 
 struct Options {
   std::vector<std::string> files;
-  std::string output;                  // "-": standard output
+  std::vector<std::string> outputs;    // each -o, in order; "-": standard output
   std::string periods_text = "nga-west2";
   std::vector<double> periods;
   std::vector<double> dampings{0.05};

@@ -1,6 +1,9 @@
 #include "spectra_cli/spectra_run.h"
 
 #include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "analysis/band_limited.h"
 #include "analysis/spectra_compute.h"
@@ -15,23 +18,38 @@
 
 namespace rura::spectra_cli {
 
-std::string write_replacing(const std::string& target, const std::string& text) {
-  const std::string temporary = target + ".partial";
-  const os::Opened f = os::open_file(temporary.c_str(), os::OpenMode::create);
-  if (f.error != 0) return "cannot create " + temporary + ": " + os::error_text(f.error);
-  int error = os::write_all(f.file, text);
-  if (error == 0 && os::is_regular_file(f.file))
-    error = os::cut_file(f.file, static_cast<long long>(text.size()));
-  const int closed = os::close_file(f.file);
-  if (error == 0) error = closed;
-  if (error != 0) {
-    os::remove_file(temporary.c_str());
-    return "cannot write " + temporary + ": " + os::error_text(error);
+// Every file or none: each text goes to TARGET.partial first, and only once
+// all are written are they renamed over their targets.
+std::string write_replacing(const std::vector<std::pair<std::string, std::string>>& files) {
+  std::vector<std::string> written;
+  auto drop = [&written] {
+    for (const std::string& t : written) os::remove_file(t.c_str());
+  };
+  for (const auto& [target, text] : files) {
+    const std::string temporary = target + ".partial";
+    const os::Opened f = os::open_file(temporary.c_str(), os::OpenMode::create);
+    if (f.error != 0) {
+      drop();
+      return "cannot create " + temporary + ": " + os::error_text(f.error);
+    }
+    written.push_back(temporary);
+    int error = os::write_all(f.file, text);
+    if (error == 0 && os::is_regular_file(f.file))
+      error = os::cut_file(f.file, static_cast<long long>(text.size()));
+    const int closed = os::close_file(f.file);
+    if (error == 0) error = closed;
+    if (error != 0) {
+      drop();
+      return "cannot write " + temporary + ": " + os::error_text(error);
+    }
   }
-  error = os::rename_file(temporary.c_str(), target.c_str());
-  if (error != 0) {
-    os::remove_file(temporary.c_str());
-    return "cannot rename " + temporary + " to " + target + ": " + os::error_text(error);
+  for (std::size_t k = 0; k < files.size(); ++k) {
+    const int error = os::rename_file(written[k].c_str(), files[k].first.c_str());
+    if (error != 0) {
+      written.erase(written.begin(), written.begin() + static_cast<std::ptrdiff_t>(k));
+      drop();
+      return "cannot rename " + files[k].first + ".partial to " + files[k].first + ": " + os::error_text(error);
+    }
   }
   return "";
 }
@@ -52,12 +70,12 @@ int run_spectra(const std::vector<std::string>& args, std::string& out, std::str
     out += "rura-spectra " RURA_VERSION "\n";
     return kDone;
   }
-  for (const auto& f : o.files) {
-    if (f == o.output) {
-      err += "rura-spectra: the output " + o.output + " is an input file; name another with -o\n";
-      return kBadUsage;
-    }
-  }
+  for (const auto& f : o.files)
+    for (const auto& output : o.outputs)
+      if (f == output) {
+        err += "rura-spectra: the output " + output + " is an input file; name another with -o\n";
+        return kBadUsage;
+      }
   analysis::SpectraRequest request;
   if (!o.kernel.empty()) {
     request.kernel = analysis::find_response_kernel(o.kernel);
@@ -124,19 +142,23 @@ int run_spectra(const std::vector<std::string>& args, std::string& out, std::str
     }
   }
 
-  const bool json = o.format == OutputFormat::json ||
-                    (o.format == OutputFormat::automatic && o.output.size() >= 5 &&
-                     o.output.substr(o.output.size() - 5) == ".json");
-  const std::string text = json ? json_text(t) : csv_text(t);
-  if (o.output == "-") {
-    out += text;
-    return kDone;
+  // Each output in the format --format names, else the one its name says.
+  std::vector<std::pair<std::string, std::string>> files;
+  std::string shown;  // for standard output, once every file is written
+  for (const std::string& output : o.outputs) {
+    const bool json = o.format == OutputFormat::json ||
+                      (o.format == OutputFormat::automatic && output.size() >= 5 &&
+                       output.substr(output.size() - 5) == ".json");
+    std::string text = json ? json_text(t) : csv_text(t);
+    if (output == "-") shown += text;
+    else files.emplace_back(output, std::move(text));
   }
-  const std::string error = write_replacing(o.output, text);
+  const std::string error = write_replacing(files);
   if (!error.empty()) {
     err += "rura-spectra: " + error + "\n";
     return kBadInput;
   }
+  out += shown;
   return kDone;
 }
 

@@ -308,6 +308,10 @@ def check_errors():
         ([one, "-o", "out.csv", "--rotd", "50"], "--rotd", 1),
         (["bad.txt", "-o", "out.csv"], "bad.txt", 1),
         ([record, "-o", "no-such-folder/out.csv"], "no-such-folder/out.csv", 1),
+        # Several outputs: all or none.
+        ([record, "-o", "out.csv", "-o", "out.csv"], "out.csv", 2),
+        ([record, "-o", "out.csv", "-o", ""], "-o", 2),
+        ([record, "-o", "out.csv", "-o", "no-such-folder/out.json"], "no-such-folder/out.json", 1),
     ]
     for args, named, status in cases:
         with tempfile.TemporaryDirectory() as tmp:
@@ -331,6 +335,27 @@ def check_errors():
         r = run([record, "-o", "out.csv"], tmp)
         if r.returncode != 0 or r.stderr or sorted(os.listdir(tmp)) != ["out.csv"]:
             fail(f"a good run: status {r.returncode}, stderr {r.stderr!r}, files {os.listdir(tmp)}")
+    # Several outputs from one run: each what a run of its own writes, but
+    # for the command line its header records; "-" among them.
+    with tempfile.TemporaryDirectory() as tmp:
+        both = ["--damping", "0.02,0.05", "--measures", "-o", "both.csv", "-o", "-", "-o", "both.json"]
+        r = run([record] + both, tmp)
+        if r.returncode != 0 or r.stderr or sorted(os.listdir(tmp)) != ["both.csv", "both.json"]:
+            fail(f"two outputs: status {r.returncode}, stderr {r.stderr!r}, files {os.listdir(tmp)}")
+            return
+        command = "rura-spectra " + " ".join([record] + both)
+        for name in ("both.csv", "both.json"):
+            alone = run([record, "--damping", "0.02,0.05", "--measures", "-o", "alone" + name[4:]], tmp)
+            with open(os.path.join(tmp, name)) as f, open(os.path.join(tmp, "alone" + name[4:])) as g:
+                got, want = f.read(), g.read()
+            if alone.returncode != 0 or command not in got:
+                fail(f"two outputs: {name} does not record the command {command!r}")
+            want = want.replace("rura-spectra " + record + " --damping 0.02,0.05 --measures -o alone" + name[4:], command)
+            if got != want:
+                fail(f"two outputs: {name} differs from a run of its own")
+        with open(os.path.join(tmp, "both.csv")) as f:
+            if r.stdout != f.read():
+                fail("two outputs: standard output differs from the CSV")
 
 
 def zero_padded(x, k):

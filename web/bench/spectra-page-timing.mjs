@@ -1,10 +1,12 @@
 // Times the spectra mode in headless Chromium on the shared 31932-sample
 // Ridgecrest record at the 111 NGA-West2 periods with RotD00/50/100, 5 %
 // damping, and the native rura-spectra beside it on the same options. Prints
-// the medians of: the native command (wall time of the process); the page
-// from the click on Compute to the plotted JSON (a fresh WebAssembly
-// instance reading the record and computing) and to both files; and, inside
-// the worker, one run of main() alone.
+// the medians of: the native command (wall time of the process, started
+// from node); inside the worker, the one run of main() that writes both
+// files; and the page from the click on Compute (a fresh WebAssembly
+// instance reading the record and computing) to both files offered, to the
+// plots drawn, and to the worker's last message (after the browser has
+// laid out and painted the plots).
 //
 //   node web/bench/spectra-page-timing.mjs [runs]   (after make build and make web)
 // The record lives outside the project (/work/shared/records, or
@@ -62,8 +64,10 @@ const browser = await puppeteer.launch({
 });
 
 const first = [];
+const plotted = [];
 const whole = [];
 const main = [];
+const setup = [];
 try {
   const page = await browser.newPage();
   await page.goto(origin + "/index.html#spectra");
@@ -79,8 +83,10 @@ try {
     if (run.runs.length !== 2 || run.runs.some((r) => r.exitStatus !== 0)) throw new Error(JSON.stringify(run));
     if (i === 0) continue;
     first.push(run.firstResultsMs);
+    plotted.push(run.plottedMs);
     whole.push(run.elapsedMs);
-    main.push(...run.runs.map((r) => r.workerMs));
+    main.push(run.runs[0].workerMs);
+    setup.push(run.runs[0].setupMs);
   }
 } finally {
   await browser.close();
@@ -93,6 +99,8 @@ const row = (label, ms, times) => console.log(label.padEnd(52) + (ms.toFixed(0) 
   (times ? ("  " + (ms / (n * times)).toFixed(2) + "x native").padStart(18) : ""));
 console.log(`${name}, 111 periods, h = 0.05, RotD00/50/100; medians of ${RUNS} runs`);
 row("native rura-spectra, one file", n, 0);
+row("page: a fresh instance with the files in place", median(setup), 0);
 row("page: one run of main() in the worker", median(main), 1);
-row("page: click to the plotted JSON", median(first), 1);
-row("page: click to both files (two runs)", median(whole), 2);
+row("page: click to both files offered", median(first), 1);
+row("page: click to the plots drawn", median(plotted), 1);
+row("page: click to the end of the run's last message", median(whole), 1);

@@ -64,20 +64,23 @@ function commandOptions({ damping = "0.05", periods = "nga-west2", unit = "g", r
 // The native rura-spectra in a fresh folder on `files` ([name, bytes], in
 // this order) with `options`, once for `output`: its message, its status and
 // every file it left there besides the inputs.
-function runNative(files, options, output) {
+// One native run writing each of `outputs` (-o for each, as the page runs
+// it): its standard error, status, the files it left and their bytes.
+function runNative(files, options, outputs) {
   const folder = freshFolder();
   for (const [name, bytes] of files) fs.writeFileSync(path.join(folder, name), bytes);
-  const run = spawnSync(NATIVE, files.map(([name]) => name).concat(options, ["-o", output]), {
+  const run = spawnSync(NATIVE, files.map(([name]) => name).concat(options, ...outputs.map((o) => ["-o", o])), {
     cwd: folder,
     env: { PATH: process.env.PATH },
   });
   const inputs = new Set(files.map(([name]) => name));
   const left = fs.readdirSync(folder).filter((n) => !inputs.has(n));
+  const written = (name) => (fs.existsSync(path.join(folder, name)) ? fs.readFileSync(path.join(folder, name)) : null);
   return {
     stderr: run.stderr.toString(),
     status: run.status,
     left,
-    output: fs.existsSync(path.join(folder, output)) ? fs.readFileSync(path.join(folder, output)) : null,
+    outputs: outputs.map(written),
   };
 }
 
@@ -250,10 +253,10 @@ describe("the spectra mode gives native rura-spectra's files byte for byte", () 
     test(name, async () => {
       const options = commandOptions(form);
       const stem = files[0][0].slice(0, files[0][0].lastIndexOf(".")) + "-spectra";
-      const csv = runNative(files, options, stem + ".csv");
-      const json = runNative(files, options, stem + ".json");
-      assert.equal(csv.status, 0, csv.stderr);
-      assert.equal(json.status, 0, json.stderr);
+      const native = runNative(files, options, [stem + ".json", stem + ".csv"]);
+      assert.equal(native.status, 0, native.stderr);
+      const json = { stderr: native.stderr, output: native.outputs[0] };
+      const csv = { output: native.outputs[1] };
       const folder = freshFolder();
       // Chosen in reverse: the page takes them in the order of their names.
       for (const [file, bytes] of files) fs.writeFileSync(path.join(folder, file), bytes);
@@ -346,7 +349,7 @@ describe("a mistake shows native rura-spectra's message and offers no file", () 
     test(name, async () => {
       const options = commandOptions(form);
       const stem = files[0][0].slice(0, files[0][0].lastIndexOf(".")) + "-spectra";
-      const native = runNative(files, options, stem + ".json");
+      const native = runNative(files, options, [stem + ".json", stem + ".csv"]);
       assert.notEqual(native.status, 0, "the native run stops");
       assert.ok(native.stderr.startsWith("rura-spectra: "), native.stderr);
       assert.deepEqual(native.left, [], "the native run leaves no file");
