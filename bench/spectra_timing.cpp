@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "analysis/spectra_compute.h"
+#include "os/os.h"
 #include "spectra_cli/period_lists.h"
 #include "spectra_cli/record_input.h"
 #include "spectra_cli/spectra_output.h"
@@ -64,6 +65,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   const int repeats = argc > 2 ? std::atoi(argv[2]) : 5;
+  rura::os::prefer_huge_page_heap(std::size_t{64} << 20);  // as rura-spectra does
   const auto nga = rura::spectra_cli::nga_west2_periods();
   std::vector<double> program;
   for (int j = 1; j <= 300; ++j) program.push_back(j / 20.0);

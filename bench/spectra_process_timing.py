@@ -1,0 +1,73 @@
+#!/usr/bin/env python3
+"""The whole rura-spectra process on the 31932-sample Ridgecrest record of
+../shared/records, as an engineer runs it: wall time from the start of the
+process to its end, reading, computing and writing included. Three cases
+(the 111 NGA-West2 periods at 5 % with RotD00/50/100; the same at 2, 5 and
+10 %; the program's 300 periods), run in turns so that a change in the
+machine's load falls on all of them alike; the median, the first quartile
+and the fastest of each. The split by stage is spectra_timing's.
+
+  make bench
+  python3 bench/spectra_process_timing.py [--runs N] [--program build-bench/rura-spectra] [RECORD]
+
+Skips (exit status 0) when the record is absent: the project does not ship it.
+"""
+
+import argparse
+import os
+import subprocess
+import sys
+import tempfile
+import time
+from pathlib import Path
+
+ROOT = Path(__file__).resolve().parents[1]
+
+
+def shared_record(name):
+    """The record in a "shared" folder beside the project or beside one of
+    its parents (it stays outside the project)."""
+    for up in ROOT.parents:
+        path = up / "shared" / "records" / name
+        if path.exists():
+            return path
+    return None
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--runs", type=int, default=40)
+    parser.add_argument("--program", default=str(ROOT / "build-bench" / "rura-spectra"))
+    parser.add_argument("record", nargs="?")
+    args = parser.parse_args()
+    record = Path(args.record) if args.record else shared_record("ridgecrest2019_CI_CLC_chinalake.txt")
+    if record is None or not record.exists():
+        print("skipped: the shared Ridgecrest record is absent")
+        return 0
+    cases = [
+        ("111 periods, 5 %, RotD00/50/100", ["--rotd", "0,50,100"]),
+        ("111 periods, 2 %, 5 %, 10 %", ["--rotd", "0,50,100", "--damping", "0.02,0.05,0.1"]),
+        ("program's 300 periods, 5 %", ["--rotd", "0,50,100", "--periods", "program"]),
+    ]
+    times = {name: [] for name, _ in cases}
+    with tempfile.TemporaryDirectory() as folder:
+        out = os.path.join(folder, "out.csv")
+        for _ in range(args.runs + 1):  # the first round warms the file cache
+            for name, options in cases:
+                started = time.perf_counter()
+                done = subprocess.run([args.program, str(record), *options, "-o", out],
+                                      stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+                elapsed = (time.perf_counter() - started) * 1000
+                if done.returncode != 0:
+                    sys.exit(f"{name}: {done.stderr.decode().strip()}")
+                times[name].append(elapsed)
+    print(f"{record.name}: whole process, wall time over {args.runs} runs")
+    for name, t in times.items():
+        t = sorted(t[1:])
+        print(f"  {name:<34} median {t[len(t) // 2]:6.1f} ms   first quartile {t[len(t) // 4]:6.1f} ms"
+              f"   fastest {t[0]:6.1f} ms")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
