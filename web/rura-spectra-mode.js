@@ -10,6 +10,13 @@
 
   // ---- the two modes, as tabs -----------------------------------------
 
+  // The worker that runs rura-spectra, started with the mode.
+  let worker = null;
+  function startWorker() {
+    if (!worker) worker = new Worker("rura-spectra-worker.js");
+    return worker;
+  }
+
   const tabs = [$("mode-program"), $("mode-spectra")];
   function choose(tab, focus) {
     for (const t of tabs) {
@@ -19,6 +26,8 @@
       $(t.getAttribute("aria-controls")).hidden = !selected;
     }
     if (focus) tab.focus();
+    // So that the first run finds rura-spectra compiled and an instance ready.
+    if (tab.id === "mode-spectra") startWorker();
     // Plots drawn while hidden took no width: fit them to the panel now.
     window.dispatchEvent(new Event("resize"));
   }
@@ -177,7 +186,6 @@
 
   // ---- a run ----------------------------------------------------------------
 
-  let worker = null;
   const urls = [];
 
   function resetOutputs() {
@@ -232,7 +240,7 @@
     computeButton.disabled = true;
     document.body.setAttribute("aria-busy", "true");
     statusLine.textContent = "Computing the spectra…";
-    if (!worker) worker = new Worker("rura-spectra-worker.js");
+    startWorker();
     const started = performance.now();
     const summary = { files: chosen.map((f) => f.name), options, runs: [] };
 

@@ -24,46 +24,57 @@ function compiledModule() {
   return compiled;
 }
 
+// A fresh instance, not yet run: its runtime started, the run folder made.
+// One is made ahead, while the page waits for the engineer, so that a run
+// starts at once; each is used for one run only, as a process would be.
+function freshInstance() {
+  const state = { stderr: [], exitStatus: null };
+  state.ready = compiledModule().then((wasm) =>
+    createRuraSpectra({
+      noInitialRun: true,
+      instantiateWasm(imports, receive) {
+        WebAssembly.instantiate(wasm, imports).then((instance) => receive(instance));
+        return {};
+      },
+      print: () => {},
+      printErr: () => {}, // the runtime's own notes, not the program's
+      onExit: (code) => {
+        state.exitStatus = code;
+      },
+      preRun: [
+        (m) => {
+          m.FS.init(() => null, () => {}, (code) => {
+            if (code !== null && code !== undefined) state.stderr.push(code & 0xff);
+          });
+          m.FS.mkdir(RUN_FOLDER);
+          m.FS.chdir(RUN_FOLDER);
+        },
+      ],
+    }));
+  return state;
+}
+let spare = freshInstance();
+
 // One run of main() on `files` ([name, bytes]) with `args`; how it ended,
 // its standard error and the bytes of each of `outputs` (null for one it
 // did not write).
 async function runSpectra(files, args, outputs) {
-  const wasm = await compiledModule();
   const begun = performance.now();
-  const stderr = [];
-  let exitStatus = null;
-  const module = await createRuraSpectra({
-    noInitialRun: true,
-    instantiateWasm(imports, receive) {
-      WebAssembly.instantiate(wasm, imports).then((instance) => receive(instance));
-      return {};
-    },
-    print: () => {},
-    printErr: () => {}, // the runtime's own notes, not the program's
-    onExit: (code) => {
-      exitStatus = code;
-    },
-    preRun: [
-      (m) => {
-        m.FS.init(() => null, () => {}, (code) => {
-          if (code !== null && code !== undefined) stderr.push(code & 0xff);
-        });
-        m.FS.mkdir(RUN_FOLDER);
-        m.FS.chdir(RUN_FOLDER);
-        for (const [name, bytes] of files) m.FS.writeFile(name, bytes);
-      },
-    ],
-  });
+  const state = spare || freshInstance();
+  spare = null;
+  const module = await state.ready;
+  for (const [name, bytes] of files) module.FS.writeFile(RUN_FOLDER + "/" + name, bytes);
   let ended = "exit";
+  let exitStatus = null;
   const started = performance.now();
   try {
     const status = module.callMain(args);
-    if (exitStatus === null) exitStatus = status;
+    exitStatus = state.exitStatus === null ? status : state.exitStatus;
   } catch (error) {
     ended = "abort"; // abort() throws out of main
   }
   const elapsedMs = performance.now() - started;
-  const setupMs = started - begun; // a fresh instance with the files in place
+  const setupMs = started - begun; // an instance with the files in place
   const bytes = outputs.map((output) => {
     if (ended !== "exit" || exitStatus !== 0) return null;
     try {
@@ -72,10 +83,14 @@ async function runSpectra(files, args, outputs) {
       return null;
     }
   });
+  // The next run's instance, made once this one's answer is on its way.
+  setTimeout(() => {
+    if (!spare) spare = freshInstance();
+  }, 0);
   return {
     ended,
     exitStatus: ended === "abort" ? null : exitStatus,
-    stderr: new Uint8Array(stderr),
+    stderr: new Uint8Array(state.stderr),
     bytes,
     elapsedMs,
     setupMs,
