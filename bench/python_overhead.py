@@ -19,18 +19,7 @@ import sys
 import time
 from pathlib import Path
 
-ROOT = Path(__file__).resolve().parents[1]
-
-
-def shared_record(name):
-    """The record in a "shared" folder beside the project or beside one of
-    its parents (it stays outside the project)."""
-    for up in ROOT.parents:
-        path = up / "shared" / "records" / name
-        if path.exists():
-            return path
-    return ROOT.parent / "shared" / "records" / name
-
+from shared_records import shared_record
 
 DEFAULT_RECORD = shared_record("ridgecrest2019_CI_CLC_chinalake.txt")
 

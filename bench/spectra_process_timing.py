@@ -21,17 +21,7 @@ import tempfile
 import time
 from pathlib import Path
 
-ROOT = Path(__file__).resolve().parents[1]
-
-
-def shared_record(name):
-    """The record in a "shared" folder beside the project or beside one of
-    its parents (it stays outside the project)."""
-    for up in ROOT.parents:
-        path = up / "shared" / "records" / name
-        if path.exists():
-            return path
-    return None
+from shared_records import ROOT, shared_record
 
 
 def main():
@@ -41,7 +31,7 @@ def main():
     parser.add_argument("record", nargs="?")
     args = parser.parse_args()
     record = Path(args.record) if args.record else shared_record("ridgecrest2019_CI_CLC_chinalake.txt")
-    if record is None or not record.exists():
+    if not record.exists():
         print("skipped: the shared Ridgecrest record is absent")
         return 0
     cases = [
