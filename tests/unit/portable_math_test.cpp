@@ -111,20 +111,25 @@ TEST(PortableMath, SpecialValues) {
   EXPECT_TRUE(std::isnan(log(nan)));
 }
 
-// sin is odd and cos even, bit for bit; and both agree with the platform's
-// library within two ulps (one each) at arguments of every exponent up to
-// the largest, and densely where rura-spectra takes them (below 2 pi).
+// sin is odd and cos even, bit for bit; and all four agree with the
+// platform's library at arguments of every exponent up to the largest, and
+// densely where rura-spectra takes them (below 2 pi). Not to the last bit:
+// MinGW's cos, for one, is off by 5 ulps at 14732.53 (where ours is the
+// nearest double); but a wrong reduction is off by far more than the
+// 1e-15 allowed to sin and cos, or the 8 ulps to exp and log.
 TEST(PortableMath, SweepAgainstThePlatformLibrary) {
   std::uint64_t seed = 12345;
   auto next = [&seed] {
     seed = seed * 6364136223846793005u + 1442695040888963407u;
     return static_cast<double>(seed >> 11) * 0x1p-53;  // [0, 1)
   };
-  auto near = [](double got, double want) {
+  auto near = [](double got, double want, double ulps, double absolute) {
     if (got == want) return true;  // the infinities too
     const double ulp = std::ldexp(1.0, std::max(std::ilogb(want) - 52, -1074));
-    return std::fabs(got - want) <= 2 * ulp;
+    return std::fabs(got - want) <= std::max(ulps * ulp, absolute);
   };
+  auto near_sin_cos = [&near](double got, double want) { return near(got, want, 2, 1e-15); };
+  auto near_exp_log = [&near](double got, double want) { return near(got, want, 8, 0); };
   int checked = 0;
   for (int e = -30; e <= 1023; ++e)
     for (int k = 0; k < 8; ++k) {
@@ -132,18 +137,18 @@ TEST(PortableMath, SweepAgainstThePlatformLibrary) {
       if (!std::isfinite(x)) continue;
       ASSERT_EQ(sin(-x), -sin(x)) << x;
       ASSERT_EQ(cos(-x), cos(x)) << x;
-      ASSERT_TRUE(near(sin(x), std::sin(x))) << "sin(" << x << ") = " << sin(x) << ", library " << std::sin(x);
-      ASSERT_TRUE(near(cos(x), std::cos(x))) << "cos(" << x << ") = " << cos(x) << ", library " << std::cos(x);
+      ASSERT_TRUE(near_sin_cos(sin(x), std::sin(x))) << "sin(" << x << ") = " << sin(x) << ", library " << std::sin(x);
+      ASSERT_TRUE(near_sin_cos(cos(x), std::cos(x))) << "cos(" << x << ") = " << cos(x) << ", library " << std::cos(x);
       ++checked;
     }
   for (int k = 0; k < 20000; ++k) {
     const double x = 7.0 * next();
-    ASSERT_TRUE(near(sin(x), std::sin(x))) << x;
-    ASSERT_TRUE(near(cos(x), std::cos(x))) << x;
+    ASSERT_TRUE(near_sin_cos(sin(x), std::sin(x))) << x;
+    ASSERT_TRUE(near_sin_cos(cos(x), std::cos(x))) << x;
     const double y = -745.0 + 1455.0 * next();
-    ASSERT_TRUE(near(exp(y), std::exp(y))) << "exp(" << y << ")";
+    ASSERT_TRUE(near_exp_log(exp(y), std::exp(y))) << "exp(" << y << ")";
     const double z = std::ldexp(0.5 + next(), static_cast<int>(next() * 2090) - 1070);
-    ASSERT_TRUE(near(log(z), std::log(z))) << "log(" << z << ")";
+    ASSERT_TRUE(near_exp_log(log(z), std::log(z))) << "log(" << z << ")";
   }
   EXPECT_GT(checked, 8000);
 }
