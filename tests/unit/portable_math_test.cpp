@@ -1,9 +1,7 @@
 // sin, cos, exp and log against values computed to 400 bits (mpmath, by
 // tools/portable_math_constants.py),
 // hard arguments among them: next to multiples of pi/2, the largest
-// doubles, subnormal results. Then a sweep over every binary exponent
-// against the platform's own library, whose error is itself below an ulp:
-// a wrong bit in the table of 2/pi shows there as a result off by far more.
+// doubles, subnormal results. Then a sweep over every binary exponent.
 #include "analysis/portable_math.h"
 
 #include <gtest/gtest.h>
@@ -111,13 +109,24 @@ TEST(PortableMath, SpecialValues) {
   EXPECT_TRUE(std::isnan(log(nan)));
 }
 
-// sin is odd and cos even, bit for bit; and all four agree with the
-// platform's library at arguments of every exponent up to the largest, and
-// densely where rura-spectra takes them (below 2 pi). Not to the last bit:
-// MinGW's cos, for one, is off by 5 ulps at 14732.53 (where ours is the
-// nearest double); but a wrong reduction is off by far more than the
-// 1e-15 allowed to sin and cos, or the 8 ulps to exp and log.
-TEST(PortableMath, SweepAgainstThePlatformLibrary) {
+// At arguments of every exponent up to the largest: sin is odd and cos
+// even, bit for bit; the double angle holds, sin 2x = 2 sin x cos x and
+// cos 2x = 1 - 2 sin^2 x, to 1e-15 (a wrong quadrant or sign breaks it);
+// and both agree with the platform's library to 1e-15, which a wrong bit of
+// the 2/pi table breaks (it acts as another value of pi, under which the
+// identities still hold). Then, where rura-spectra takes its arguments
+// (angles below 2 pi, exp of the damping, log of periods), all four
+// against the library: 1e-15 for sin and cos, 8 ulps for exp and log, as
+// no library is exact. MinGW's is no reference for large arguments (its
+// sin is 1.1e-15 off at 938918.78, where ours gives the nearest double):
+// under Windows the library check stops at 1024; glibc's and emscripten's
+// take the table's every bit.
+TEST(PortableMath, SweepOfEveryExponentAndThePlatformLibrary) {
+#ifdef _WIN32
+  constexpr double kLibraryReaches = 1024;
+#else
+  constexpr double kLibraryReaches = std::numeric_limits<double>::infinity();
+#endif
   std::uint64_t seed = 12345;
   auto next = [&seed] {
     seed = seed * 6364136223846793005u + 1442695040888963407u;
@@ -128,27 +137,29 @@ TEST(PortableMath, SweepAgainstThePlatformLibrary) {
     const double ulp = std::ldexp(1.0, std::max(std::ilogb(want) - 52, -1074));
     return std::fabs(got - want) <= std::max(ulps * ulp, absolute);
   };
-  auto near_sin_cos = [&near](double got, double want) { return near(got, want, 2, 1e-15); };
-  auto near_exp_log = [&near](double got, double want) { return near(got, want, 8, 0); };
   int checked = 0;
-  for (int e = -30; e <= 1023; ++e)
+  for (int e = -30; e <= 1022; ++e)
     for (int k = 0; k < 8; ++k) {
       const double x = std::ldexp(1.0 + next(), e);
-      if (!std::isfinite(x)) continue;
-      ASSERT_EQ(sin(-x), -sin(x)) << x;
-      ASSERT_EQ(cos(-x), cos(x)) << x;
-      ASSERT_TRUE(near_sin_cos(sin(x), std::sin(x))) << "sin(" << x << ") = " << sin(x) << ", library " << std::sin(x);
-      ASSERT_TRUE(near_sin_cos(cos(x), std::cos(x))) << "cos(" << x << ") = " << cos(x) << ", library " << std::cos(x);
+      const double s = sin(x), c = cos(x);
+      ASSERT_EQ(sin(-x), -s) << x;
+      ASSERT_EQ(cos(-x), c) << x;
+      ASSERT_NEAR(sin(2 * x), 2 * s * c, 1e-15) << "x = " << x;
+      ASSERT_NEAR(cos(2 * x), 1 - 2 * s * s, 1e-15) << "x = " << x;
+      if (x < kLibraryReaches) {
+        ASSERT_TRUE(near(s, std::sin(x), 2, 1e-15)) << "sin(" << x << ") = " << s << ", library " << std::sin(x);
+        ASSERT_TRUE(near(c, std::cos(x), 2, 1e-15)) << "cos(" << x << ") = " << c << ", library " << std::cos(x);
+      }
       ++checked;
     }
   for (int k = 0; k < 20000; ++k) {
     const double x = 7.0 * next();
-    ASSERT_TRUE(near_sin_cos(sin(x), std::sin(x))) << x;
-    ASSERT_TRUE(near_sin_cos(cos(x), std::cos(x))) << x;
+    ASSERT_TRUE(near(sin(x), std::sin(x), 2, 1e-15)) << x;
+    ASSERT_TRUE(near(cos(x), std::cos(x), 2, 1e-15)) << x;
     const double y = -745.0 + 1455.0 * next();
-    ASSERT_TRUE(near_exp_log(exp(y), std::exp(y))) << "exp(" << y << ")";
+    ASSERT_TRUE(near(exp(y), std::exp(y), 8, 0)) << "exp(" << y << ")";
     const double z = std::ldexp(0.5 + next(), static_cast<int>(next() * 2090) - 1070);
-    ASSERT_TRUE(near_exp_log(log(z), std::log(z))) << "log(" << z << ")";
+    ASSERT_TRUE(near(log(z), std::log(z), 8, 0)) << "log(" << z << ")";
   }
   EXPECT_GT(checked, 8000);
 }
