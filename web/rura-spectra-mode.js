@@ -288,6 +288,8 @@
       summary.plottedMs = performance.now() - started;
       statusLine.textContent = "Done in " + ((performance.now() - started) / 1000).toFixed(2) + " s";
     };
-    worker.postMessage({ files: chosen, options, outputs });
+    // The files' bytes move to the worker rather than being copied: a copy
+    // of a long record took some 15 ms before the worker could start.
+    worker.postMessage({ files: chosen, options, outputs }, chosen.map((f) => f.bytes.buffer));
   });
 })();
