@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "import/blocks.h"
 #include "import/fixed_fields.h"
 #include "import/text_scan.h"
 
@@ -273,17 +274,9 @@ ParseResult parse_cosmos_v2(std::string_view content) {
   ParseResult r;
   r.file.format = "COSMOS V2";
   ChannelReader channels(lines, r.file);
-  std::size_t i = 0;
-  while (i < lines.size()) {
-    if (trim(lines[i]).empty()) {
-      ++i;
-      continue;
-    }
-    std::size_t next = i;
-    ParseResult c = channels.read(i, next);
-    if (!c.ok) return c;
-    i = next;
-  }
+  const ParseResult blocks =
+      read_blocks(lines, [&](std::size_t first, std::size_t& next) { return channels.read(first, next); });
+  if (!blocks.ok) return blocks;
   if (r.file.components.empty()) return parse_failure(0, "the file holds no channel header, only blank lines");
   r.ok = true;
   return r;

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "import/blocks.h"
 #include "import/fixed_fields.h"
 #include "import/text_scan.h"
 
@@ -123,17 +124,9 @@ ParseResult parse_geonet_v2a(std::string_view content) {
   ParseResult r;
   r.file.format = "GeoNet V2A";
   r.file.unit = Unit::mm_s2;
-  std::size_t i = 0;
-  while (i < lines.size()) {
-    if (trim(lines[i]).empty()) {
-      ++i;
-      continue;
-    }
-    std::size_t next = i;
-    ParseResult c = read_component(lines, i, r.file, next);
-    if (!c.ok) return c;
-    i = next;
-  }
+  const ParseResult blocks =
+      read_blocks(lines, [&](std::size_t first, std::size_t& next) { return read_component(lines, first, r.file, next); });
+  if (!blocks.ok) return blocks;
   if (r.file.components.empty()) return parse_failure(0, "the file holds no component, only blank lines");
   r.ok = true;
   return r;
