@@ -11,47 +11,11 @@ import { after, before, describe, test } from "node:test";
 import assert from "node:assert/strict";
 import { spawnSync } from "node:child_process";
 import fs from "node:fs";
-import http from "node:http";
-import os from "node:os";
 import path from "node:path";
-import { fileURLToPath } from "node:url";
-import puppeteer from "puppeteer-core";
+import { EXAMPLE, IMPORT_EXAMPLES, PAGE_DIR, ROOT, closePage, openPage, scratchFolders } from "./harness.mjs";
 
-const ROOT = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..");
 const NATIVE = process.env.RURA_NATIVE_SPECTRA || path.join(ROOT, "build/rura-spectra");
-const PAGE_DIR = process.env.RURA_WEB_PAGE || path.join(ROOT, "build-web/page");
-const EXAMPLE = path.join(ROOT, "examples/synthetic-record.txt");
-const IMPORT_EXAMPLES = path.join(ROOT, "examples/import");
-const BROWSER = process.env.RURA_CHROMIUM || "/usr/bin/chromium";
-
-const TYPES = {
-  ".html": "text/html; charset=utf-8",
-  ".js": "text/javascript",
-  ".css": "text/css",
-  ".wasm": "application/wasm",
-};
-
-function serve(folder) {
-  const server = http.createServer((request, response) => {
-    const name = decodeURIComponent(new URL(request.url, "http://x").pathname);
-    const file = path.join(folder, name === "/" ? "index.html" : name);
-    if (!file.startsWith(folder) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
-      response.writeHead(404).end();
-      return;
-    }
-    response.writeHead(200, { "Content-Type": TYPES[path.extname(file)] || "application/octet-stream" });
-    response.end(fs.readFileSync(file));
-  });
-  return new Promise((resolve) => server.listen(0, "127.0.0.1", () => resolve(server)));
-}
-
-const scratch = fs.mkdtempSync(path.join(os.tmpdir(), "rura-web-spectra-test-"));
-let folderCount = 0;
-function freshFolder() {
-  const folder = path.join(scratch, String(++folderCount));
-  fs.mkdirSync(folder);
-  return folder;
-}
+const { scratch, fresh: freshFolder } = scratchFolders("rura-web-spectra-test-");
 
 // The command-line options the page types for the form's values.
 function commandOptions({ damping = "0.05", periods = "nga-west2", unit = "g", rotd = "50,100", measures = true }) {
@@ -84,9 +48,8 @@ function runNative(files, options, outputs) {
   };
 }
 
-let server;
+let opened;
 let origin;
-let browser;
 let page;
 const requests = [];
 const downloads = freshFolder();
@@ -94,26 +57,12 @@ const downloads = freshFolder();
 before(async () => {
   assert.ok(fs.existsSync(NATIVE), `native rura-spectra ${NATIVE} (make build)`);
   assert.ok(fs.existsSync(path.join(PAGE_DIR, "rura-spectra.wasm")), `page in ${PAGE_DIR} (make web)`);
-  server = await serve(PAGE_DIR);
-  origin = `http://127.0.0.1:${server.address().port}`;
-  browser = await puppeteer.launch({
-    executablePath: BROWSER,
-    headless: true,
-    userDataDir: fs.mkdtempSync(path.join(scratch, "profile-")),
-    args: ["--headless", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
-      "--disable-background-networking", "--disable-component-update", "--disable-sync"],
-  });
-  page = await browser.newPage();
-  await page.setViewport({ width: 1280, height: 900 });
-  page.on("request", (r) => requests.push(r.url()));
-  const cdp = await page.createCDPSession();
-  await cdp.send("Browser.setDownloadBehavior", { behavior: "allow", downloadPath: downloads });
+  opened = await openPage(scratch, downloads, requests);
+  ({ origin, page } = opened);
 });
 
 after(async () => {
-  if (browser) await browser.close();
-  if (server) server.close();
-  fs.rmSync(scratch, { recursive: true, force: true });
+  await closePage(opened, scratch);
 });
 
 async function setText(id, value) {
