@@ -1,7 +1,9 @@
 #include "analysis/portable_math.h"
 
+#include <array>
 #include <bit>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <iterator>
 #include <limits>
@@ -38,13 +40,25 @@ constexpr double kLn2 = 0.6931471803691238;
 constexpr double kLn2Tail = 1.9082149292705877e-10;
 constexpr double kInvLn2 = 1.4426950408889634;
 
-// 1/n!, each n! exact in a double (n <= 18), divided as the compiler folds
-// it: one correctly rounded division.
-constexpr double inv_fact(int n) {
+// 1/n! for n = 0..18, each n! exact in a double, divided as the compiler
+// folds it: one correctly rounded division. A table, so that no call
+// computes it again.
+constexpr auto kInvFact = [] {
+  std::array<double, 19> t{};
   double f = 1.0;
-  for (int k = 2; k <= n; ++k) f *= k;
-  return 1.0 / f;
-}
+  for (int n = 0; n < 19; ++n) {
+    if (n > 1) f *= n;
+    t[static_cast<std::size_t>(n)] = 1.0 / f;
+  }
+  return t;
+}();
+
+// 1/n for the odd n of log's series, 3..21.
+constexpr auto kInvOdd = [] {
+  std::array<double, 22> t{};
+  for (int n = 3; n < 22; n += 2) t[static_cast<std::size_t>(n)] = 1.0 / n;
+  return t;
+}();
 
 // 2^k as a double, for -1022 <= k <= 1023.
 double power_of_two(int k) { return std::bit_cast<double>(static_cast<u64>(k + 1023) << 52); }
@@ -161,21 +175,21 @@ Reduced reduce(double ax) {
 double sin_near(double h, double l) {
   const double z = h * h;
   const double s =
-      -inv_fact(3) +
-      z * (inv_fact(5) +
-           z * (-inv_fact(7) +
-                z * (inv_fact(9) +
-                     z * (-inv_fact(11) + z * (inv_fact(13) + z * (-inv_fact(15) + z * inv_fact(17)))))));
+      -kInvFact[3] +
+      z * (kInvFact[5] +
+           z * (-kInvFact[7] +
+                z * (kInvFact[9] +
+                     z * (-kInvFact[11] + z * (kInvFact[13] + z * (-kInvFact[15] + z * kInvFact[17]))))));
   return h + ((h * z) * s + l * (1.0 - 0.5 * z));
 }
 
 double cos_near(double h, double l) {
   const double z = h * h;
   const double c =
-      inv_fact(4) +
-      z * (-inv_fact(6) +
-           z * (inv_fact(8) +
-                z * (-inv_fact(10) + z * (inv_fact(12) + z * (-inv_fact(14) + z * (inv_fact(16) - z * inv_fact(18)))))));
+      kInvFact[4] +
+      z * (-kInvFact[6] +
+           z * (kInvFact[8] +
+                z * (-kInvFact[10] + z * (kInvFact[12] + z * (-kInvFact[14] + z * (kInvFact[16] - z * kInvFact[18]))))));
   // 1 - z/2 rounded, and what that rounding lost, added back with the rest.
   const double hz = 0.5 * z;
   const double w = 1.0 - hz;
@@ -226,8 +240,8 @@ double exp(double x) {
   const double rh = x - k * kLn2;  // exact: k * kLn2 is, and the two are close
   const double r = rh - k * kLn2Tail;
   const double rl = (rh - r) - k * kLn2Tail;
-  double q = inv_fact(13);
-  for (int n = 12; n >= 2; --n) q = inv_fact(n) + r * q;
+  double q = kInvFact[13];
+  for (std::size_t n = 12; n >= 2; --n) q = kInvFact[n] + r * q;
   const double y = 1.0 + (r + ((r * r) * q + rl));
   return scaled(y, static_cast<int>(k));
 }
@@ -254,8 +268,8 @@ double log(double x) {
   const double f = m - 1.0;  // exact
   const double s = f / (2.0 + f);
   const double z = s * s;
-  double t = 1.0 / 21.0;
-  for (int n = 19; n >= 3; n -= 2) t = 1.0 / n + z * t;
+  double t = kInvOdd[21];
+  for (std::size_t n = 19; n >= 3; n -= 2) t = kInvOdd[n] + z * t;
   const double lm = f - s * (f - 2.0 * (z * t));
   const double kd = static_cast<double>(k);
   return kd * kLn2 + (lm + kd * kLn2Tail);
