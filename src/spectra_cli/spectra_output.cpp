@@ -1,5 +1,6 @@
 #include "spectra_cli/spectra_output.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
@@ -89,6 +90,18 @@ std::string record_lines(const OutputTables& t) {
   return out;
 }
 
+// How many periods and which dampings the table holds, so that a table cut
+// short is seen: it has (dampings x periods) rows.
+std::string periods_lines(const OutputTables& t) {
+  std::string out = "# periods: " + std::to_string(t.periods.size());
+  if (!t.periods.empty())
+    out += ", " + double_text(*std::min_element(t.periods.begin(), t.periods.end())) + " to " +
+           double_text(*std::max_element(t.periods.begin(), t.periods.end())) + " s";
+  out += "\n# dampings:";
+  for (std::size_t k = 0; k < t.dampings.size(); ++k) out += (k ? ", " : " ") + double_text(t.dampings[k]);
+  return out + "\n";
+}
+
 }  // namespace
 
 std::vector<double> short_periods(const OutputTables& t) {
@@ -136,7 +149,7 @@ std::string csv_text(const OutputTables& t) {
   out += " (" + t.format + ")\n" + record_lines(t) + "# components:";
   for (std::size_t c = 0; c < t.component_names.size(); ++c)
     out += (c ? ", " : " ") + std::to_string(c + 1) + " = " + t.component_names[c];
-  out += "\n# unit: psa, sa in " + std::string(unit_label(t.unit)) +
+  out += "\n" + periods_lines(t) + "# unit: psa, sa in " + std::string(unit_label(t.unit)) +
          "; psv, sv, avel in cm/s; sd in cm; period in s; damping as a fraction of critical\n";
   if (!t.percentiles.empty())
     out += "# rotd: percentiles of psa over angles 0..179 deg from component " +

@@ -6,7 +6,8 @@
 //   samples, duration, event and station where given, the usable band where
 //   the record states one), the periods below ten steps of the record (with
 //   the --oversample that reaches them), unit, components, the oversampling
-//   (with --oversample K) and the command;
+//   (with --oversample K), the number of periods and the dampings (rows are
+//   dampings x periods), and the command;
 //   damping,period,psa_1,psv_1,sd_1,sa_1,sv_1,avel_1,...,rotd50,rotd100,rotd00_angle,rotd100_angle
 //   0.05,0.01,0.4312,...
 // then, with measures, a blank line and
@@ -40,6 +41,7 @@ struct OutputTables {
   std::size_t samples = 0;
   std::string event, station;                // "" when the record gives none
   std::optional<std::pair<double, double>> band_hz;  // usable band the record states
+  std::vector<double> periods, dampings;      // as asked: rows are dampings x periods
   std::vector<analysis::SpectrumRow> rows;
   std::vector<analysis::IntensityMeasures> measures;   // empty without --measures
   std::optional<analysis::GroundRotD> ground_rotd50;   // PGA, PGV, PGD RotD50

@@ -131,6 +131,8 @@ int run_spectra(const std::vector<std::string>& args, std::string& out, std::str
   t.percentiles = request.percentiles;
   t.horizontals = o.horizontals;
   t.oversample = o.oversample;
+  t.periods = request.periods;
+  t.dampings = request.dampings;
   t.dt = rec.dt;
   t.samples = samples;
   t.event = rec.event;

@@ -478,7 +478,9 @@ def check_facts():
                 facts = header_of(csv_path)
                 with open(json_path) as f:
                     doc = json.load(f)
+                # The default periods: the 111 of NGA-West2, one damping.
                 want = {"step": "0.01 s", "samples": "16", "duration": "0.15 s",
+                        "periods": "111, 0.01 to 20 s", "dampings": "0.05",
                         "event": said.get("event"), "station": said.get("station")}
                 for key, text in want.items():
                     if facts.get(key) != text:
