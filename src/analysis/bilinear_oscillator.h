@@ -26,6 +26,7 @@
 #include <cstddef>
 #include <limits>
 #include <span>
+#include <vector>
 
 namespace rura::analysis {
 
@@ -47,18 +48,44 @@ struct PhasePoint {
   double u, v;
 };
 PhasePoint branch_advance(double k, double c, double u0, double v0, double g0, double r, double t);
+// The same with `terms` terms of the series (series_terms: enough for t).
+PhasePoint branch_advance(double k, double c, double u0, double v0, double g0, double r, double t, int terms);
+int series_terms(double k, double c, double t);
+
+inline constexpr double kNoYield = std::numeric_limits<double>::infinity();
 
 struct BilinearPeaks {
-  double umax = 0;     // max |u| at the samples (as the elastic spectra take it), cm
-  int excursions = 0;  // times the oscillator went from the elastic branch to a yielded one
+  double umax = 0;       // max |u| at the samples (as the elastic spectra take it), cm
+  int excursions = 0;    // times the oscillator went from the elastic branch to a yielded one
+  bool stopped = false;  // the run ended early, umax having passed the bound asked
+};
+
+// The elastic run's state at every sample, for runs that yield later: up
+// to its first yielding a yielding run is the elastic one, step for step.
+struct ElasticTrack {
+  std::vector<double> u, v;  // at each sample
+  std::vector<double> reach;  // max |u| at every check up to the sample
+  std::vector<double> peak;   // max |u| at the samples up to the sample
 };
 
 class BilinearOscillator {
  public:
   // period > 0, 0 <= h < 1, 0 <= alpha <= 1, dt > 0.
   BilinearOscillator(double period, double h, double alpha, double dt);
-  // The peaks for a yield displacement uy > 0 (infinity: elastic).
-  BilinearPeaks run(std::span<const double> acc, double uy) const;
+  // The peaks for a yield displacement uy > 0 (kNoYield: elastic). The run
+  // stops as soon as umax passes stop_above.
+  BilinearPeaks run(std::span<const double> acc, double uy, double stop_above = kNoYield) const;
+  // The same, started from the elastic run's state at the last sample
+  // before its first yielding: the same numbers, bit for bit, sooner.
+  BilinearPeaks run(std::span<const double> acc, double uy, double stop_above,
+                    const ElasticTrack& elastic) const;
+  ElasticTrack elastic_track(std::span<const double> acc) const;
+  // Up to kGroup runs of other yield displacements side by side, so that
+  // their chains of dependent operations overlap: out[r] is
+  // run(acc, uy[r], stop_above[r], elastic), bit for bit.
+  static constexpr std::size_t kGroup = 4;
+  void run_group(std::span<const double> acc, std::span<const double> uy, std::span<const double> stop_above,
+                 const ElasticTrack& elastic, std::span<BilinearPeaks> out) const;
   double omega() const { return w_; }
 
  private:
@@ -67,8 +94,12 @@ class BilinearOscillator {
   double tau_;
   double k_[2], c_;         // stiffness over mass of the elastic and the yielded branch
   BranchStep step_[2];      // a whole sub-step of each
-};
+  int terms_[2];            // series terms for a sub-step's part, per branch
 
-inline constexpr double kNoYield = std::numeric_limits<double>::infinity();
+  struct State;
+  BilinearPeaks run_from(std::span<const double> acc, double uy, double stop_above, std::size_t first,
+                         double u, double v, double umax, ElasticTrack* track) const;
+  void settle(State& st, double uy, double a0, double a1, PhasePoint end) const;
+};
 
 }  // namespace rura::analysis

@@ -1,5 +1,6 @@
 #include "analysis/constant_ductility.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "analysis/bilinear_oscillator.h"
@@ -7,10 +8,48 @@
 namespace rura::analysis {
 namespace {
 
+// One strength tried: eta = fy / fe. `exact` false: the run stopped once
+// mu passed its bound, so mu is only known to be above it.
 struct Trial {
   double eta = 1;
   BilinearPeaks peaks;
   double mu = 1;
+  bool exact = true;
+};
+
+// The search for one target between the scan's bracket: mu(lo) >= target >
+// mu(hi), lo.eta < hi.eta. Regula falsi on log mu against log eta with the
+// Illinois halving, bisection (in log eta) where an end is only a bound.
+struct Search {
+  double target = 0;
+  Trial lo, hi;
+  double flo = 0, fhi = 0;
+  int kept = 0;  // which end was kept last time (-1 lo, +1 hi)
+  bool done = false;
+  DuctilityPoint result;
+
+  double next_log_eta() const {
+    const double xl = std::log(lo.eta), xh = std::log(hi.eta);
+    if (lo.exact && hi.exact) {
+      const double guess = xl - flo * (xh - xl) / (fhi - flo);
+      if (guess > xl && guess < xh) return guess;
+    }
+    return 0.5 * (xl + xh);
+  }
+  void take(const Trial& mid) {
+    const double f = mid.exact ? std::log(mid.mu / target) : 0;
+    if (mid.mu >= target) {
+      lo = mid;
+      flo = f;
+      if (kept == -1) fhi /= 2;  // the end kept again weighs half
+      kept = -1;
+    } else {
+      hi = mid;
+      fhi = f;
+      if (kept == 1) flo /= 2;
+      kept = 1;
+    }
+  }
 };
 
 }  // namespace
@@ -19,8 +58,9 @@ std::vector<DuctilityPoint> constant_ductility(std::span<const double> acc, doub
                                                const DuctilityRequest& request) {
   const BilinearOscillator osc(request.period, request.damping, request.alpha, dt);
   const double w2 = osc.omega() * osc.omega();
-  const double ue = osc.run(acc, kNoYield).umax;  // the elastic peak displacement
-  std::vector<DuctilityPoint> out;
+  const ElasticTrack elastic = osc.elastic_track(acc);
+  const double ue = elastic.peak.empty() ? 0.0 : elastic.peak.back();  // the elastic peak displacement
+  std::vector<DuctilityPoint> out(request.targets.size());
   auto point = [&](double target, const Trial& t, bool converged) {
     DuctilityPoint p;
     p.target = target;
@@ -34,68 +74,113 @@ std::vector<DuctilityPoint> constant_ductility(std::span<const double> acc, doub
     return p;
   };
   if (!(ue > 0)) {
-    for (double target : request.targets) {
-      DuctilityPoint p;
-      p.target = target;
-      out.push_back(p);
-    }
+    for (std::size_t i = 0; i < out.size(); ++i) out[i].target = request.targets[i];
     return out;
   }
-  auto trial = [&](double eta) {
-    Trial t;
-    t.eta = eta;
-    t.peaks = osc.run(acc, eta * ue);
-    t.mu = t.peaks.umax / (eta * ue);
+  // Strengths tried a group at a time; a run may stop once mu is past its
+  // bound, since only whether it is above matters then.
+  auto trials = [&](const std::vector<double>& etas, const std::vector<double>& bounds) {
+    std::vector<Trial> t(etas.size());
+    for (std::size_t first = 0; first < etas.size(); first += BilinearOscillator::kGroup) {
+      const std::size_t count = std::min(BilinearOscillator::kGroup, etas.size() - first);
+      double uy[BilinearOscillator::kGroup], stop[BilinearOscillator::kGroup];
+      BilinearPeaks peaks[BilinearOscillator::kGroup];
+      for (std::size_t k = 0; k < count; ++k) {
+        uy[k] = etas[first + k] * ue;
+        stop[k] = bounds[first + k] * uy[k];
+      }
+      osc.run_group(acc, {uy, count}, {stop, count}, elastic, {peaks, count});
+      for (std::size_t k = 0; k < count; ++k) {
+        Trial& x = t[first + k];
+        x.eta = etas[first + k];
+        x.peaks = peaks[k];
+        x.mu = peaks[k].umax / uy[k];
+        x.exact = !peaks[k].stopped;
+      }
+    }
     return t;
   };
 
-  // The scan from the elastic strength down, kept for every target.
-  std::vector<Trial> scan{trial(1.0)};
+  // The scan from the elastic strength down, for every target at once: it
+  // ends once mu passes the largest target (and its tolerance).
   double highest = 1;
   for (double target : request.targets) highest = target > highest ? target : highest;
-  while (scan.back().mu < highest && static_cast<int>(scan.size()) <= kMaxScanSteps)
-    scan.push_back(trial(scan.back().eta * kScanRatio));
+  const double scan_bound = highest * (1 + request.tolerance);
+  std::vector<Trial> scan;
+  double eta = 1;
+  while (static_cast<int>(scan.size()) <= kMaxScanSteps && (scan.empty() || scan.back().mu < highest)) {
+    std::vector<double> etas, bounds;
+    for (std::size_t k = 0; k < BilinearOscillator::kGroup; ++k) {
+      etas.push_back(eta);
+      bounds.push_back(scan_bound);
+      eta *= kScanRatio;
+    }
+    for (const Trial& t : trials(etas, bounds)) {
+      if (!scan.empty() && scan.back().mu >= highest) break;
+      scan.push_back(t);
+    }
+  }
 
-  for (double target : request.targets) {
+  std::vector<Search> searches;
+  std::vector<std::size_t> where;  // the target each search is for
+  for (std::size_t i = 0; i < request.targets.size(); ++i) {
+    const double target = request.targets[i];
     const double tol = request.tolerance * target;
+    auto within = [&](const Trial& t) { return t.exact && std::fabs(t.mu - target) <= tol; };
     if (target <= 1) {
-      Trial elastic = scan[0];
-      elastic.mu = 1;
-      out.push_back(point(target, elastic, true));
+      Trial elastic_point = scan[0];
+      elastic_point.mu = 1;
+      out[i] = point(target, elastic_point, true);
       continue;
     }
     // The first step of the scan at which mu reaches the target.
     std::size_t j = 0;
     while (j < scan.size() && scan[j].mu < target) ++j;
     if (j == scan.size()) {
-      out.push_back(point(target, scan.back(), false));
-      continue;
+      out[i] = point(target, scan.back(), false);
+    } else if (within(scan[j]) || j == 0) {
+      out[i] = point(target, scan[j], within(scan[j]));
+    } else {
+      Search s;
+      s.target = target;
+      s.lo = scan[j];
+      s.hi = scan[j - 1];
+      s.flo = s.lo.exact ? std::log(s.lo.mu / target) : 0;
+      s.fhi = std::log(s.hi.mu / target);
+      searches.push_back(s);
+      where.push_back(i);
     }
-    if (std::fabs(scan[j].mu - target) <= tol || j == 0) {
-      out.push_back(point(target, scan[j], std::fabs(scan[j].mu - target) <= tol));
-      continue;
+  }
+  // The searches side by side, one trial each a round.
+  for (int round = 0; round < kMaxHalvings; ++round) {
+    std::vector<double> etas, bounds;
+    std::vector<std::size_t> open;
+    for (std::size_t k = 0; k < searches.size(); ++k) {
+      if (searches[k].done) continue;
+      open.push_back(k);
+      etas.push_back(std::exp(searches[k].next_log_eta()));
+      bounds.push_back(searches[k].target * (1 + request.tolerance));
     }
-    // mu(lo) >= target > mu(hi), lo < hi.
-    Trial lo = scan[j], hi = scan[j - 1];
-    if (std::fabs(hi.mu - target) <= tol) {
-      out.push_back(point(target, hi, true));
-      continue;
-    }
-    bool done = false;
-    for (int k = 0; k < kMaxHalvings; ++k) {
-      const Trial mid = trial(std::sqrt(lo.eta * hi.eta));
-      if (std::fabs(mid.mu - target) <= tol) {
-        out.push_back(point(target, mid, true));
-        done = true;
-        break;
+    if (open.empty()) break;
+    const std::vector<Trial> got = trials(etas, bounds);
+    for (std::size_t m = 0; m < open.size(); ++m) {
+      Search& s = searches[open[m]];
+      const Trial& mid = got[m];
+      if (mid.exact && std::fabs(mid.mu - s.target) <= request.tolerance * s.target) {
+        s.result = point(s.target, mid, true);
+        s.done = true;
+      } else {
+        s.take(mid);
       }
-      if (mid.mu >= target) lo = mid;
-      else hi = mid;
     }
-    if (!done) {
-      const Trial& nearer = std::fabs(lo.mu - target) < std::fabs(hi.mu - target) ? lo : hi;
-      out.push_back(point(target, nearer, false));
+  }
+  for (std::size_t k = 0; k < searches.size(); ++k) {
+    Search& s = searches[k];
+    if (!s.done) {
+      const Trial& nearer = std::fabs(s.lo.mu - s.target) < std::fabs(s.hi.mu - s.target) ? s.lo : s.hi;
+      s.result = point(s.target, nearer, false);
     }
+    out[where[k]] = s.result;
   }
   return out;
 }
