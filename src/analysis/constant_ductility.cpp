@@ -127,9 +127,9 @@ std::vector<DuctilityPoint> constant_ductility(std::span<const double> acc, doub
     const double target = request.targets[i];
     const double tol = request.tolerance * target;
     auto within = [&](const Trial& t) { return t.exact && std::fabs(t.mu - target) <= tol; };
-    if (target <= 1) {
-      Trial elastic_point = scan[0];
-      elastic_point.mu = 1;
+    if (target <= 1) {  // the elastic oscillator at its own peak
+      Trial elastic_point;
+      elastic_point.peaks.umax = ue;
       out[i] = point(target, elastic_point, true);
       continue;
     }
