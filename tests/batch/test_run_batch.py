@@ -527,6 +527,17 @@ class ImportTests(BatchTestCase):
             ["own", "record", "", "40", "0.00999999978", "ok"],
             ["semicolons", "", "", "", "", "failed"]])
 
+    def test_programs_named_relative_to_the_working_folder(self):
+        names = [self.put("in/" + n, open(os.path.join(EXAMPLES, n)).read())
+                 for n in ("FIX-H1.AT2", "FIX-H2.AT2", "FIX-UP.AT2")]
+        os.symlink(IMPORTER, os.path.join(self.dir, "rura-import"))
+        os.symlink(PROGRAM, os.path.join(self.dir, "rura-vUv"))
+        run = subprocess.run([sys.executable, SCRIPT, "--program", "./rura-vUv", "--importer",
+                              "./rura-import", "-d", "0.05"] + names, cwd=self.dir,
+                             capture_output=True, text=True)
+        self.assertEqual(run.returncode, 0, run.stdout + run.stderr)
+        self.assertEqual(self.read("results", "FIX", "status"), "ok\n")
+
     def test_import_options_are_passed_on(self):
         names = [self.put("in/" + n, open(os.path.join(EXAMPLES, n)).read())
                  for n in ("FIX-H1.AT2", "FIX-H2.AT2", "FIX-UP.AT2")]
