@@ -50,7 +50,10 @@ def test_import_equals_the_commands_record(folder, files, args, kwargs):
     assert record.acc.tobytes() == expected.acc.tobytes()
     assert record.dt == expected.dt
     assert record.header == expected.header and record.names == expected.names
-    notes = [line for line in run.stderr.splitlines() if line.startswith("rura-import: note:")]
+    # The notes of the import itself; the one about the program's two
+    # decimals concerns its written files, which the module does not make.
+    notes = [line for line in run.stderr.splitlines()
+             if line.startswith("rura-import: note:") and "two decimals" not in line]
     assert [str(w.message) for w in caught] == [n.replace("note: ", "", 1) for n in notes]
     assert sorted(p.name for p in folder.iterdir()) == sorted(f.name for f in KNET_FIXTURES.iterdir())
 
