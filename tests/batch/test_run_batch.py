@@ -14,6 +14,7 @@ failures.
 import argparse
 import csv
 import io
+import json
 import os
 import re
 import shutil
@@ -754,6 +755,52 @@ class RecordFactTests(BatchTestCase):
         # Without --analysis there is nothing to keep: a failed record.
         run = self.batch("-d", "0.05", "-o", "plain", *files)
         self.assertEqual(self.read("plain", "LONG", "status"), "failed\n" + refused.stderr)
+
+    def test_the_record_as_the_importer_describes_it(self):
+        # A stand-in importer that describes as the rura-import --describe
+        # contract says (keys may be added: magnitude, coordinates), and
+        # imports as the real one.
+        described = {"format": "PEER NGA AT2", "files": [], "event": "Test Event, 2000",
+                     "station": "TST", "station_name": "Test Hill, 1 Main St", "magnitude": 6.5,
+                     "latitude": 37.5, "longitude": -122.25, "dt": 0.01, "samples": 40, "unit": "cm/s2",
+                     "components": [], "horizontals": [1, 2]}
+        importer = self.put("describing-importer", (
+            "#!/bin/sh\n"
+            "if [ \"$1\" = --describe ]; then cat '%s'; exit 0; fi\n"
+            "exec '%s' \"$@\"\n") % (os.path.join(self.dir, "described.json"), IMPORTER))
+        self.put("described.json", json.dumps(described) + "\n")
+        os.chmod(os.path.join(self.dir, importer), 0o755)
+        files = peer_files(self.dir, "DESC", 40, 0.01)
+        run = subprocess.run([sys.executable, SCRIPT, "--program", PROGRAM, "--importer",
+                              os.path.join(self.dir, importer), "-d", "0.05"] + files,
+                             cwd=self.dir, capture_output=True, text=True)
+        self.assertEqual(run.returncode, 0, run.stdout + run.stderr)
+        rows = list(csv.reader(io.StringIO(self.read("results", "flatfile.csv"))))
+        row = dict(zip(rows[0], rows[2]))
+        self.assertEqual([row[c] for c in ("event", "station", "station_name", "magnitude",
+                                           "latitude", "longitude")],
+                         ["Test Event, 2000", "TST", "Test Hill, 1 Main St", "6.5", "37.5", "-122.25"])
+        self.assertEqual(json.loads(self.read("results", "DESC", "describe.json")), described)
+        summary = subprocess.run([sys.executable, SCRIPT, "--summary", "results"], cwd=self.dir,
+                                 capture_output=True, text=True)
+        self.assertEqual(summary.returncode, 0, summary.stderr)
+        self.assertEqual(list(csv.reader(io.StringIO(self.read("results", "flatfile.csv")))), rows)
+
+    def test_pictures_take_the_damping_and_the_record_given(self):
+        # run-batch beside a stand-in plot-results that notes how it was called.
+        folder = os.path.join(self.dir, "bin")
+        os.makedirs(folder)
+        shutil.copy(SCRIPT, os.path.join(folder, "run-batch"))
+        with open(os.path.join(folder, "plot-results"), "w") as f:
+            f.write("import sys\nopen('plot.args', 'w').write('\\n'.join(sys.argv[1:]) + '\\n')\n")
+        name = self.put("quake.txt", record(3.0, n=40))
+        run = subprocess.run([sys.executable, os.path.join(folder, "run-batch"), "--program", PROGRAM,
+                              "-d", "0.07", "--plot", name], cwd=self.dir, capture_output=True,
+                             text=True)
+        self.assertEqual(run.returncode, 0, run.stdout + run.stderr)
+        self.assertEqual(self.read("results", "quake", "plot.args").splitlines(),
+                         ["--record", os.path.join(self.dir, name), "--damping", "0.07",
+                          "--velocity", "Ground-Vel.csv", "spectra.csv"])
 
     def test_values_the_two_decimals_wipe_out_are_flagged(self):
         tiny = peer_files(self.dir, "TINY", 200, 2e-4)
