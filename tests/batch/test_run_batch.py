@@ -383,6 +383,53 @@ class GroupingTests(unittest.TestCase):
         self.assertEqual(rb.folder_names(records), ["A-3", "A-2", "c", "A"])
 
 
+class DescribedGroupingTests(unittest.TestCase):
+    """Files the names leave alone, joined by what rura-import --describe
+    says each holds."""
+
+    @staticmethod
+    def about(station, direction, azimuth=None, present=1, dt=0.01, samples=100, event="quake"):
+        components = [{"number": k + 1, "name": "", "direction": direction if k < present else "unknown",
+                       "azimuth": azimuth, "present": k < present} for k in range(3)]
+        return {"format": "F", "event": event, "station": station, "origin": "", "dt": dt,
+                "samples": samples, "unit": "cm/s2", "components": components, "horizontals": None}
+
+    def test_components_joined_by_their_description(self):
+        rb = load_script()
+        a = self.about
+        said = {
+            "x/st1-one.dat": a("ST1", "vertical"), "x/st1-two.dat": a("ST1", "horizontal", 0),
+            "x/st1-three.dat": a("ST1", "horizontal", 90),
+            "x/st2-p.dat": a("ST2", "horizontal", 0), "x/st2-q.dat": a("ST2", "horizontal", 90),
+            "x/st2-r.dat": a("ST2", "horizontal", 45),  # three horizontals: not one record
+            "x/st3-a.dat": a("ST3", "horizontal", 0), "x/st3-b.dat": a("ST3", "vertical", dt=0.02),
+            "y/st1-one.dat": a("ST1", "vertical"),  # another folder
+            "x/whole.v2": a("ST4", "horizontal", present=3),
+            "x/nothing.dat": None,
+        }
+        given = ["x/st1-one.dat", "x/whole.v2", "x/st2-p.dat", "x/st1-three.dat", "r.txt",
+                 "x/st2-q.dat", "x/st1-two.dat", "x/st2-r.dat", "x/st3-a.dat", "x/st3-b.dat",
+                 "y/st1-one.dat", "x/nothing.dat", "k/A.UD", "k/A.NS"]
+        asked = []
+
+        def describe(path):
+            asked.append(path)
+            return said.get(path)
+        records = rb.join_by_description(rb.group_records(given), describe)
+        self.assertEqual([(r.files, r.name) for r in records], [
+            (["x/st1-two.dat", "x/st1-three.dat", "x/st1-one.dat"], "st1"),
+            (["x/whole.v2"], "whole"), (["x/st2-p.dat"], "st2-p"), (["r.txt"], "r"),
+            (["x/st2-q.dat"], "st2-q"), (["x/st2-r.dat"], "st2-r"), (["x/st3-a.dat"], "st3-a"),
+            (["x/st3-b.dat"], "st3-b"), (["y/st1-one.dat"], "st1-one"), (["x/nothing.dat"], "nothing"),
+            (["k/A.NS", "k/A.UD"], "A")])
+        # Records the names made, and records in the program's layout, are not asked about.
+        self.assertNotIn("r.txt", asked)
+        self.assertNotIn("k/A.NS", asked)
+        # Without descriptions, the names alone.
+        self.assertEqual([r.files for r in rb.join_by_description(rb.group_records(given), lambda p: None)],
+                         [r.files for r in rb.group_records(given)])
+
+
 class GroupingFuzzTests(unittest.TestCase):
     """Random batches of the databases' file names, shuffled together with
     records of their own: the grouping finds every record, its files in the
