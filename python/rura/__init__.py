@@ -16,6 +16,7 @@ one that is wrong; a record the program refuses raises RecordError with the
 program's own diagnostic.
 """
 
+import re
 import os
 from typing import NamedTuple
 
@@ -179,7 +180,9 @@ def _names_from_header(header):
     # rura-import writes "components: H1, H2, UP" as a header value.
     for text in header:
         if text.lower().startswith("components:"):
-            names = tuple(n.strip() for n in text.split(":", 1)[1].split(","))
+            # "NS (0 deg), UD (vertical)": the orientation is no part of the name.
+            listed = re.sub(r"\s*\((?!zeros\))[^)]*\)", "", text.split(":", 1)[1])
+            names = tuple(n.strip() for n in listed.split(","))
             if len(names) == 3 and all(names):
                 return names
     return ("1", "2", "3")

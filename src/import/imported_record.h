@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "import/component_direction.h"
 #include "import/units.h"
 
 namespace rura::import {
@@ -14,6 +15,7 @@ namespace rura::import {
 struct Component {
   std::string name;          // "NS", "EW2", "BH1", "column 3" ...
   std::vector<double> acc;   // in the unit of the parsed file
+  Orientation orientation;   // as the file states it; unknown where it does not
 };
 
 struct ParsedFile {
