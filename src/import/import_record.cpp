@@ -165,7 +165,7 @@ struct Joined {
   std::vector<std::vector<double>> components;  // cut to one length, in the record's unit
   std::vector<std::string> names, file_names;
   std::vector<Orientation> orientations;
-  std::string format, event, station, origin;
+  std::string format, event, station, origin, title;
   std::string mixed;  // what --allow-mixed let differ, or ""
   std::vector<std::string> notes;
 };
@@ -209,6 +209,7 @@ Result<Joined> join_step(std::vector<ParsedFile>& parsed, const std::vector<std:
   j.event = parsed[0].event;
   j.station = parsed[0].station;
   j.origin = parsed[0].origin;
+  j.title = parsed[0].title;
   return success(std::move(j));
 }
 
@@ -263,6 +264,7 @@ Result<ImportedRecord> window_step(Joined& j, const ImportOptions& o) {
   rec.event = j.event;
   rec.station = j.station;
   rec.origin = j.origin;
+  rec.title = j.title;
   rec.files = j.file_names;
   rec.notes = j.notes;
   for (std::size_t k = 0; k < windowed.size(); ++k) {

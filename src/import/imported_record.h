@@ -26,6 +26,7 @@ struct ParsedFile {
   // "2019-07-28 16:09:08 UTC"); empty when the format gives none. The
   // files of one record are to agree on it, as on event and station.
   std::string origin;
+  std::string title;         // a record in the program's layout: its first header value
   Unit unit = Unit::cm_s2;
   double dt = 0;             // seconds
   std::vector<Component> components;

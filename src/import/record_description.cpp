@@ -39,7 +39,7 @@ std::string describe_json(const ImportedRecord& r, const std::vector<std::string
   std::string j = "{\"format\":" + json_string(r.format) + ",\"files\":[";
   for (std::size_t k = 0; k < files.size(); ++k) j += (k ? "," : "") + json_string(files[k]);
   j += "],\"event\":" + json_string(r.event) + ",\"station\":" + json_string(r.station) +
-       ",\"origin\":" + json_string(r.origin) + ",\"dt\":" + number_text(r.dt) +
+       ",\"origin\":" + json_string(r.origin) + ",\"title\":" + json_string(r.title) + ",\"dt\":" + number_text(r.dt) +
        ",\"samples\":" + std::to_string(n) +
        ",\"duration\":" + number_text(n > 0 ? static_cast<double>(n - 1) * r.dt : 0.0) +
        ",\"unit\":" + json_string(unit_name(r.unit)) + ",\n \"components\":[";

@@ -12,7 +12,8 @@
 // "present": false (the layout writes zeros there), an empty name and an
 // unknown direction. "azimuth" is degrees clockwise from north in [0, 360)
 // or null; "sensor" ("surface", "borehole") is there only for a station with
-// two sensors; "horizontals" the default pair (numbers from 1) or null.
+// two sensors; "horizontals" the default pair (numbers from 1) or null;
+// "title" a record's first header value, empty for the other formats.
 // Keys may be added, never renamed.
 #pragma once
 

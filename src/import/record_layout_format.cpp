@@ -126,6 +126,7 @@ ParseResult parse_record_layout(LineSource& source, std::string_view head) {
   r.file.unit = header.unit.value_or(Unit::cm_s2);
   r.file.event = header.event;
   r.file.station = header.station;
+  r.file.title = header.source;
   r.file.dt = std::strtod(text, nullptr);
   // The components the header names, the absent ones left out; a header
   // that does not name three gives numbers.

@@ -98,6 +98,7 @@ LoadResult load_record(const std::vector<std::string>& files, bool allow_mixed) 
     std::string head;
     if (!read_head(name, head, result.error)) return result;
     import::ParsedFile file;
+    std::optional<import::FrequencyBand> band;
     if (import::looks_like_record_layout(head)) {
       const os::Opened f = os::open_file(name.c_str(), os::OpenMode::read_only);
       if (f.error != 0) {
@@ -118,6 +119,7 @@ LoadResult load_record(const std::vector<std::string>& files, bool allow_mixed) 
     } else {
       std::string content;
       if (!read_whole(name, content, result.error)) return result;
+      band = import::stated_band(content);
       import::Result<import::ParsedFile> r = import::parse_file({name, std::move(content)}, import::ImportOptions{});
       if (!r.ok) {
         result.error = name + (r.error.line > 0 ? ":" + std::to_string(r.error.line) : "") + ": " + r.error.message;
@@ -126,12 +128,19 @@ LoadResult load_record(const std::vector<std::string>& files, bool allow_mixed) 
       file = std::move(r.value);
     }
     // The importer's checks of a join, with its messages.
-    if (!parsed.empty()) {
+    if (parsed.empty()) {
+      rec.band = band;
+    } else {
       import::Result<bool> agreed = import::agree_with_first(file, name, parsed[0], files[0], allow_mixed);
       if (!agreed.ok) {
         result.error = agreed.error.message;
         return result;
       }
+      // Usable where every file's band is: the narrowest, and none unless each states one.
+      if (!band || !rec.band) rec.band.reset();
+      else rec.band = import::FrequencyBand{std::max(rec.band->low_hz, band->low_hz),
+                                            std::min(rec.band->high_hz, band->high_hz)};
+      if (rec.band && !(rec.band->high_hz > rec.band->low_hz)) rec.band.reset();
     }
     parsed.push_back(std::move(file));
   }

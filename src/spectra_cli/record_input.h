@@ -8,10 +8,12 @@
 // record imported from it give the same numbers), then held in double.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "import/component_direction.h"
+#include "import/stated_band.h"
 
 namespace rura::spectra_cli {
 
@@ -21,8 +23,9 @@ struct LoadedRecord {
   std::vector<std::string> names;        // of the components present
   std::vector<import::Orientation> orientations;  // of the same, as the files state them
   std::string format;                    // "record", "PEER NGA AT2", ...
-  std::string event, station;            // empty where the files give none
+  std::string event, station;            // as the first file gives them; "" when it does not
   std::string mixed;                     // what --allow-mixed let differ, or ""
+  std::optional<import::FrequencyBand> band;  // usable band every file states, else none
 };
 
 struct LoadResult {
