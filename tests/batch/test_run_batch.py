@@ -430,6 +430,29 @@ class DescribedGroupingTests(unittest.TestCase):
                          [r.files for r in rb.group_records(given)])
 
 
+class DescribedRecordTests(BatchTestCase):
+    def test_component_files_of_any_names_are_one_record(self):
+        if by_hand([IMPORTER, "--describe", os.path.join(EXAMPLES, "FIX0A.smc")], self.dir).returncode:
+            self.skipTest("this rura-import does not describe")
+        given = []
+        for letter, name in (("C", "quake-up"), ("A", "quake-north"), ("B", "quake-east")):
+            given.append(self.put("in/%s.dat" % name, open(os.path.join(EXAMPLES, "FIX0%s.smc" % letter)).read()))
+        run = self.batch("-d", "0.05", *given)
+        self.assertEqual(run.returncode, 0, run.stdout + run.stderr)
+        self.assertEqual(sorted(os.listdir(os.path.join(self.dir, "results"))), ["flatfile.csv", "quake"])
+        hand = by_hand([IMPORTER] + [os.path.join(self.dir, "in", n) for n in
+                                     ("quake-north.dat", "quake-east.dat", "quake-up.dat")] +
+                       ["-o", "r.txt"], self.dir)
+        self.assertEqual(hand.returncode, 0, hand.stderr)
+        self.assertEqual(self.read("results", "quake", "record.txt"), self.read("r.txt"))
+        about = json.loads(self.read("results", "quake", "describe.json"))
+        rows = list(csv.reader(io.StringIO(self.read("results", "flatfile.csv"))))
+        row = dict(zip(rows[0], rows[2]))
+        self.assertEqual([row[c] for c in ("format", "event", "station")],
+                         [about["format"], about["event"], about["station"]])
+        self.assertEqual(row["files"], "quake-north.dat quake-east.dat quake-up.dat")
+
+
 class GroupingFuzzTests(unittest.TestCase):
     """Random batches of the databases' file names, shuffled together with
     records of their own: the grouping finds every record, its files in the
