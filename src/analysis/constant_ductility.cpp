@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "analysis/bilinear_oscillator.h"
+#include "analysis/portable_math.h"
 
 namespace rura::analysis {
 namespace {
@@ -29,7 +30,7 @@ struct Search {
   DuctilityPoint result;
 
   double next_log_eta() const {
-    const double xl = std::log(lo.eta), xh = std::log(hi.eta);
+    const double xl = portable::log(lo.eta), xh = portable::log(hi.eta);
     if (lo.exact && hi.exact) {
       const double guess = xl - flo * (xh - xl) / (fhi - flo);
       if (guess > xl && guess < xh) return guess;
@@ -37,7 +38,7 @@ struct Search {
     return 0.5 * (xl + xh);
   }
   void take(const Trial& mid) {
-    const double f = mid.exact ? std::log(mid.mu / target) : 0;
+    const double f = mid.exact ? portable::log(mid.mu / target) : 0;
     if (mid.mu >= target) {
       lo = mid;
       flo = f;
@@ -145,8 +146,8 @@ std::vector<DuctilityPoint> constant_ductility(std::span<const double> acc, doub
       s.target = target;
       s.lo = scan[j];
       s.hi = scan[j - 1];
-      s.flo = s.lo.exact ? std::log(s.lo.mu / target) : 0;
-      s.fhi = std::log(s.hi.mu / target);
+      s.flo = s.lo.exact ? portable::log(s.lo.mu / target) : 0;
+      s.fhi = portable::log(s.hi.mu / target);
       searches.push_back(s);
       where.push_back(i);
     }
@@ -158,7 +159,7 @@ std::vector<DuctilityPoint> constant_ductility(std::span<const double> acc, doub
     for (std::size_t k = 0; k < searches.size(); ++k) {
       if (searches[k].done) continue;
       open.push_back(k);
-      etas.push_back(std::exp(searches[k].next_log_eta()));
+      etas.push_back(portable::exp(searches[k].next_log_eta()));
       bounds.push_back(searches[k].target * (1 + request.tolerance));
     }
     if (open.empty()) break;
