@@ -25,10 +25,24 @@ inline Complex sub(Complex a, Complex b) { return {a.real() - b.real(), a.imag()
 inline Complex times_minus_i(Complex a) { return {a.imag(), 0.0 - a.real()}; }
 inline Complex conj(Complex a) { return {a.real(), 0.0 - a.imag()}; }
 
-// The radices taken out of n, 4 first; what is left has a prime factor above 7.
+// The butterflies' own points: a plain pair, left uninitialised where
+// std::complex would be zeroed first.
+struct Point {
+  double re, im;
+  Point() = default;
+  Point(Complex c) : re(c.real()), im(c.imag()) {}
+  Point(double r, double i) : re(r), im(i) {}
+  operator Complex() const { return {re, im}; }
+};
+inline Point mul(Point a, Complex b) { return {a.re * b.real() - a.im * b.imag(), a.re * b.imag() + a.im * b.real()}; }
+inline Point add(Point a, Point b) { return {a.re + b.re, a.im + b.im}; }
+inline Point sub(Point a, Point b) { return {a.re - b.re, a.im - b.im}; }
+inline Point times_minus_i(Point a) { return {a.im, 0.0 - a.re}; }
+
+// The radices taken out of n, 8 first; what is left has a prime factor above 7.
 std::vector<unsigned> factor(std::size_t& n) {
   std::vector<unsigned> radices;
-  for (unsigned p : {4u, 2u, 3u, 5u, 7u})
+  for (unsigned p : {8u, 4u, 2u, 3u, 5u, 7u})
     while (n > 1 && n % p == 0) {
       radices.push_back(p);
       n /= p;
@@ -41,53 +55,84 @@ bool smooth(std::size_t n) {
   return n == 1;
 }
 
+// A DFT of R points, written to out[q done].
+template <unsigned R>
+inline void butterfly(Point (&v)[R], Complex* out, std::size_t done, const Complex* roots) {
+  if constexpr (R == 2) {
+    out[0] = add(v[0], v[1]);
+    out[done] = sub(v[0], v[1]);
+  } else if constexpr (R == 8) {
+    // Two DFTs of 4 (even and odd points), the odd one turned by exp(-2 pi i q / 8).
+    const Point s04 = add(v[0], v[4]), d04 = sub(v[0], v[4]), s26 = add(v[2], v[6]);
+    const Point d26 = times_minus_i(sub(v[2], v[6]));
+    const Point s15 = add(v[1], v[5]), d15 = sub(v[1], v[5]), s37 = add(v[3], v[7]);
+    const Point d37 = times_minus_i(sub(v[3], v[7]));
+    const Point e0 = add(s04, s26), e1 = add(d04, d26), e2 = sub(s04, s26), e3 = sub(d04, d26);
+    const Point o0 = add(s15, s37), o1 = mul(add(d15, d37), roots[1]), o2 = times_minus_i(sub(s15, s37));
+    const Point o3 = mul(sub(d15, d37), roots[3]);
+    out[0] = add(e0, o0);
+    out[done] = add(e1, o1);
+    out[2 * done] = add(e2, o2);
+    out[3 * done] = add(e3, o3);
+    out[4 * done] = sub(e0, o0);
+    out[5 * done] = sub(e1, o1);
+    out[6 * done] = sub(e2, o2);
+    out[7 * done] = sub(e3, o3);
+  } else if constexpr (R == 4) {
+    const Point s02 = add(v[0], v[2]), d02 = sub(v[0], v[2]);
+    const Point s13 = add(v[1], v[3]), d13 = times_minus_i(sub(v[1], v[3]));
+    out[0] = add(s02, s13);
+    out[done] = add(d02, d13);
+    out[2 * done] = sub(s02, s13);
+    out[3 * done] = sub(d02, d13);
+  } else {
+    // Odd R: the points r and R - r share the cosine and oppose the sine.
+    constexpr unsigned H = (R - 1) / 2;
+    Point sum[H + 1], diff[H + 1];
+    for (unsigned r = 1; r <= H; ++r) sum[r] = add(v[r], v[R - r]), diff[r] = sub(v[r], v[R - r]);
+    Point total = v[0];
+    for (unsigned r = 1; r <= H; ++r) total = add(total, sum[r]);
+    out[0] = total;
+    for (unsigned q = 1; q <= H; ++q) {
+      double ar = v[0].re, ai = v[0].im, br = 0, bi = 0;  // a = cosine part, b = sine part
+      for (unsigned r = 1; r <= H; ++r) {
+        const Complex w = roots[q * r % R];  // cos - i sin
+        ar += w.real() * sum[r].re;
+        ai += w.real() * sum[r].im;
+        br -= w.imag() * diff[r].re;
+        bi -= w.imag() * diff[r].im;
+      }
+      // V[q] = a - i b, V[R - q] = a + i b
+      out[q * done] = Complex{ar + bi, ai - br};
+      out[(R - q) * done] = Complex{ar - bi, ai + br};
+    }
+  }
+}
+
 // One Stockham pass of radix R over n points: the pass reads x, writes y.
 // done = the product of the radices before it; each of its n / R
 // butterflies takes the points j + r n / R, j = b done + k (k < done),
 // turns them by the twiddles of k, and writes a DFT of R to b done R + k + q done.
 template <unsigned R>
-void pass(const Complex* x, Complex* y, std::size_t n, std::size_t done, const Complex* tw,
-          const Complex* roots) {
+void pass(const Complex* __restrict x, Complex* __restrict y, std::size_t n, std::size_t done,
+          const Complex* __restrict tw, const Complex* roots) {
   const std::size_t stride = n / R, blocks = stride / done;
+  if (done == 1) {  // the first pass: no twiddles
+    for (std::size_t b = 0; b < blocks; ++b) {
+      Point v[R];
+      for (unsigned r = 0; r < R; ++r) v[r] = x[b + r * stride];
+      butterfly<R>(v, y + b * R, 1, roots);
+    }
+    return;
+  }
   for (std::size_t b = 0; b < blocks; ++b) {
+    const Complex* in = x + b * done;
+    Complex* out = y + b * done * R;
     for (std::size_t k = 0; k < done; ++k) {
-      const std::size_t j = b * done + k;
-      Complex v[R];
-      v[0] = x[j];
-      for (unsigned r = 1; r < R; ++r) v[r] = done == 1 ? x[j + r * stride] : mul(x[j + r * stride], tw[k * (R - 1) + r - 1]);
-      Complex* out = y + b * done * R + k;
-      if constexpr (R == 2) {
-        out[0] = add(v[0], v[1]);
-        out[done] = sub(v[0], v[1]);
-      } else if constexpr (R == 4) {
-        const Complex s02 = add(v[0], v[2]), d02 = sub(v[0], v[2]);
-        const Complex s13 = add(v[1], v[3]), d13 = times_minus_i(sub(v[1], v[3]));
-        out[0] = add(s02, s13);
-        out[done] = add(d02, d13);
-        out[2 * done] = sub(s02, s13);
-        out[3 * done] = sub(d02, d13);
-      } else {
-        // Odd R: the points r and R - r share the cosine and oppose the sine.
-        constexpr unsigned H = (R - 1) / 2;
-        Complex sum[H + 1], diff[H + 1];
-        for (unsigned r = 1; r <= H; ++r) sum[r] = add(v[r], v[R - r]), diff[r] = sub(v[r], v[R - r]);
-        Complex total = v[0];
-        for (unsigned r = 1; r <= H; ++r) total = add(total, sum[r]);
-        out[0] = total;
-        for (unsigned q = 1; q <= H; ++q) {
-          double ar = v[0].real(), ai = v[0].imag(), br = 0, bi = 0;  // a = cosine part, b = sine part
-          for (unsigned r = 1; r <= H; ++r) {
-            const Complex w = roots[q * r % R];  // cos - i sin
-            ar += w.real() * sum[r].real();
-            ai += w.real() * sum[r].imag();
-            br -= w.imag() * diff[r].real();
-            bi -= w.imag() * diff[r].imag();
-          }
-          // V[q] = a - i b, V[R - q] = a + i b
-          out[q * done] = {ar + bi, ai - br};
-          out[(R - q) * done] = {ar - bi, ai + br};
-        }
-      }
+      Point v[R];
+      v[0] = in[k];
+      for (unsigned r = 1; r < R; ++r) v[r] = mul(Point(in[k + r * stride]), tw[k * (R - 1) + r - 1]);
+      butterfly<R>(v, out + k, done, roots);
     }
   }
 }
@@ -97,7 +142,9 @@ void pass(const Complex* x, Complex* y, std::size_t n, std::size_t done, const C
 std::vector<Complex> unit_roots(std::size_t n, std::size_t count) {
   std::vector<Complex> out(count);
   if (n % 8 != 0) {
-    for (std::size_t k = 0; k < count; ++k) out[k] = root(k, n);
+    // Then unit_root(n - k, n) reduces to the same eighth as unit_root(k, n)
+    // and is its conjugate to the bit (it never meets the eighth's edge).
+    for (std::size_t k = 0; k < count; ++k) out[k] = 2 * k > n ? conj(out[n - k]) : root(k, n);
     return out;
   }
   // unit_root reduces k to an eighth of a turn in integers; the same steps
@@ -128,6 +175,18 @@ ComplexFft::ComplexFft(std::size_t n) : n_(n) {
   if (n < 2) return;
   std::size_t rest = n;
   const std::vector<unsigned> radices = factor(rest);
+  if (rest != 1 && rest != n) {
+    // n = s p, s the 2-3-5-7 part: s transforms of p (every s-th point),
+    // turned by exp(-2 pi i j1 k1 / n), then p transforms of s.
+    const std::size_t s = n / rest;
+    rest_ = std::make_unique<ComplexFft>(rest);
+    smooth_ = std::make_unique<ComplexFft>(s);
+    const std::vector<Complex> roots = unit_roots(n, n);
+    twiddles_.resize(n);
+    for (std::size_t j1 = 0; j1 < s; ++j1)
+      for (std::size_t k1 = 0; k1 < rest; ++k1) twiddles_[j1 * rest + k1] = roots[j1 * k1];
+    return;
+  }
   if (rest != 1) {
     std::size_t m = 2 * n - 1;
     while (!smooth(m)) ++m;
@@ -143,9 +202,9 @@ ComplexFft::ComplexFft(std::size_t n) : n_(n) {
     for (Complex& k : kernel_) k = {k.real() * scale, k.imag() * scale};
     return;
   }
-  radix_roots_.resize(15);
-  for (unsigned p : {3u, 5u, 7u})
-    for (unsigned q = 0; q < p; ++q) radix_roots_[(p == 3 ? 0 : p == 5 ? 3 : 8) + q] = root(q, p);
+  radix_roots_.resize(23);
+  for (unsigned p : {3u, 5u, 7u, 8u})
+    for (unsigned q = 0; q < p; ++q) radix_roots_[(p == 3 ? 0 : p == 5 ? 3 : p == 7 ? 8 : 15) + q] = root(q, p);
   // The twiddles of a pass: exp(-2 pi i r k / (done R)), k < done, 0 < r < R,
   // from the n-th roots.
   const std::vector<Complex> roots = unit_roots(n, n);
@@ -172,6 +231,7 @@ void ComplexFft::mixed_radix(Complex* data, Complex* scratch) const {
       case 2: pass<2>(x, y, n_, p.done, tw, nullptr); break;
       case 3: pass<3>(x, y, n_, p.done, tw, radix_roots_.data()); break;
       case 4: pass<4>(x, y, n_, p.done, tw, nullptr); break;
+      case 8: pass<8>(x, y, n_, p.done, tw, radix_roots_.data() + 15); break;
       case 5: pass<5>(x, y, n_, p.done, tw, radix_roots_.data() + 3); break;
       default: pass<7>(x, y, n_, p.done, tw, radix_roots_.data() + 8); break;
     }
@@ -191,8 +251,26 @@ void ComplexFft::bluestein(std::span<Complex> data) const {
   for (std::size_t k = 0; k < n_; ++k) data[k] = mul(a[k], chirp_[k]);
 }
 
+void ComplexFft::split(std::span<Complex> data) const {
+  const std::size_t p = rest_->size(), s = smooth_->size();
+  std::vector<Complex> turned(n_), column(p), row(s);
+  for (std::size_t j1 = 0; j1 < s; ++j1) {
+    for (std::size_t j2 = 0; j2 < p; ++j2) column[j2] = data[j1 + s * j2];
+    rest_->forward(column);
+    const Complex* tw = twiddles_.data() + j1 * p;
+    for (std::size_t k1 = 0; k1 < p; ++k1) turned[j1 * p + k1] = mul(column[k1], tw[k1]);
+  }
+  // X[k1 + p k2] = the transform over j1 of turned[j1 p + k1], at k2.
+  for (std::size_t k1 = 0; k1 < p; ++k1) {
+    for (std::size_t j1 = 0; j1 < s; ++j1) row[j1] = turned[j1 * p + k1];
+    smooth_->forward(row);
+    for (std::size_t k2 = 0; k2 < s; ++k2) data[k1 + p * k2] = row[k2];
+  }
+}
+
 void ComplexFft::forward(std::span<Complex> data) const {
   if (n_ < 2) return;
+  if (rest_) return split(data);
   if (convolution_) return bluestein(data);
   std::vector<Complex> scratch(n_);
   mixed_radix(data.data(), scratch.data());

@@ -2,11 +2,12 @@
 //   forward  X[k] = sum_j x[j] exp(-2 pi i j k / n)
 //   inverse  x[j] = sum_k X[k] exp(+2 pi i j k / n)   (no 1/n: the caller scales)
 // A plan holds what a length needs, computed once: lengths whose prime
-// factors are 2, 3, 5 and 7 run mixed-radix passes (Stockham, radices 4, 2,
-// 3, 5, 7), each with its twiddle factors in a table; every other length
-// goes through Bluestein's chirp-z identity j k = (j^2 + k^2 - (k - j)^2) / 2,
-// a convolution done by a mixed-radix plan of the next 2-3-5-7 length
-// >= 2n - 1. Every root of unity is portable::unit_root of its exact
+// factors are 2, 3, 5 and 7 run mixed-radix passes (Stockham, radices 8, 4,
+// 2, 3, 5, 7), each with its twiddle factors in a table; the rest p of the
+// length, its prime factors above 7, goes through Bluestein's chirp-z
+// identity j k = (j^2 + k^2 - (k - j)^2) / 2, a convolution done by a
+// mixed-radix plan of the next 2-3-5-7 length >= 2p - 1, once for each of
+// the n/p interleaved series (then n/p-point transforms, as in Cooley-Tukey). Every root of unity is portable::unit_root of its exact
 // fraction of a turn (no recurrence), so the error grows like log n, and
 // the arithmetic is plain IEEE double in a fixed order: the same bits on
 // every platform.
@@ -50,14 +51,17 @@ class ComplexFft {
   };
   void mixed_radix(Complex* data, Complex* scratch) const;
   void bluestein(std::span<Complex> data) const;
+  void split(std::span<Complex> data) const;
 
   std::size_t n_ = 0;
   std::vector<Pass> passes_;
-  std::vector<Complex> twiddles_;
-  std::vector<Complex> radix_roots_;  // exp(-2 pi i q / p) for p = 3, 5, 7 (q < p), at 0, 3, 8
+  std::vector<Complex> twiddles_;  // of the passes; of a split, exp(-2 pi i j1 k1 / n) at j1 p + k1
+  std::vector<Complex> radix_roots_;  // exp(-2 pi i q / p) for p = 3, 5, 7, 8 (q < p), at 0, 3, 8, 15
   // Bluestein: the chirp exp(-pi i j^2 / n) and the transform of its
   // conjugate, wrapped around the convolution's length, divided by it.
   std::unique_ptr<ComplexFft> convolution_;
+  // A length with both: its 2-3-5-7 part s and the rest p, a plan each.
+  std::unique_ptr<ComplexFft> smooth_, rest_;
   std::vector<Complex> chirp_, kernel_;
 };
 

@@ -98,10 +98,11 @@ TEST(Fft, RealInputEqualsTheDefiningSum) {
   }
 }
 
-// The table of roots takes three quarters of the turn from the first eighth:
+// The table of roots takes the turn from its first eighth, or its second half
+// from the first:
 // each entry must be exactly the root computed on its own.
 TEST(Fft, UnitRootsAreEachThePortableRoot) {
-  for (std::size_t n : {1u, 7u, 8u, 24u, 1000u, 63864u}) {
+  for (std::size_t n : {1u, 2u, 3u, 4u, 6u, 7u, 8u, 12u, 24u, 887u, 1000u, 1774u, 15966u, 31932u, 63864u}) {
     const auto roots = unit_roots(n, n);
     for (std::size_t k = 0; k < n; ++k) {
       const portable::CosSin r = portable::unit_root(k, n);
