@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "import/component_direction.h"
 #include "import/stated_band.h"
 
 namespace rura::spectra_cli {
@@ -19,9 +20,11 @@ namespace rura::spectra_cli {
 struct LoadedRecord {
   double dt = 0;
   std::vector<std::vector<double>> acc;  // [component][sample], cm/s2
-  std::vector<std::string> names;        // of the components
+  std::vector<std::string> names;        // of the components present
+  std::vector<import::Orientation> orientations;  // of the same, as the files state them
   std::string format;                    // "record", "PEER NGA AT2", ...
   std::string event, station;            // as the first file gives them; "" when it does not
+  std::string mixed;                     // what --allow-mixed let differ, or ""
   std::optional<import::FrequencyBand> band;  // usable band every file states, else none
 };
 
@@ -31,8 +34,9 @@ struct LoadResult {
   std::string error;  // one line naming the file: "a.AT2:12: ..."
 };
 
-// One to any number of files of one format and one step; their components
-// are joined in order and cut to the shortest.
-LoadResult load_record(const std::vector<std::string>& files);
+// One to any number of files of one format and one step, joined as
+// rura-import joins them (the same checks and messages; `allow_mixed` as its
+// --allow-mixed); their components in order, cut to the shortest.
+LoadResult load_record(const std::vector<std::string>& files, bool allow_mixed = false);
 
 }  // namespace rura::spectra_cli
