@@ -6,6 +6,7 @@
 #include <string>
 
 #include "import/text_scan.h"
+#include "textio/decimal_scan.h"
 
 namespace rura::import {
 namespace {
@@ -43,11 +44,7 @@ std::string short_number(double x) {
   return text;
 }
 
-double round_to_12_digits(double x) {
-  char text[40];
-  std::snprintf(text, sizeof text, "%.12g", x);
-  return std::strtod(text, nullptr);
-}
+double round_to_12_digits(double x) { return decimal::round_to_digits(x, 12); }
 
 }  // namespace
 

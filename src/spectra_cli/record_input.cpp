@@ -14,6 +14,7 @@
 #include "import/text_scan.h"
 #include "import/units.h"
 #include "os/os.h"
+#include "textio/decimal_scan.h"
 #include "textio/line_source.h"
 #include "textio/list_read.h"
 #include "textio/text40.h"
@@ -224,13 +225,11 @@ ParseResult parse_record_layout(LineSource& source, std::string_view head) {
   if (first && last && static_cast<float>(*first) == first_time &&
       static_cast<float>(*last) == last_time)
     span = *last - *first;
-  char text[32];
-  std::snprintf(text, sizeof text, "%.12g", span / static_cast<double>(n - 1));
   ParseResult r;
   r.ok = true;
   r.file.format = "record";
   r.file.unit = record_unit(head);
-  r.file.dt = std::strtod(text, nullptr);
+  r.file.dt = decimal::round_to_digits(span / static_cast<double>(n - 1), 12);
   for (int c = 0; c < 3; ++c) r.file.components.push_back({std::to_string(c + 1), std::move(acc[c])});
   name_components(head, r.file);
   return r;
