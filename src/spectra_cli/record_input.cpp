@@ -24,21 +24,26 @@ namespace {
 
 using rura::LineSource;
 using rura::ListStatus;
-using rura::DescriptorLines;
 using rura::ReadMemory;
 using rura::Text40;
 
 using import::ParseResult;
 
-bool read_whole(const std::string& name, std::string& content, std::string& error) {
+// Every byte of a file, in a buffer that doubles (from 4 MiB: most records
+// fit at once), left uninitialised: only the pages a read fills are touched.
+struct FileBytes {
+  std::unique_ptr<char[]> data;
+  std::size_t size = 0;
+  std::string_view text() const { return {data.get(), size}; }
+};
+
+bool read_bytes(const std::string& name, FileBytes& bytes, std::string& error) {
   const os::Opened f = os::open_file(name.c_str(), os::OpenMode::read_only);
   if (f.error != 0) {
     error = name + ": cannot be read: " + os::error_text(f.error);
     return false;
   }
-  // Into a buffer that doubles, left uninitialised: only the pages a read
-  // fills are touched.
-  std::size_t size = 0, capacity = std::size_t{1} << 20;
+  std::size_t size = 0, capacity = std::size_t{1} << 22;
   std::unique_ptr<char[]> buffer(new char[capacity]);
   for (;;) {
     if (size == capacity) {
@@ -56,32 +61,9 @@ bool read_whole(const std::string& name, std::string& content, std::string& erro
     if (t.bytes == 0) break;
     size += t.bytes;
   }
-  content.assign(buffer.get(), size);
   os::close_file(f.file);
-  return true;
-}
-
-// The file's first 64 KiB or less: enough for its header lines.
-bool read_head(const std::string& name, std::string& head, std::string& error) {
-  const os::Opened f = os::open_file(name.c_str(), os::OpenMode::read_only);
-  if (f.error != 0) {
-    error = name + ": cannot be read: " + os::error_text(f.error);
-    return false;
-  }
-  head.resize(std::size_t{1} << 16);
-  std::size_t size = 0;
-  while (size < head.size()) {
-    const os::Transferred t = os::read_some(f.file, head.data() + size, head.size() - size);
-    if (t.error != 0) {
-      os::close_file(f.file);
-      error = name + ": cannot be read: " + os::error_text(t.error);
-      return false;
-    }
-    if (t.bytes == 0) break;
-    size += t.bytes;
-  }
-  os::close_file(f.file);
-  head.resize(size);
+  bytes.data = std::move(buffer);
+  bytes.size = size;
   return true;
 }
 
@@ -137,36 +119,35 @@ void name_components(std::string_view content, import::ParsedFile& file) {
   }
 }
 
-// The record's lines, keeping the first field of the first non-blank line
-// of each read: the time of the sample that read takes (a read starts on a
-// fresh line, and values may run onto the lines after it). Copied, since a
-// line lasts only until the next one.
+// The lines of a record held in memory, as MemoryLines splits them,
+// keeping the first line of each read that is not blank: the sample that
+// read takes begins there (a read starts on a fresh line, and values may run
+// onto the lines after it). Lines stay valid as long as the memory does, so
+// nothing is copied.
 class SampleLines final : public LineSource {
  public:
-  explicit SampleLines(LineSource& lines) : lines_(lines) {}
-  void begin_sample() { time_size_ = 0; started_ = false; }
+  explicit SampleLines(std::string_view text) : text_(text) {}
+  void begin_sample() { first_ = {}; }
   bool next_line(std::string_view& line) override {
-    const bool more = lines_.next_line(line);
-    error_ = lines_.error();
-    if (more && !started_) {
-      const std::string_view t = import::trim(line);
-      if (!t.empty()) {
-        started_ = true;
-        const std::string_view field = t.substr(0, std::min(t.find_first_of(" \t,"), sizeof time_));
-        time_size_ = field.size();
-        std::memcpy(time_, field.data(), field.size());
-      }
-    }
-    return more;
+    if (pos_ >= text_.size()) return false;
+    line = rura::split_line(text_, pos_);
+    if (first_.data() == nullptr && !import::trim(line).empty()) first_ = line;
+    return true;
   }
-  std::string_view time_text() const { return {time_, time_size_}; }
+  // The first line of the sample being read ("" before one was met).
+  std::string_view first_line() const { return first_.data() ? first_ : std::string_view(); }
 
  private:
-  LineSource& lines_;
-  bool started_ = false;
-  char time_[40];
-  std::size_t time_size_ = 0;
+  std::string_view text_;
+  std::size_t pos_ = 0;
+  std::string_view first_;
 };
+
+// The first field of a sample's first line: the time as written.
+std::string_view time_text(std::string_view first_line) {
+  const std::string_view t = import::trim(first_line);
+  return t.substr(0, std::min(t.find_first_of(" \t,"), std::size_t{40}));
+}
 
 std::string list_fault(ListStatus s) {
   switch (s) {
@@ -182,19 +163,19 @@ std::string list_fault(ListStatus s) {
 // importer's delimited columns give a time column, (last - first) / (n - 1)
 // rounded to 12 significant digits, from the times as written (in double),
 // so that 0.005 stays 0.005.
-ParseResult parse_record_layout(LineSource& source, std::string_view head) {
-  SampleLines lines(source);
+ParseResult parse_record_layout(std::string_view content) {
+  SampleLines lines(content);
   Text40 heads[4];
   Text40* head_targets[4] = {&heads[0], &heads[1], &heads[2], &heads[3]};
   ListStatus status = read_list(lines, head_targets, 4);
   if (status != ListStatus::ok) return import::parse_failure(0, "the four header lines cannot be read");
   ReadMemory memory;
   std::vector<double> acc[3];
-  // A sample takes 16 characters or more: room enough, and pages that stay
-  // untouched cost nothing.
-  for (auto& a : acc) a.reserve(std::size_t{1} << 15);
+  // A sample line takes 8 characters or more: room enough, and pages that
+  // stay untouched cost nothing.
+  for (auto& a : acc) a.reserve(content.size() / 8 + 1);
   float first_time = 0, last_time = 0;
-  std::string first_text, last_text;
+  std::string_view first_line, last_line;
   for (;;) {
     float v[4] = {0, 0, 0, 0};
     float* targets[4] = {&v[0], &v[1], &v[2], &v[3]};
@@ -204,34 +185,33 @@ ParseResult parse_record_layout(LineSource& source, std::string_view head) {
     const std::size_t sample = acc[0].size() + 1;
     if (status != ListStatus::ok)
       return import::parse_failure(0, "sample " + std::to_string(sample) + ": " + list_fault(status));
-    for (float x : v)
-      if (!std::isfinite(x))
-        return import::parse_failure(0, "sample " + std::to_string(sample) +
-                                            ": a value too large for single precision");
+    if (!(std::isfinite(v[0]) & std::isfinite(v[1]) & std::isfinite(v[2]) & std::isfinite(v[3])))
+      return import::parse_failure(0, "sample " + std::to_string(sample) +
+                                          ": a value too large for single precision");
     if (sample == 1) {
       first_time = v[0];
-      first_text = lines.time_text();
+      first_line = lines.first_line();
     }
     last_time = v[0];
-    last_text.assign(lines.time_text());
+    last_line = lines.first_line();
     for (int c = 0; c < 3; ++c) acc[c].push_back(v[c + 1]);
   }
   const std::size_t n = acc[0].size();
   if (n < 2) return import::parse_failure(0, "the record holds fewer than two samples");
   // The times as written, where they are the ones read; else as stored.
   double span = static_cast<double>(last_time) - first_time;
-  const std::optional<double> first = import::parse_number(first_text);
-  const std::optional<double> last = import::parse_number(last_text);
+  const std::optional<double> first = import::parse_number(time_text(first_line));
+  const std::optional<double> last = import::parse_number(time_text(last_line));
   if (first && last && static_cast<float>(*first) == first_time &&
       static_cast<float>(*last) == last_time)
     span = *last - *first;
   ParseResult r;
   r.ok = true;
   r.file.format = "record";
-  r.file.unit = record_unit(head);
+  r.file.unit = record_unit(content);
   r.file.dt = decimal::round_to_digits(span / static_cast<double>(n - 1), 12);
   for (int c = 0; c < 3; ++c) r.file.components.push_back({std::to_string(c + 1), std::move(acc[c])});
-  name_components(head, r.file);
+  name_components(content, r.file);
   return r;
 }
 
@@ -249,27 +229,12 @@ LoadResult load_record(const std::vector<std::string>& files) {
   LoadedRecord& rec = result.record;
   std::vector<std::vector<double>> comps;
   for (const std::string& name : files) {
-    // The record layout streams through the program's reader; the other
-    // formats are parsed whole.
-    std::string head;
-    if (!read_head(name, head, result.error)) return result;
-    ParseResult r;
-    if (is_record_layout(head)) {
-      const os::Opened f = os::open_file(name.c_str(), os::OpenMode::read_only);
-      if (f.error != 0) {
-        result.error = name + ": cannot be read: " + os::error_text(f.error);
-        return result;
-      }
-      char storage[1 << 16];
-      DescriptorLines lines(f.file, storage);
-      r = parse_record_layout(lines, head);
-      if (lines.error() != 0) r = import::parse_failure(0, "cannot be read: " + os::error_text(lines.error()));
-      os::close_file(f.file);
-    } else {
-      std::string content;
-      if (!read_whole(name, content, result.error)) return result;
-      r = parse_any(content);
-    }
+    // The record layout is read in place by the program's reader; the
+    // other formats are parsed whole by the importer's.
+    FileBytes bytes;
+    if (!read_bytes(name, bytes, result.error)) return result;
+    ParseResult r = is_record_layout(bytes.text()) ? parse_record_layout(bytes.text())
+                                                         : parse_any(bytes.text());
     if (!r.ok) {
       result.error = name + (r.error.line > 0 ? ":" + std::to_string(r.error.line) : "") + ": " +
                      r.error.message;
@@ -289,14 +254,19 @@ LoadResult load_record(const std::vector<std::string>& files) {
     }
     for (auto& c : r.file.components) {
       std::vector<double>& acc = c.acc;  // converted in place
-      for (std::size_t i = 0; i < c.acc.size(); ++i) {
-        const float f = static_cast<float>(import::convert(c.acc[i], r.file.unit, import::Unit::cm_s2));
-        if (!std::isfinite(f)) {
-          result.error = name + ": component " + c.name + ", sample " + std::to_string(i + 1) +
-                         ": the value is too large for single precision";
-          return result;
-        }
-        acc[i] = f;
+      import::convert_all(acc, r.file.unit, import::Unit::cm_s2);
+      bool finite = true;
+      for (double& x : acc) {
+        const float f = static_cast<float>(x);
+        finite &= std::isfinite(f);
+        x = f;
+      }
+      if (!finite) {
+        std::size_t i = 0;
+        while (std::isfinite(acc[i])) ++i;
+        result.error = name + ": component " + c.name + ", sample " + std::to_string(i + 1) +
+                       ": the value is too large for single precision";
+        return result;
       }
       rec.names.push_back(c.name);
       comps.push_back(std::move(acc));
