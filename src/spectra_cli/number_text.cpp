@@ -216,12 +216,18 @@ std::string double_text_fallback(double value) {
 }
 
 std::string double_text(double value) {
+  std::string text;
+  append_double_text(text, value);
+  return text;
+}
+
+void append_double_text(std::string& out, double value) {
 #ifdef RURA_NO_DOUBLE_TO_CHARS
-  return double_text_fallback(value);
+  out += double_text_fallback(value);
 #else
   char text[64];
   const auto r = std::to_chars(text, text + sizeof text, value);
-  return std::string(text, r.ptr);
+  out.append(text, r.ptr);
 #endif
 }
 

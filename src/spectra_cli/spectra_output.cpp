@@ -107,10 +107,14 @@ std::string csv_text(const OutputTables& t) {
   const auto cols = spectra_columns(t);
   for (std::size_t i = 0; i < cols.size(); ++i) out += (i ? "," : "") + cols[i];
   out += "\n";
+  out.reserve(out.size() + t.rows.size() * 24 * (cols.size() + 1));
   for (const auto& r : t.rows) {
     const auto v = row_values(t, r);
-    for (std::size_t i = 0; i < v.size(); ++i) out += (i ? "," : "") + double_text(v[i]);
-    out += "\n";
+    for (std::size_t i = 0; i < v.size(); ++i) {
+      if (i) out += ',';
+      append_double_text(out, v[i]);
+    }
+    out += '\n';
   }
   if (!t.measures.empty()) {
     out += "\ncomponent";
