@@ -14,18 +14,16 @@
 #include "import/text_scan.h"
 #include "import/units.h"
 #include "os/os.h"
+#include "record/sample_reads.h"
 #include "textio/decimal_scan.h"
 #include "textio/line_source.h"
 #include "textio/list_read.h"
-#include "textio/text40.h"
 
 namespace rura::spectra_cli {
 namespace {
 
 using rura::LineSource;
 using rura::ListStatus;
-using rura::ReadMemory;
-using rura::Text40;
 
 using import::ParseResult;
 
@@ -163,39 +161,60 @@ std::string list_fault(ListStatus s) {
 // importer's delimited columns give a time column, (last - first) / (n - 1)
 // rounded to 12 significant digits, from the times as written (in double),
 // so that 0.005 stays 0.005.
+// Where rura-spectra's samples go: arrays that grow, in double, each
+// sample's values checked finite (the program's would pass infinities on).
+class GrowingSink {
+ public:
+  GrowingSink(SampleLines& lines, std::size_t room) : lines_(lines) {
+    for (auto& a : acc) a.reserve(room);
+  }
+  void targets(std::int32_t, float* (&to)[4]) {
+    for (int c = 0; c < 4; ++c) {
+      v_[c] = 0;  // as in the program's arrays, a value not read is zero
+      to[c] = &v_[c];
+    }
+    lines_.begin_sample();
+  }
+  bool take(std::int32_t i) {
+    if (!(std::isfinite(v_[0]) & std::isfinite(v_[1]) & std::isfinite(v_[2]) & std::isfinite(v_[3]))) {
+      too_large = true;
+      return false;
+    }
+    if (i == 1) {
+      first_time = v_[0];
+      first_line = lines_.first_line();
+    }
+    last_time = v_[0];
+    last_line = lines_.first_line();
+    for (int c = 0; c < 3; ++c) acc[c].push_back(v_[c + 1]);
+    return true;
+  }
+
+  std::vector<double> acc[3];
+  float first_time = 0, last_time = 0;
+  std::string_view first_line, last_line;  // the first lines of the first and the last sample
+  bool too_large = false;
+
+ private:
+  SampleLines& lines_;
+  float v_[4] = {0, 0, 0, 0};
+};
+
 ParseResult parse_record_layout(std::string_view content) {
   SampleLines lines(content);
-  Text40 heads[4];
-  Text40* head_targets[4] = {&heads[0], &heads[1], &heads[2], &heads[3]};
-  ListStatus status = read_list(lines, head_targets, 4);
-  if (status != ListStatus::ok) return import::parse_failure(0, "the four header lines cannot be read");
-  ReadMemory memory;
-  std::vector<double> acc[3];
+  if (read_header_values(lines) != ListStatus::ok)
+    return import::parse_failure(0, "the four header lines cannot be read");
   // A sample line takes 8 characters or more: room enough, and pages that
   // stay untouched cost nothing.
-  for (auto& a : acc) a.reserve(content.size() / 8 + 1);
-  float first_time = 0, last_time = 0;
-  std::string_view first_line, last_line;
-  for (;;) {
-    float v[4] = {0, 0, 0, 0};
-    float* targets[4] = {&v[0], &v[1], &v[2], &v[3]};
-    lines.begin_sample();
-    status = read_list(lines, memory, targets, 4);
-    if (status == ListStatus::end_of_file) break;
-    const std::size_t sample = acc[0].size() + 1;
-    if (status != ListStatus::ok)
-      return import::parse_failure(0, "sample " + std::to_string(sample) + ": " + list_fault(status));
-    if (!(std::isfinite(v[0]) & std::isfinite(v[1]) & std::isfinite(v[2]) & std::isfinite(v[3])))
-      return import::parse_failure(0, "sample " + std::to_string(sample) +
-                                          ": a value too large for single precision");
-    if (sample == 1) {
-      first_time = v[0];
-      first_line = lines.first_line();
-    }
-    last_time = v[0];
-    last_line = lines.first_line();
-    for (int c = 0; c < 3; ++c) acc[c].push_back(v[c + 1]);
-  }
+  GrowingSink sink(lines, content.size() / 8 + 1);
+  const rura::SampleReads read = read_sample_lines(lines, sink);
+  if (read.status != ListStatus::ok)
+    return import::parse_failure(0, "sample " + std::to_string(read.count + 1) + ": " + list_fault(read.status));
+  if (sink.too_large)
+    return import::parse_failure(0, "sample " + std::to_string(read.count) + ": a value too large for single precision");
+  auto& acc = sink.acc;
+  const float first_time = sink.first_time, last_time = sink.last_time;
+  const std::string_view first_line = sink.first_line, last_line = sink.last_line;
   const std::size_t n = acc[0].size();
   if (n < 2) return import::parse_failure(0, "the record holds fewer than two samples");
   // The times as written, where they are the ones read; else as stored.
