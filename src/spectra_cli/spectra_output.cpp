@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "spectra_cli/number_text.h"
+#include "textio/decimal_scan.h"
 
 namespace rura::spectra_cli {
 namespace {
@@ -120,9 +121,7 @@ unsigned oversample_for(const OutputTables& t, double shortest) {
 
 double duration(const OutputTables& t) {
   // (n - 1) * dt to 12 significant digits: 10200 samples at 0.01 s last 101.99 s.
-  char text[32];
-  std::snprintf(text, sizeof text, "%.12g", static_cast<double>(t.samples - 1) * t.dt);
-  return std::strtod(text, nullptr);
+  return decimal::round_to_digits(static_cast<double>(t.samples - 1) * t.dt, 12);
 }
 
 std::string rotd_column(double percentile) {
