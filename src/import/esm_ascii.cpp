@@ -7,6 +7,7 @@
 #include <string>
 
 #include "import/text_scan.h"
+#include "import/time_step.h"
 
 namespace rura::import {
 namespace {
@@ -76,8 +77,9 @@ ParseResult parse_esm_ascii(std::string_view content) {
     return parse_failure(line_of("SAMPLING_INTERVAL_S"), "SAMPLING_INTERVAL_S must be a positive step in seconds");
   f.dt = *dt;
   auto ndata = parse_integer(*value("NDATA"));
-  if (!ndata || *ndata < 1 || *ndata > 100000000)
-    return parse_failure(line_of("NDATA"), "NDATA must be a whole number of samples, at least 1");
+  if (!ndata) return parse_failure(line_of("NDATA"), count_fault("NDATA", 0.5));
+  if (std::string fault = count_fault("NDATA", static_cast<double>(*ndata)); !fault.empty())
+    return parse_failure(line_of("NDATA"), fault);
   // The step stated twice: DURATION_S is NDATA or NDATA - 1 steps.
   if (auto text = value("DURATION_S"); text && !text->empty()) {
     auto duration = parse_number(*text);

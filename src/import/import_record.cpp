@@ -6,6 +6,8 @@
 
 #include "import/arias_window.h"
 #include "import/format_table.h"
+#include "import/text_scan.h"
+#include "import/time_step.h"
 #include "os/os.h"
 #include "record/record_layout.h"
 
@@ -27,11 +29,16 @@ ImportError file_error(const std::string& file, ImportError e) {
 
 // recognise -> parse: one file's components, in its own unit.
 Result<ParsedFile> parse_step(const InputFile& in, const ImportOptions& o) {
+  if (std::string fault = line_end_fault(in.content); !fault.empty())
+    return failed{file_error(in.name, input_error(fault))};
   const FileFormat* format = o.format.empty() ? recognise(in.content) : format_named(o.format);
   ParseResult r;
   if (format != nullptr) {
     r = format->parse(in.content);
     if (r.ok) r.file.format = std::string(format->display);
+  } else if (record_layout::starts_as_record(in.content) && record_layout::ends_inside_line(in.content)) {
+    r = parse_failure(static_cast<int>(split_lines(in.content).size()),
+                      "the file ends inside its last line (no line end): a number may be cut short");
   } else {
     ColumnOptions c = o.columns;
     c.unit = o.input_unit.value_or(o.unit);
@@ -43,6 +50,8 @@ Result<ParsedFile> parse_step(const InputFile& in, const ImportOptions& o) {
                          ") and does not read as delimited columns";
   }
   if (!r.ok) return failed{file_error(in.name, r.error)};
+  if (std::string fault = step_fault(r.file.dt); !fault.empty())
+    return failed{file_error(in.name, input_error(fault))};
   if (o.input_unit && format != nullptr)
     return failed{{0, "--input-unit is for delimited columns; this " + r.file.format + " file states its unit",
                    in.name, Blame::usage}};
@@ -166,9 +175,12 @@ Result<Joined> join_step(std::vector<ParsedFile>& parsed, const std::vector<std:
 Result<ImportedRecord> window_step(Joined& j, const ImportOptions& o) {
   const double dt = j.dt;
   const std::size_t n = j.components[0].size();
+  // A sample index from a time, in double until it is known to be one of
+  // the record's: a time far beyond the record is the record's end.
+  auto index = [n](double x) { return x < static_cast<double>(n) ? static_cast<std::size_t>(x) : n; };
   std::size_t first = 0, last = n;  // [first, last)
-  if (o.start) first = static_cast<std::size_t>(std::ceil(*o.start / dt - 1e-6));
-  if (o.end) last = std::min(n, static_cast<std::size_t>(std::floor(*o.end / dt + 1e-6)) + 1);
+  if (o.start) first = index(std::max(0.0, std::ceil(*o.start / dt - 1e-6)));
+  if (o.end) last = std::min(n, index(std::floor(*o.end / dt + 1e-6)) + 1);
   if (first >= last)
     return failed{input_error("the window from " + seconds_text(o.start.value_or(0)) +
                               " s holds no sample (the record lasts " +

@@ -12,6 +12,7 @@
 #include "import/delimited_columns.h"
 #include "import/format_table.h"
 #include "import/text_scan.h"
+#include "import/time_step.h"
 #include "import/units.h"
 #include "os/os.h"
 #include "textio/line_source.h"
@@ -147,6 +148,10 @@ class SampleLines final : public LineSource {
   bool next_line(std::string_view& line) override {
     const bool more = lines_.next_line(line);
     error_ = lines_.error();
+    if (more) {
+      unended_ = lines_.ended_inside_line();
+      last_blank_ = import::trim(line).empty();
+    }
     if (more && !started_) {
       const std::string_view t = import::trim(line);
       if (!t.empty()) {
@@ -159,8 +164,11 @@ class SampleLines final : public LineSource {
     return more;
   }
   std::string_view time_text() const { return {time_, time_size_}; }
+  // The last line of the input held a value and had no line end.
+  bool cut_inside_last_line() const { return unended_ && !last_blank_; }
 
  private:
+  bool last_blank_ = true;
   LineSource& lines_;
   bool started_ = false;
   char time_[40];
@@ -192,8 +200,10 @@ ParseResult parse_record_layout(LineSource& source, std::string_view head) {
   // A sample takes 16 characters or more: room enough, and pages that stay
   // untouched cost nothing.
   for (auto& a : acc) a.reserve(std::size_t{1} << 15);
-  float first_time = 0, last_time = 0;
-  std::string first_text, last_text;
+  // The times as written, where they are the ones read (else as stored):
+  // the step and its regularity follow the importer's one rule.
+  std::vector<double> times;
+  times.reserve(std::size_t{1} << 15);
   for (;;) {
     float v[4] = {0, 0, 0, 0};
     float* targets[4] = {&v[0], &v[1], &v[2], &v[3]};
@@ -207,30 +217,24 @@ ParseResult parse_record_layout(LineSource& source, std::string_view head) {
       if (!std::isfinite(x))
         return import::parse_failure(0, "sample " + std::to_string(sample) +
                                             ": a value too large for single precision");
-    if (sample == 1) {
-      first_time = v[0];
-      first_text = lines.time_text();
-    }
-    last_time = v[0];
-    last_text.assign(lines.time_text());
+    const std::optional<double> written = import::parse_number(lines.time_text());
+    times.push_back(written && static_cast<float>(*written) == v[0] ? *written : static_cast<double>(v[0]));
     for (int c = 0; c < 3; ++c) acc[c].push_back(v[c + 1]);
   }
+  if (lines.cut_inside_last_line())
+    return import::parse_failure(0, "the file ends inside its last line (no line end): a number may be cut short");
   const std::size_t n = acc[0].size();
   if (n < 2) return import::parse_failure(0, "the record holds fewer than two samples");
-  // The times as written, where they are the ones read; else as stored.
-  double span = static_cast<double>(last_time) - first_time;
-  const std::optional<double> first = import::parse_number(first_text);
-  const std::optional<double> last = import::parse_number(last_text);
-  if (first && last && static_cast<float>(*first) == first_time &&
-      static_cast<float>(*last) == last_time)
-    span = *last - *first;
-  char text[32];
-  std::snprintf(text, sizeof text, "%.12g", span / static_cast<double>(n - 1));
+  const import::RegularStep regular = import::regular_step(times);
+  if (!(regular.step > 0)) return import::parse_failure(0, "sample 2: the times do not increase");
+  if (regular.stray < n)
+    return import::parse_failure(0, "sample " + std::to_string(regular.stray + 1) + ": " +
+                                        import::stray_message(regular.step));
   ParseResult r;
   r.ok = true;
   r.file.format = "record";
   r.file.unit = record_unit(head);
-  r.file.dt = std::strtod(text, nullptr);
+  r.file.dt = regular.step;
   for (int c = 0; c < 3; ++c) r.file.components.push_back({std::to_string(c + 1), std::move(acc[c])});
   name_components(head, r.file);
   return r;
@@ -249,11 +253,21 @@ LoadResult load_record(const std::vector<std::string>& files) {
   LoadResult result;
   LoadedRecord& rec = result.record;
   std::vector<std::vector<double>> comps;
-  for (const std::string& name : files) {
+  for (std::size_t k = 0; k < files.size(); ++k) {
+    const std::string& name = files[k];
+    for (std::size_t j = 0; j < k; ++j)
+      if (os::same_file(files[j].c_str(), name.c_str())) {
+        result.error = name + ": the same file as " + files[j] + "; name each record file once";
+        return result;
+      }
     // The record layout streams through the program's reader; the other
     // formats are parsed whole.
     std::string head;
     if (!read_head(name, head, result.error)) return result;
+    if (const std::string fault = import::line_end_fault(head); !fault.empty()) {
+      result.error = name + ": " + fault;
+      return result;
+    }
     ParseResult r;
     if (is_record_layout(head)) {
       const os::Opened f = os::open_file(name.c_str(), os::OpenMode::read_only);
@@ -274,6 +288,10 @@ LoadResult load_record(const std::vector<std::string>& files) {
     if (!r.ok) {
       result.error = name + (r.error.line > 0 ? ":" + std::to_string(r.error.line) : "") + ": " +
                      r.error.message;
+      return result;
+    }
+    if (const std::string fault = import::step_fault(r.file.dt); !fault.empty()) {
+      result.error = name + ": " + fault;
       return result;
     }
     if (rec.format.empty()) {
@@ -305,6 +323,14 @@ LoadResult load_record(const std::vector<std::string>& files) {
   }
   std::size_t n = comps.empty() ? 0 : comps[0].size();
   for (const auto& c : comps) n = std::min(n, c.size());
+  // As rura-import joins them: cut to the shortest, and said.
+  bool uneven = false;
+  for (const auto& c : comps) uneven |= c.size() != n;
+  if (uneven) {
+    std::string note = "the components have";
+    for (std::size_t k = 0; k < comps.size(); ++k) note += (k ? ", " : " ") + std::to_string(comps[k].size());
+    result.notes.push_back(note + " samples; all are cut to the shortest, " + std::to_string(n));
+  }
   for (auto& c : comps) c.resize(n);
   if (n < 2) {
     result.error = files[0] + ": the record holds fewer than two samples";

@@ -24,10 +24,12 @@ struct LoadResult {
   bool ok = false;
   LoadedRecord record;
   std::string error;  // one line naming the file: "a.AT2:12: ..."
+  std::vector<std::string> notes;  // said on success: "the components have 104, 4000 samples; ..."
 };
 
-// One to any number of files of one format and one step; their components
-// are joined in order and cut to the shortest.
+// One to any number of files of one format and one step, each named once;
+// their components are joined in order and cut to the shortest (with a
+// note). Steps outside import::step_fault's bounds are refused.
 LoadResult load_record(const std::vector<std::string>& files);
 
 }  // namespace rura::spectra_cli

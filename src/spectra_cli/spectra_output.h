@@ -39,6 +39,10 @@ struct OutputTables {
 std::string rotd_column(double percentile);
 std::vector<std::string> spectra_columns(const OutputTables& t);
 
+// True when every spectral value is finite and no measure infinite: what
+// may be written.
+bool all_finite(const OutputTables& t);
+
 std::string csv_text(const OutputTables& t);
 std::string json_text(const OutputTables& t);
 

@@ -58,13 +58,16 @@ peer("FIX-UP.AT2", "UP", peer_g[2], old_form=True)
 
 def knet(name, direction, values, kik=False):
     counts = [8000 + int(D(v) * 2) for v in values]  # scale 100/200: half a gal a count
+    # NIED's peak: the largest magnitude of the scaled counts less their mean.
+    mean = D(sum(counts)) / len(counts)
+    peak = "%.3f" % max(abs(D(c) - mean) / 2 for c in counts)
     head = [("Origin Time", "2000/01/01 00:00:00"), ("Lat.", "36.000"),
             ("Long." if kik else "Lon.", "140.000"), ("Depth. (km)", "10"),
             ("Mag.", "5.0"), ("Station Code", "FIX001"), ("Station Lat.", "36.1000"),
             ("Station Long." if kik else "Station Lon.", "140.1000"),
             ("Station Height(m)", "10"), ("Record Time", "2000/01/01 00:00:15"),
             ("Sampling Freq(Hz)", "100Hz"), ("Duration Time(s)", "0.16"), ("Dir.", direction),
-            ("Scale Factor", "100(gal)/200"), ("Max. Acc. (gal)" if kik else "Max Acc. (gal)", "3.500"),
+            ("Scale Factor", "100(gal)/200"), ("Max. Acc. (gal)" if kik else "Max Acc. (gal)", peak),
             ("Last Correction", "2000/01/01 00:00:00"), ("Memo.", "")]
     lines = ["%-18s%s" % h for h in head]
     for k in range(0, 16, 8):
