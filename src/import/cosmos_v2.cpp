@@ -173,7 +173,8 @@ ParseResult ChannelReader::read(std::size_t at, std::size_t& next) {
   ++i;
   for (long k = 0; k < *ncomments; ++k, ++i) {
     if (i >= lines_.size()) return parse_failure(0, "the file ends inside the comment lines");
-    if (lines_[i].rfind("|", 0) != 0)
+    // The format's own sample files put a blank before some of the bars.
+    if (trim(lines_[i]).rfind("|", 0) != 0)
       return fail(i, "comment line " + std::to_string(k + 1) + " of the " + std::to_string(*ncomments) +
                          " that line " + std::to_string(comments_line + 1) +
                          " announces does not start with \"|\": the count disagrees with the file");

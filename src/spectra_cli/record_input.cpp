@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -25,6 +26,7 @@ namespace {
 using rura::LineSource;
 using rura::ListStatus;
 using rura::DescriptorLines;
+using rura::MemoryLines;
 using rura::ReadMemory;
 using rura::Text40;
 
@@ -249,42 +251,25 @@ ParseResult parse_any(std::string_view content) {
 
 }  // namespace
 
-LoadResult load_record(const std::vector<std::string>& files) {
+namespace {
+
+// The files' components joined: each file once, one format and one step
+// within the bounds, in cm/s2 as floats, cut to the shortest (with a note).
+LoadResult join_files(const std::vector<std::string>& files,
+                      bool (*same)(const std::string& a, const std::string& b),
+                      const std::function<bool(std::size_t, ParseResult&, std::string&)>& parse_file) {
   LoadResult result;
   LoadedRecord& rec = result.record;
   std::vector<std::vector<double>> comps;
   for (std::size_t k = 0; k < files.size(); ++k) {
     const std::string& name = files[k];
     for (std::size_t j = 0; j < k; ++j)
-      if (os::same_file(files[j].c_str(), name.c_str())) {
+      if (same(files[j], name)) {
         result.error = name + ": the same file as " + files[j] + "; name each record file once";
         return result;
       }
-    // The record layout streams through the program's reader; the other
-    // formats are parsed whole.
-    std::string head;
-    if (!read_head(name, head, result.error)) return result;
-    if (const std::string fault = import::line_end_fault(head); !fault.empty()) {
-      result.error = name + ": " + fault;
-      return result;
-    }
     ParseResult r;
-    if (is_record_layout(head)) {
-      const os::Opened f = os::open_file(name.c_str(), os::OpenMode::read_only);
-      if (f.error != 0) {
-        result.error = name + ": cannot be read: " + os::error_text(f.error);
-        return result;
-      }
-      char storage[1 << 16];
-      DescriptorLines lines(f.file, storage);
-      r = parse_record_layout(lines, head);
-      if (lines.error() != 0) r = import::parse_failure(0, "cannot be read: " + os::error_text(lines.error()));
-      os::close_file(f.file);
-    } else {
-      std::string content;
-      if (!read_whole(name, content, result.error)) return result;
-      r = parse_any(content);
-    }
+    if (!parse_file(k, r, result.error)) return result;
     if (!r.ok) {
       result.error = name + (r.error.line > 0 ? ":" + std::to_string(r.error.line) : "") + ": " +
                      r.error.message;
@@ -336,13 +321,66 @@ LoadResult load_record(const std::vector<std::string>& files) {
     result.error = files[0] + ": the record holds fewer than two samples";
     return result;
   }
-  if (!(rec.dt > 0) || !std::isfinite(rec.dt)) {
-    result.error = files[0] + ": the time step is zero, negative or not finite";
-    return result;
-  }
   rec.acc = std::move(comps);
   result.ok = true;
   return result;
+}
+
+// A file's content, whole or as its head, before any parser sees it.
+bool shape_fault(const std::string& name, std::string_view head, std::string& error) {
+  if (const std::string fault = import::line_end_fault(head); !fault.empty()) {
+    error = name + ": " + fault;
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+LoadResult load_record(const std::vector<std::string>& files) {
+  auto parse_file = [&](std::size_t k, ParseResult& r, std::string& error) {
+    const std::string& name = files[k];
+    // The record layout streams through the program's reader; the other
+    // formats are parsed whole.
+    std::string head;
+    if (!read_head(name, head, error) || shape_fault(name, head, error)) return false;
+    if (is_record_layout(head)) {
+      const os::Opened f = os::open_file(name.c_str(), os::OpenMode::read_only);
+      if (f.error != 0) {
+        error = name + ": cannot be read: " + os::error_text(f.error);
+        return false;
+      }
+      char storage[1 << 16];
+      DescriptorLines lines(f.file, storage);
+      r = parse_record_layout(lines, head);
+      if (lines.error() != 0) r = import::parse_failure(0, "cannot be read: " + os::error_text(lines.error()));
+      os::close_file(f.file);
+    } else {
+      std::string content;
+      if (!read_whole(name, content, error)) return false;
+      r = parse_any(content);
+    }
+    return true;
+  };
+  return join_files(files, [](const std::string& a, const std::string& b) { return os::same_file(a.c_str(), b.c_str()); },
+                    parse_file);
+}
+
+LoadResult load_record_texts(const std::vector<RecordText>& texts) {
+  std::vector<std::string> files;
+  for (const auto& t : texts) files.push_back(t.name);
+  auto parse_file = [&](std::size_t k, ParseResult& r, std::string& error) {
+    const std::string_view content = texts[k].content;
+    if (shape_fault(texts[k].name, content, error)) return false;
+    if (is_record_layout(content)) {
+      MemoryLines lines(content);
+      r = parse_record_layout(lines, content.substr(0, std::size_t{1} << 16));
+    } else {
+      r = parse_any(content);
+    }
+    return true;
+  };
+  return join_files(files, [](const std::string& a, const std::string& b) { return a == b; }, parse_file);
 }
 
 }  // namespace rura::spectra_cli

@@ -32,4 +32,11 @@ struct LoadResult {
 // note). Steps outside import::step_fault's bounds are refused.
 LoadResult load_record(const std::vector<std::string>& files);
 
+// The same from files held in memory (name and content), for tests and
+// fuzzing: the same parsers and checks, no file opened.
+struct RecordText {
+  std::string name, content;
+};
+LoadResult load_record_texts(const std::vector<RecordText>& texts);
+
 }  // namespace rura::spectra_cli

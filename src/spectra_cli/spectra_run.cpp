@@ -56,6 +56,11 @@ std::string write_replacing(const std::vector<std::pair<std::string, std::string
 }
 
 int run_spectra(const std::vector<std::string>& args, std::string& out, std::string& err) {
+  return run_spectra(args, out, err, load_record);
+}
+
+int run_spectra(const std::vector<std::string>& args, std::string& out, std::string& err,
+                const RecordLoader& load) {
   Options o;
   bool help = false, version = false;
   const std::string usage = parse_options(args, o, help, version);
@@ -86,7 +91,7 @@ int run_spectra(const std::vector<std::string>& args, std::string& out, std::str
     }
   }
 
-  LoadResult loaded = load_record(o.files);
+  LoadResult loaded = load(o.files);
   if (!loaded.ok) {
     err += "rura-spectra: " + loaded.error + "\n";
     return kBadInput;

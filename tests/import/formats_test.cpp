@@ -256,6 +256,30 @@ TEST(CsmipV2, ChannelsLocatedByTheirCounts) {
   EXPECT_TRUE(looks_like_csmip_v2(file));
 }
 
+// Files processed in the 1980s state each section in capitals, the unit in
+// parentheses and no Fortran format: eight values of ten characters a line.
+TEST(CsmipV2, DataLinesOfTheNineteenEighties) {
+  const Values acc = {1.25, -2.5, 3.75, 0.5, -0.125, 2, -1, 0.25, 4.5};
+  std::string file = csmip(1, "360 Deg", kAcc5, 0.01, 9);
+  const std::size_t from = file.find("     5 points of accel");
+  const std::size_t to = file.find("/&");
+  ASSERT_NE(from, std::string::npos);
+  ASSERT_NE(to, std::string::npos);
+  file.replace(from, to - from,
+               "     9 POINTS OF ACCEL DATA EQUALLY SPACED AT  .010 SEC.  (UNITS: CM/SEC/SEC)\n" +
+                   lines_of(acc, "%10.3f", 8) +
+                   "     2 POINTS OF VELOC DATA EQUALLY SPACED AT  .010 SEC.  (UNITS: CM/SEC)\n" +
+                   "      .000      .000\n"
+                   "     2 POINTS OF DISPL DATA EQUALLY SPACED AT  .010 SEC.  (UNITS: CM)\n" +
+                   "      .000      .000\n");
+  ParseResult r = parse_csmip_v2(file);
+  ASSERT_TRUE(r.ok) << r.error.line << ": " << r.error.message;
+  EXPECT_EQ(r.file.dt, 0.01);
+  EXPECT_EQ(r.file.unit, Unit::cm_s2);
+  ASSERT_EQ(r.file.components.size(), 1u);
+  EXPECT_EQ(r.file.components[0].acc, acc);
+}
+
 TEST(CsmipV2, DamagedCopies) {
   const std::string one = csmip(1, "360 Deg", kAcc5);
   // Lines: text 1-25, integers 26-32, reals 33-45, data line 46, accelerations 47-48.

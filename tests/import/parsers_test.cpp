@@ -249,6 +249,9 @@ TEST(CosmosV2, FixedWidthFieldsAndSeveralChannels) {
   EXPECT_EQ(three.file.components[1].name, "Other");
   EXPECT_EQ(three.file.components[2].name, "HNZ");
   EXPECT_EQ(three.file.origin, "2000/01/03");
+  // A comment line with a blank before its bar, as in the format's own sample files.
+  verify(parse_cosmos_v2(edit(cosmos_channel("360 deg", head, "-1234.5000   12.2500\n    0.0001\n"), "\n| test", "\n | test")),
+         0.005, {{-1234.5, 12.25, 0.0001}});
 }
 
 TEST(CosmosV2, MalformedFiles) {
