@@ -53,7 +53,7 @@ demo:
 	@scripts/setup-machine demo
 	@test -f $(BUILD)/CMakeCache.txt || \
 	  cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
-	@cmake --build $(BUILD) -j$(JOBS) --target rura-vUv rura-import
+	@cmake --build $(BUILD) -j$(JOBS) --target rura-vUv rura-import rura-spectra
 	@rm -rf $(BUILD)/demo && mkdir -p $(BUILD)/demo
 	@cd $(BUILD)/demo && printf '%s\n' ../../examples/synthetic-record.txt 0.05 synthetic-spectra.csv \
 	  | ../rura-vUv
@@ -203,6 +203,7 @@ web: setup
 	@cp $(WEB_BUILD)/wasm/rura-spectra.js $(WEB_BUILD)/wasm/rura-spectra.wasm $(WEB_PAGE)/
 	@cp $(UPLOT)/dist/uPlot.iife.min.js $(UPLOT)/dist/uPlot.min.css $(WEB_PAGE)/
 	@cp $(UPLOT)/LICENSE $(WEB_PAGE)/uPlot.LICENSE
+	@cp LICENSE $(WEB_PAGE)/LICENSE
 	@echo "The page is in $(WEB_PAGE): serve it, for example with"
 	@echo "  python3 -m http.server -d $(WEB_PAGE) 8000   and open http://127.0.0.1:8000/"
 

@@ -139,6 +139,24 @@ void name_components(std::string_view content, import::ParsedFile& file) {
   }
 }
 
+// The event and station of a header line "event: E; station: S" (either
+// part may be missing), as rura-import writes them.
+void name_event_station(std::string_view content, import::ParsedFile& file) {
+  for (std::string_view line : head_lines(content, 4)) {
+    std::string_view t = import::trim(line);
+    if (t.size() >= 2 && t.front() == '"' && t.back() == '"') t = t.substr(1, t.size() - 2);
+    for (std::string_view part = t;;) {
+      const std::size_t semi = part.find("; ");
+      const std::string_view item = part.substr(0, semi);
+      if (item.substr(0, 7) == "event: ") file.event = item.substr(7);
+      else if (item.substr(0, 9) == "station: ") file.station = item.substr(9);
+      else break;
+      if (semi == std::string_view::npos) break;
+      part.remove_prefix(semi + 2);
+    }
+  }
+}
+
 // The record's lines, keeping the first field of the first non-blank line
 // of each read: the time of the sample that read takes (a read starts on a
 // fresh line, and values may run onto the lines after it). Copied, since a
@@ -239,6 +257,7 @@ ParseResult parse_record_layout(LineSource& source, std::string_view head) {
   r.file.dt = regular.step;
   for (int c = 0; c < 3; ++c) r.file.components.push_back({std::to_string(c + 1), std::move(acc[c])});
   name_components(head, r.file);
+  name_event_station(head, r.file);
   return r;
 }
 
@@ -257,7 +276,8 @@ namespace {
 // within the bounds, in cm/s2 as floats, cut to the shortest (with a note).
 LoadResult join_files(const std::vector<std::string>& files,
                       bool (*same)(const std::string& a, const std::string& b),
-                      const std::function<bool(std::size_t, ParseResult&, std::string&)>& parse_file) {
+                      const std::function<bool(std::size_t, ParseResult&, std::optional<import::FrequencyBand>&,
+                                               std::string&)>& parse_file) {
   LoadResult result;
   LoadedRecord& rec = result.record;
   std::vector<std::vector<double>> comps;
@@ -269,7 +289,8 @@ LoadResult join_files(const std::vector<std::string>& files,
         return result;
       }
     ParseResult r;
-    if (!parse_file(k, r, result.error)) return result;
+    std::optional<import::FrequencyBand> band;
+    if (!parse_file(k, r, band, result.error)) return result;
     if (!r.ok) {
       result.error = name + (r.error.line > 0 ? ":" + std::to_string(r.error.line) : "") + ": " +
                      r.error.message;
@@ -282,6 +303,9 @@ LoadResult join_files(const std::vector<std::string>& files,
     if (rec.format.empty()) {
       rec.format = r.file.format;
       rec.dt = r.file.dt;
+      rec.event = r.file.event;
+      rec.station = r.file.station;
+      rec.band = band;
     } else if (r.file.format != rec.format) {
       result.error = name + ": a " + r.file.format + " file, but " + files[0] + " is a " +
                      rec.format + " file; read files of one format together";
@@ -290,6 +314,13 @@ LoadResult join_files(const std::vector<std::string>& files,
       result.error = name + ": its step differs from that of " + files[0] +
                      "; the components must share one step";
       return result;
+    }
+    // Usable where every file's band is: the narrowest, and none unless each states one.
+    if (k > 0) {
+      if (!band || !rec.band) rec.band.reset();
+      else rec.band = import::FrequencyBand{std::max(rec.band->low_hz, band->low_hz),
+                                            std::min(rec.band->high_hz, band->high_hz)};
+      if (rec.band && !(rec.band->high_hz > rec.band->low_hz)) rec.band.reset();
     }
     for (auto& c : r.file.components) {
       std::vector<double>& acc = c.acc;  // converted in place
@@ -338,7 +369,8 @@ bool shape_fault(const std::string& name, std::string_view head, std::string& er
 }  // namespace
 
 LoadResult load_record(const std::vector<std::string>& files) {
-  auto parse_file = [&](std::size_t k, ParseResult& r, std::string& error) {
+  auto parse_file = [&](std::size_t k, ParseResult& r, std::optional<import::FrequencyBand>& band,
+                        std::string& error) {
     const std::string& name = files[k];
     // The record layout streams through the program's reader; the other
     // formats are parsed whole.
@@ -359,6 +391,7 @@ LoadResult load_record(const std::vector<std::string>& files) {
       std::string content;
       if (!read_whole(name, content, error)) return false;
       r = parse_any(content);
+      band = import::stated_band(content);
     }
     return true;
   };
@@ -369,7 +402,8 @@ LoadResult load_record(const std::vector<std::string>& files) {
 LoadResult load_record_texts(const std::vector<RecordText>& texts) {
   std::vector<std::string> files;
   for (const auto& t : texts) files.push_back(t.name);
-  auto parse_file = [&](std::size_t k, ParseResult& r, std::string& error) {
+  auto parse_file = [&](std::size_t k, ParseResult& r, std::optional<import::FrequencyBand>& band,
+                        std::string& error) {
     const std::string_view content = texts[k].content;
     if (shape_fault(texts[k].name, content, error)) return false;
     if (is_record_layout(content)) {
@@ -377,6 +411,7 @@ LoadResult load_record_texts(const std::vector<RecordText>& texts) {
       r = parse_record_layout(lines, content.substr(0, std::size_t{1} << 16));
     } else {
       r = parse_any(content);
+      band = import::stated_band(content);
     }
     return true;
   };

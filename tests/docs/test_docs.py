@@ -151,5 +151,57 @@ class ArchiveTests(unittest.TestCase):
         self.assertEqual(done.stdout, "plot-results %s\n" % version)
 
 
+class ArchiveRunTests(unittest.TestCase):
+    """The Linux archive as a user meets it: put together from this build's
+    programs, packed and unpacked into a fresh folder, then every command of
+    its README.md run there as written, in order, with nothing of the
+    repository on the PATH (RURA_PROGRAMS names the build's folder)."""
+
+    def test_readme_commands_run_in_the_unpacked_archive(self):
+        programs = os.environ.get("RURA_PROGRAMS")
+        if not programs:
+            self.skipTest("RURA_PROGRAMS (the folder of the built programs) not set")
+        with tempfile.TemporaryDirectory(prefix="archive-run-") as top:
+            folder = os.path.join(top, "rura-vUv-linux")
+            subprocess.run([sys.executable, os.path.join(ROOT, "scripts", "dist-folder"), "linux",
+                            programs, folder], check=True)
+            subprocess.run(["tar", "-C", top, "-czf", folder + ".tar.gz", "rura-vUv-linux"], check=True)
+            shutil.rmtree(folder)
+            user = os.path.join(top, "user")
+            os.makedirs(user)
+            subprocess.run(["tar", "-xzf", folder + ".tar.gz"], cwd=user, check=True)
+            here = os.path.join(user, "rura-vUv-linux")
+            with open(os.path.join(here, "README.md"), encoding="utf-8") as handle:
+                readme = handle.read()
+            commands = [line for block in re.findall(r"```\n(.*?)```", readme, re.S)
+                        for line in block.splitlines() if line.startswith(("./", "printf "))]
+            self.assertGreaterEqual(len(commands), 6, commands)
+            env = {"PATH": "/usr/bin:/bin", "HOME": top, "LC_ALL": "C.UTF-8"}
+            for command in commands:
+                if "plot-results" in command and shutil.which("gnuplot") is None:
+                    continue
+                with self.subTest(command=command):
+                    done = subprocess.run(["/bin/sh", "-c", command], cwd=here, env=env,
+                                          stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                          universal_newlines=True, timeout=300)
+                    self.assertEqual(done.returncode, 0, done.stdout + done.stderr)
+                    self.assertNotIn("Traceback", done.stderr)
+            for name in ("Ground-Vel.csv", "synthetic-spectra.csv", "peer-record.txt",
+                         "peer-spectra.csv", os.path.join("results", "flatfile.csv")):
+                self.assertTrue(os.path.isfile(os.path.join(here, name)), name)
+            with open(os.path.join(ROOT, "VERSION")) as handle:
+                version = handle.read().strip()
+            with open(os.path.join(here, "results", "flatfile.csv")) as handle:
+                flat = handle.read().splitlines()
+            self.assertEqual(len(flat), 1 + 3 + 1 if flat[1].startswith(",") else 1 + 3, flat)
+            for row in flat[1:]:
+                if not row.startswith(","):  # a units row has no name
+                    self.assertIn(",ok,", row)
+                    self.assertIn(version, row)
+            done = subprocess.run([os.path.join(here, "run-batch"), "--version"], env=env,
+                                  stdout=subprocess.PIPE, universal_newlines=True)
+            self.assertEqual(done.stdout, "run-batch %s\n" % version)
+
+
 if __name__ == "__main__":
     unittest.main(verbosity=2)
