@@ -265,7 +265,6 @@ StoredRecord read_record(const std::string& path) {
 
 StoredRecord make_record(const double* acc, std::size_t n, double dt, const std::string& unit,
                          std::vector<std::string> names) {
-  check_program_samples(n);
   if (!import::unit_from_text(unit)) throw ArgumentError("unit: " + unknown_import_unit(unit));
   if (names.size() != 3)
     throw ArgumentError("names: expected 3 names, got " + std::to_string(names.size()));

@@ -62,8 +62,9 @@ StoredRecord read_record(const std::string& path);
 
 // A record made from samples: `acc` n x 3 in `unit`, step `dt` (the step
 // as given; the program's is its float). Throws ArgumentError for what the
-// program's layout cannot hold (more than its capacity, a value or step
-// beyond single precision, a step that is not positive).
+// program's layout cannot hold (a value or step beyond single precision, a
+// step that is not positive); its capacity binds only the program's own
+// computations (program_spectra, ground_velocity).
 StoredRecord make_record(const double* acc, std::size_t n, double dt, const std::string& unit,
                          std::vector<std::string> names);
 

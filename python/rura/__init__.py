@@ -11,9 +11,10 @@ The numbers are those the command-line programs compute, to the last bit:
 `program_spectra` gives what rura-vUv writes to its spectra file (in single
 precision, before it is formatted), `read_record` reads a record as rura-vUv
 does, `import_files` makes the record rura-import writes (in memory), and
-`spectra` gives rura-spectra's double-precision results. Every function checks its arguments and raises ValueError naming the
-one that is wrong; a record the program refuses raises RecordError with the
-program's own diagnostic.
+`spectra` gives rura-spectra's double-precision results. Every argument is
+checked once, in C++, by the rule the command applies to the same option; a
+wrong one raises ValueError naming it, and a record the commands refuse
+raises RecordError with the command's own diagnostic.
 """
 
 from typing import NamedTuple
@@ -70,7 +71,7 @@ class Record:
       header      the four header values (unquoted)
 
     Records come from read_record() or import_files(), or are made from
-    samples (checked as the program's layout holds them):
+    samples (held as the program holds them, in single precision):
 
     >>> import numpy as np
     >>> r = rura.Record(np.zeros((4, 3)), 0.01, names=("NS", "EW", "UD"))
