@@ -7,6 +7,7 @@
 
 #include "import/blocks.h"
 #include "import/fixed_fields.h"
+#include "import/stated_peak.h"
 #include "import/text_scan.h"
 
 namespace rura::import {
@@ -233,6 +234,13 @@ ParseResult ChannelReader::read(std::size_t at, std::size_t& next) {
   }
   FieldBlock b = read_fields(lines_, i + 1, *npts, *layout, c.acc, "acceleration values");
   if (!b.ok) return parse_failure(b.error.line, b.error.message);
+  // The peak stated twice: "Processed: ..., Max =   -6.852 cm/sec2 at ...".
+  for (std::size_t k = text; k < text + static_cast<std::size_t>(*text_lines); ++k)
+    if (lines_[k].find("Processed") != std::string_view::npos)
+      if (auto stated = stated_peak(lines_[k], "Max =")) {
+        if (std::string fault = peak_fault(c.acc, *unit, *stated); !fault.empty()) return fail(k, fault);
+        break;
+      }
   i = b.next;
 
   // Velocity and displacement follow, each located by its own count, then the end line.

@@ -6,6 +6,7 @@
 
 #include "import/blocks.h"
 #include "import/fixed_fields.h"
+#include "import/stated_peak.h"
 #include "import/text_scan.h"
 
 namespace rura::import {
@@ -121,6 +122,12 @@ ParseResult read_channel(const std::vector<std::string_view>& lines, std::size_t
   if (c.name.empty()) c.name = "channel " + std::to_string(number);
   b = read_fields(lines, i + 1, head->count, head->layout, c.acc, "acceleration values");
   if (!b.ok) return parse_failure(b.error.line, b.error.message);
+  // The peak stated twice: "Peak acceleration =    27.114    cm/sec/sec  at   32.570   sec."
+  for (std::size_t k = t; k < t + kTextLines; ++k)
+    if (auto stated = stated_peak(lines[k], "Peak acceleration =")) {
+      if (std::string fault = peak_fault(c.acc, *unit, *stated); !fault.empty()) return fail(k, fault);
+      break;
+    }
   i = b.next;
   std::vector<double> skipped;
   for (const char* kind : {"veloc", "displ"}) {

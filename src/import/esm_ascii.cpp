@@ -6,6 +6,7 @@
 #include <map>
 #include <string>
 
+#include "import/stated_peak.h"
 #include "import/text_scan.h"
 #include "import/time_step.h"
 
@@ -121,6 +122,11 @@ ParseResult parse_esm_ascii(std::string_view content) {
   if (static_cast<std::int64_t>(c.acc.size()) != *ndata)
     return parse_failure(0, "NDATA says " + std::to_string(*ndata) + " samples but the file holds " +
                                 std::to_string(c.acc.size()) + " values");
+  // The peak stated twice: PGA_CM/S^2, in cm/s2 whatever the UNITS.
+  if (auto pga_text = value("PGA_CM/S^2"); pga_text && !pga_text->empty())
+    if (auto pga = parse_number(*pga_text))
+      if (std::string fault = peak_fault(c.acc, f.unit, StatedPeak{*pga, Unit::cm_s2}); !fault.empty())
+        return parse_failure(line_of("PGA_CM/S^2"), fault);
   f.components.push_back(std::move(c));
   r.ok = true;
   return r;

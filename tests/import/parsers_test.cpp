@@ -249,6 +249,11 @@ TEST(CosmosV2, FixedWidthFieldsAndSeveralChannels) {
   EXPECT_EQ(three.file.components[1].name, "Other");
   EXPECT_EQ(three.file.components[2].name, "HNZ");
   EXPECT_EQ(three.file.origin, "2000/01/03");
+  // The peak the text header states, against the samples' (1234.5 cm/s2).
+  const std::string channel = cosmos_channel("360 deg", head, "-1234.5000   12.2500\n    0.0001\n");
+  EXPECT_TRUE(parse_cosmos_v2(edit(channel, "Processed: x", "Processed: x, Max = -1234.500 cm/sec2 at 0.0 sec")).ok);
+  verify_error(parse_cosmos_v2(edit(channel, "Processed: x", "Processed: x, Max = 123.450 cm/sec2 at 0.0 sec")), 11,
+               "the samples peak at 1234.500 cm/s2 but the header states 123.450 cm/s2: a scale factor, unit or value is damaged");
   // A comment line with a blank before its bar, as in the format's own sample files.
   verify(parse_cosmos_v2(edit(cosmos_channel("360 deg", head, "-1234.5000   12.2500\n    0.0001\n"), "\n| test", "\n | test")),
          0.005, {{-1234.5, 12.25, 0.0001}});
