@@ -89,6 +89,9 @@ ParseResult parse_knet_ascii(std::string_view content) {
 
   Component c;
   c.name = *name;
+  c.orientation = orientation_of_code(*name);
+  // KiK-net: 1 to 3 the borehole sensor, 4 to 6 the surface one.
+  if (name->size() == 3) c.orientation.sensor = name->back() == '1' ? Sensor::borehole : Sensor::surface;
   for (std::size_t i = kHeaderLines; i < lines.size(); ++i) {
     for (std::string_view field : blank_fields(lines[i])) {
       auto count = parse_integer(field);

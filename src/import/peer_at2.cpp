@@ -90,6 +90,12 @@ ParseResult parse_peer_at2(std::string_view content) {
     f.event = parts[0] + ", " + parts[1];
     f.station = parts[2];
     c.name = parts[3];
+    // The title's last field is the component: an azimuth ("230"), "UP",
+    // "DWN", or a channel code ("BH100": BH1, location 00).
+    if (auto az = parse_integer(c.name); az && *az >= 0 && *az <= 360 && c.name.find_first_not_of("0123456789") == std::string::npos) {
+      c.orientation.direction = Direction::horizontal;
+      c.orientation.azimuth = normal_azimuth(static_cast<double>(*az));
+    }
   } else {
     f.event = std::string(trim(lines[1]));
     c.name = "component";

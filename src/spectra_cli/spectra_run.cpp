@@ -56,7 +56,7 @@ std::string write_replacing(const std::vector<std::pair<std::string, std::string
 }
 
 int run_spectra(const std::vector<std::string>& args, std::string& out, std::string& err) {
-  return run_spectra(args, out, err, load_record);
+  return run_spectra(args, out, err, [](const std::vector<std::string>& files) { return load_record(files); });
 }
 
 int run_spectra(const std::vector<std::string>& args, std::string& out, std::string& err,

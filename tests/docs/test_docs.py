@@ -8,6 +8,9 @@ heading that exist (check_links.py), and the checker finds broken ones.
 ArchiveTests: scripts/dist-folder puts together each archive's folder (with
 stand-in programs); its texts name what it holds, and the Windows texts are
 written for Windows.
+FormatListTests: every list of the formats rura-import reads, in the README,
+docs/*.md (the archives' READMEs among them) and the page, names every row of
+the importer's format table (src/import/format_table.cpp).
 """
 
 import os
@@ -149,6 +152,60 @@ class ArchiveTests(unittest.TestCase):
         done = subprocess.run([os.path.join(self.folders["linux"], "plot-results"), "--version"],
                               stdout=subprocess.PIPE, universal_newlines=True)
         self.assertEqual(done.stdout, "plot-results %s\n" % version)
+
+
+def format_labels():
+    """The short names of the format table's rows ("PEER", "K-NET", ...), as
+    src/import/format_table.cpp defines them."""
+    with open(os.path.join(ROOT, "src", "import", "format_table.cpp")) as handle:
+        source = handle.read()
+    return [m.group(1) for m in re.finditer(
+        r'FileFormat\{"\w+",\s*"\w*",\s*"([^"]+)",\s*"[^"]+"', source)]
+
+
+def named_labels(text, labels):
+    """The labels `text` names, each as a word of its own ("SMC", not "SMCX")."""
+    return [l for l in labels if re.search(r"(?<![\w-])" + re.escape(l) + r"(?![\w-])", text)]
+
+
+# A paragraph about some formats only (those that state a filter, say)
+# carries this comment; any other that names three formats or more is a
+# list of the formats read.
+SOME_FORMATS = "<!-- some formats -->"
+
+
+class FormatListTests(unittest.TestCase):
+    def documents(self):
+        names = ["README.md", os.path.join("web", "index.html")]
+        names += [os.path.join("docs", n) for n in sorted(os.listdir(os.path.join(ROOT, "docs")))
+                  if n.endswith(".md")]
+        return names
+
+    def test_the_table_is_read(self):
+        labels = format_labels()
+        self.assertGreaterEqual(len(labels), 7)
+        for label in ("PEER", "K-NET", "COSMOS", "SMC"):
+            self.assertIn(label, labels)
+
+    def test_every_list_of_formats_names_every_format(self):
+        labels = format_labels()
+        for name in self.documents():
+            with open(os.path.join(ROOT, name), encoding="utf-8") as handle:
+                text = handle.read()
+            for paragraph in re.split(r"\n\s*\n", text):
+                named = named_labels(paragraph, labels)
+                if len(named) < 3 or SOME_FORMATS in paragraph:
+                    continue
+                with self.subTest(document=name, paragraph=paragraph[:80]):
+                    self.assertEqual([l for l in labels if l not in named], [],
+                                     "a list of formats that leaves some out")
+
+    def test_a_short_list_is_found(self):
+        labels = format_labels()
+        self.assertEqual(named_labels("PEER, K-NET/KiK-net, COSMOS or column files", labels),
+                         ["PEER", "K-NET", "COSMOS"])
+        self.assertEqual(named_labels("USGS SMC, CSMIP Volume 2 and GeoNet .V2A, ESM ASCII", labels),
+                         ["ESM", "GeoNet", "CSMIP", "SMC"])
 
 
 class ArchiveRunTests(unittest.TestCase):

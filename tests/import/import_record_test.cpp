@@ -54,7 +54,7 @@ TEST(ImportRecord, InMemoryTheRecordAsTheProgramWillHoldIt) {
   EXPECT_EQ(rec.names, (std::vector<std::string>{"H1", "H2"}));
   EXPECT_EQ(rec.header[0], "PEER NGA AT2: H1.AT2, H2.AT2");
   EXPECT_EQ(rec.header[1], "event: Test, 01/02/2003; station: STA");
-  EXPECT_EQ(rec.header[2], "components: H1, H2, none (zeros)");
+  EXPECT_EQ(rec.header[2], "components: H1 (horizontal), H2 (horizontal), none (zeros)");
   EXPECT_EQ(rec.header[3], "unit: cm/s2");
   EXPECT_EQ(rec.notes, (std::vector<std::string>{"the components have 3, 4 samples; all are cut to the shortest, 3"}));
 }

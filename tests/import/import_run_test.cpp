@@ -34,6 +34,12 @@ const std::string kPeerHeadH2 =
     "Test, 01/02/2003, STA, H2\n"
     "ACCELERATION TIME HISTORY IN UNITS OF G\n";
 
+// `head` with its component title `from` made `to`.
+std::string edited_title(std::string head, const std::string& from, const std::string& to) {
+  head.replace(head.find(", " + from + "\n"), from.size() + 3, ", " + to + "\n");
+  return head;
+}
+
 class ImportRun : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -113,7 +119,7 @@ TEST_F(ImportRun, MalformedInputsWriteNothing) {
        ":2: the time strays from the regular step 0.1 s; the program needs equally spaced samples"},
       // The record layout cut inside its last number, and CR-only line ends.
       {"cut.txt", "\"a\"\n\"b\"\n\"c\"\n\"unit: cm/s2\"\n0 1 2 3\n0.01 4.7369", {},
-       ":6: the file ends inside its last line (no line end): a number may be cut short"},
+       ": the file ends inside its last line (no line end): a number may be cut short"},
       {"cr.csv", "0 1\r0.01 2\r0.02 3\r", {},
        ": the lines end in CR alone (old Mac text), which is not read; save the file with LF or CR LF line ends"},
       // The scale factor contradicted by the peak the same header states.
@@ -159,7 +165,7 @@ TEST_F(ImportRun, BadUsage) {
       {{a, "--bogus"}, "unknown option --bogus"},
       {{a, "-o"}, "option -o needs a file name"},
       {{a, "--unit", "furlong"}, "unknown unit \"furlong\" (cm/s2, m/s2, mm/s2 or g)"},
-      {{a, "--format", "sac"}, "unknown format \"sac\" (peer, knet, cosmos, esm, geonet, csmip, smc or columns)"},
+      {{a, "--format", "sac"}, "unknown format \"sac\" (peer, knet, cosmos, esm, geonet, csmip, smc, record or columns)"},
       {{a, "--dt", "0"}, "--dt must be a positive number of seconds, not \"0\""},
       {{a, "--dt", "1e300"}, "--dt: the step 1e+300 s is outside the steps of a strong-motion record (0.0001 s to 1 s)"},
       {{a, "--dt", "1e-300"}, "--dt: the step 1e-300 s is outside the steps of a strong-motion record (0.0001 s to 1 s)"},
@@ -200,12 +206,54 @@ TEST_F(ImportRun, WritesTheRecordLayout) {
   EXPECT_EQ(files().at("out.txt"),
             "\"PEER NGA AT2: H1.AT2, H2.AT2\"\n"
             "\"event: Test, 01/02/2003; station: STA\"\n"
-            "\"components: H1, H2, none (zeros)\"\n"
+            "\"components: H1 (horizontal), H2 (horizontal), none (zeros)\"\n"
             "\"unit: g\"\n"
             "0 0.001 0.001 0\n"
             "0.02 -0.002 -0.002 0\n"
             "0.04 0.5 0.5 0\n");
   EXPECT_EQ(files().size(), 3u);  // no temporary file left
+}
+
+// --describe: the record the files make, as JSON, by the import's own
+// steps; nothing written, and an import's messages and exit statuses.
+TEST_F(ImportRun, DescribesTheRecordTheFilesMake) {
+  write("H1.AT2", kPeerHead + "NPTS= 3, DT= 0.02 SEC\n 1.0E-03 -2.0E-03  5.0E-01\n");
+  write("UP.AT2", edited_title(kPeerHead, "H1", "UP") + "NPTS= 3, DT= 0.02 SEC\n 1 2 3\n");
+  write("H2.AT2", kPeerHeadH2 + "NPTS= 3, DT= 0.02 SEC\n 1.0E-03 -2.0E-03  5.0E-01\n");
+  ASSERT_EQ(run({"--describe", path("H1.AT2"), path("UP.AT2"), path("H2.AT2"), "--unit", "g"}), kDone);
+  EXPECT_EQ(err_, "");
+  EXPECT_EQ(out_,
+            "{\"format\":\"PEER NGA AT2\",\"files\":[\"" + path("H1.AT2") + "\",\"" + path("UP.AT2") + "\",\"" +
+                path("H2.AT2") +
+                "\"],\"event\":\"Test, 01/02/2003\",\"station\":\"STA\",\"origin\":\"\",\"title\":\"\",\"dt\":0.02,"
+                "\"samples\":3,\"duration\":0.04,\"unit\":\"g\",\n"
+                " \"components\":[\n"
+                "  {\"number\":1,\"name\":\"H1\",\"direction\":\"horizontal\",\"azimuth\":null,\"present\":true},\n"
+                "  {\"number\":2,\"name\":\"UP\",\"direction\":\"vertical\",\"azimuth\":null,\"present\":true},\n"
+                "  {\"number\":3,\"name\":\"H2\",\"direction\":\"horizontal\",\"azimuth\":null,\"present\":true}],\n"
+                " \"horizontals\":[1,3]}\n");
+  EXPECT_EQ(files().size(), 3u);  // nothing written
+  // One component: the other two absent, no pair.
+  ASSERT_EQ(run({"--describe", path("UP.AT2")}), kDone);
+  EXPECT_NE(out_.find("{\"number\":2,\"name\":\"\",\"direction\":\"unknown\",\"azimuth\":null,\"present\":false}"),
+            std::string::npos);
+  EXPECT_NE(out_.find("\"horizontals\":null}"), std::string::npos);
+  // What an import refuses, refused the same way.
+  for (std::vector<std::string> args : {std::vector<std::string>{path("H1.AT2"), path("H1.AT2")},
+                                        std::vector<std::string>{path("H1.AT2"), path("missing.AT2")},
+                                        std::vector<std::string>{path("H1.AT2"), "--input-unit", "g", "--format", "peer"},
+                                        std::vector<std::string>{"--format", "sac", path("H1.AT2")}}) {
+    std::vector<std::string> import_args = args;
+    import_args.insert(import_args.end(), {"-o", path("out.txt")});
+    const int status = run(import_args);
+    const std::string message = err_;
+    args.insert(args.begin(), "--describe");
+    EXPECT_EQ(run(args), status);
+    EXPECT_NE(status, kDone);
+    EXPECT_EQ(err_, message);
+    EXPECT_EQ(out_, "");
+  }
+  EXPECT_EQ(files().size(), 3u);
 }
 
 TEST_F(ImportRun, RefusedOutputs) {

@@ -86,6 +86,7 @@ knet("FIX0010001010000.UD", "U-D", UD)
 knet("FIXH010001010000.NS2", "4", NS, kik=True)
 knet("FIXH010001010000.EW2", "5", EW, kik=True)
 knet("FIXH010001010000.UD2", "6", UD, kik=True)
+knet("FIXH010001010000.NS1", "1", NS, kik=True)  # the borehole sensor
 
 
 def cosmos_channel(chan, orient, values):
@@ -239,6 +240,9 @@ def csmip_channel(chan, orient, values):
 
 write("FIX.V2", "\r\n".join(csmip_channel(1, "360 Deg", NS) + csmip_channel(2, "90 Deg", EW)
                              + csmip_channel(3, "Up", UD)) + "\r\n")
+# As CSMIP's own files often hold them: H1, the vertical, H2.
+write("FIXH.V2", "\r\n".join(csmip_channel(1, "H1", NS) + csmip_channel(2, "Up", UD)
+                              + csmip_channel(3, "H2", EW)) + "\r\n")
 
 
 # USGS SMC: one component a file, CR LF, 8I10 and 5E15.7 headers, 8E10.4 data
@@ -276,6 +280,17 @@ def smc(name, letter, vertical, horizontal, values):
 smc("360", "A", 90, 360, NS)
 smc("90", "B", 90, 90, EW)
 smc("up", "C", 0, -32768, UD)
+
+# The program's layout, written by hand: a byte-order mark, a blank first
+# line, single quotes (one doubled), the unit in g; and a record of one
+# component, its other two absent.
+lines = ["\ufeff", "'hand-written, ''quoted'' header'", "'event: Fixture; station: FIX'",
+         "'components: NS (0 deg), EW (90 deg), UD (vertical)'", "'unit: g'"]
+lines += [" ".join([t] + [c[i] for c in peer_g]) for i, t in enumerate(times())]
+write("hand-in-g.txt", "\n".join(lines) + "\n")
+lines = ['"one component"', '"event: Fixture; station: FIX"', '"components: NS (0 deg), none (zeros), none (zeros)"',
+         '"unit: cm/s2"'] + [" ".join([t, NS[i], "0", "0"]) for i, t in enumerate(times())]
+write("one-component.txt", "\n".join(lines) + "\n")
 
 # Delimited columns: a spreadsheet export (byte-order mark, title row,
 # commas, CR LF) and a European one (semicolons, decimal commas).

@@ -377,11 +377,11 @@ def check_errors():
                 fail(f"--rotd 50,100,50: the {ext} differs from --rotd 50,100")
     # Records of different lengths named together: cut to the shortest, and said.
     with tempfile.TemporaryDirectory() as tmp:
-        head = '"a"\n"b"\n"c"\n"d"\n'
+        head = '"a"\n"b"\n"components: %s"\n"unit: cm/s2"\n'
         with open(os.path.join(tmp, "long.txt"), "w") as f:
-            f.write(head + "0 1 2 3\n0.01 1 2 3\n0.02 1 2 3\n")
+            f.write(head % "N1, E1, Z1" + "0 1 2 3\n0.01 1 2 3\n0.02 1 2 3\n")
         with open(os.path.join(tmp, "short.txt"), "w") as f:
-            f.write(head + "0 1 2 3\n0.01 1 2 3\n")
+            f.write(head % "N2, E2, Z2" + "0 1 2 3\n0.01 1 2 3\n")
         r = run(["long.txt", "short.txt", "--rotd", "none", "-o", "out.csv"], tmp)
         note = "rura-spectra: note: the components have 3, 3, 3, 2, 2, 2 samples; all are cut to the shortest, 2\n"
         if r.returncode != 0 or r.stderr != note:
