@@ -127,7 +127,8 @@ int run_spectra(const std::vector<std::string>& args, std::string& out, std::str
   std::optional<analysis::Motion> interpolated;
   if (o.oversample > 1) {
     std::vector<std::vector<double>> fine;
-    for (const auto& a : rec.acc) fine.push_back(analysis::interpolate_band_limited(a, o.oversample));
+    const analysis::BandLimitedInterpolator interpolate(rec.acc.empty() ? 0 : rec.acc[0].size(), o.oversample);
+    for (const auto& a : rec.acc) fine.push_back(interpolate(a));
     interpolated = analysis::prepare_motion(rec.dt / o.oversample, std::move(fine), false);
   }
   const std::size_t samples = rec.acc[0].size();
