@@ -186,7 +186,7 @@ test-libcxx: setup
 # JavaScript helpers through NODE_PATH.
 WEB_BUILD ?= build-web
 WEB_PAGE = $(WEB_BUILD)/page
-WEB_FILES = web/index.html web/rura-page.js web/rura-worker.js web/style.css \
+WEB_FILES = web/index.html web/rura-common.js web/rura-page.js web/rura-worker.js web/style.css \
   web/rura-spectra-mode.js web/rura-spectra-worker.js
 UPLOT = web/node_modules/uplot
 web test-web: export NODE_PATH := /usr/share/nodejs:$(NODE_PATH)

@@ -12,7 +12,11 @@ failures.
 """
 
 import argparse
+import csv
+import io
+import json
 import os
+import re
 import shutil
 import signal
 import subprocess
@@ -27,6 +31,12 @@ PROGRAM = None
 IMPORTER = None
 SPECTRA = None
 EXAMPLES = os.path.normpath(os.path.join(HERE, "..", "..", "examples", "import"))
+
+# The flatfile's first columns, and the measures of rura-spectra --measures.
+FLAT_HEAD = ["name", "files", "format", "event", "magnitude", "station", "station_name", "latitude",
+             "longitude", "samples", "step", "unit", "status", "program_damping", "analysis_dampings",
+             "version", "note"]
+MEASURES = ("pga", "pgv", "pgd", "arias", "d5_75", "d5_95", "cav")
 
 HEADER = '"test record"\n"components: N, E, UP"\n"units: cm/s^2"\n"written by the test"\n'
 
@@ -228,7 +238,7 @@ class HostileInputTests(BatchTestCase):
         self.assertTrue(os.path.isfile(os.path.join(self.dir, "results", "flatfile.csv")))
         self.assertEqual(self.read("results", "flatfile.csv-2", "record.txt"), self.read(odd))
         names = [l.split(",")[0] for l in self.read("results", "flatfile.csv").splitlines()]
-        self.assertEqual(names, ["name", "flatfile.csv-2", "missing", "r"])
+        self.assertEqual(names, ["name", "", "flatfile.csv-2", "missing", "r"])
         # An --outdir that is a file is a wrong command line; nothing runs.
         self.put("taken", "mine\n")
         run = self.batch("-d", "0.05", "-o", "taken", good)
@@ -288,8 +298,9 @@ class HostileInputTests(BatchTestCase):
                                                             second.stdout + second.stderr)):
             self.assertEqual(status, 0, text)
             self.assertEqual([l.split()[1] for l in text.splitlines()[1:4]], ["ok"] * 3)
-        rows = [l.split(",") for l in self.read("results", "flatfile.csv").splitlines()[1:]]
-        self.assertEqual([(r[0], r[3], r[5]) for r in rows],
+        rows = [dict(zip(FLAT_HEAD, l.split(","))) for l in
+                self.read("results", "flatfile.csv").splitlines()[2:]]
+        self.assertEqual([(r["name"], r["samples"], r["status"]) for r in rows],
                          [("r%d" % k, "30", "ok") for k in range(3)])
         for k in range(3):
             self.assertEqual(self.read("results", "r%d" % k, "spectra.csv"),
@@ -328,7 +339,7 @@ def analysis_table(text):
         for row in rows:
             # components by their place in the record, the RotD50 row by name
             which = "rotd50" if row[0] == "rotd50" else str(components.index(row) + 1)
-            for m in ("pga", "pgv", "arias", "d5_95"):
+            for m in MEASURES:
                 measures[(m, which)] = row[head.index(m)]
     return spectra, measures
 
@@ -370,6 +381,76 @@ class GroupingTests(unittest.TestCase):
             self.assertEqual(got, expected, given)
         records = rb.group_records(["b/A.NS", "a/A.NS", "c.txt", "A.txt"])
         self.assertEqual(rb.folder_names(records), ["A-3", "A-2", "c", "A"])
+
+
+class DescribedGroupingTests(unittest.TestCase):
+    """Files the names leave alone, joined by what rura-import --describe
+    says each holds."""
+
+    @staticmethod
+    def about(station, direction, azimuth=None, present=1, dt=0.01, samples=100, event="quake"):
+        components = [{"number": k + 1, "name": "", "direction": direction if k < present else "unknown",
+                       "azimuth": azimuth, "present": k < present} for k in range(3)]
+        return {"format": "F", "event": event, "station": station, "origin": "", "dt": dt,
+                "samples": samples, "unit": "cm/s2", "components": components, "horizontals": None}
+
+    def test_components_joined_by_their_description(self):
+        rb = load_script()
+        a = self.about
+        said = {
+            "x/st1-one.dat": a("ST1", "vertical"), "x/st1-two.dat": a("ST1", "horizontal", 0),
+            "x/st1-three.dat": a("ST1", "horizontal", 90),
+            "x/st2-p.dat": a("ST2", "horizontal", 0), "x/st2-q.dat": a("ST2", "horizontal", 90),
+            "x/st2-r.dat": a("ST2", "horizontal", 45),  # three horizontals: not one record
+            "x/st3-a.dat": a("ST3", "horizontal", 0), "x/st3-b.dat": a("ST3", "vertical", dt=0.02),
+            "y/st1-one.dat": a("ST1", "vertical"),  # another folder
+            "x/whole.v2": a("ST4", "horizontal", present=3),
+            "x/nothing.dat": None,
+        }
+        given = ["x/st1-one.dat", "x/whole.v2", "x/st2-p.dat", "x/st1-three.dat", "r.txt",
+                 "x/st2-q.dat", "x/st1-two.dat", "x/st2-r.dat", "x/st3-a.dat", "x/st3-b.dat",
+                 "y/st1-one.dat", "x/nothing.dat", "k/A.UD", "k/A.NS"]
+        asked = []
+
+        def describe(path):
+            asked.append(path)
+            return said.get(path)
+        records = rb.join_by_description(rb.group_records(given), describe)
+        self.assertEqual([(r.files, r.name) for r in records], [
+            (["x/st1-two.dat", "x/st1-three.dat", "x/st1-one.dat"], "st1"),
+            (["x/whole.v2"], "whole"), (["x/st2-p.dat"], "st2-p"), (["r.txt"], "r"),
+            (["x/st2-q.dat"], "st2-q"), (["x/st2-r.dat"], "st2-r"), (["x/st3-a.dat"], "st3-a"),
+            (["x/st3-b.dat"], "st3-b"), (["y/st1-one.dat"], "st1-one"), (["x/nothing.dat"], "nothing"),
+            (["k/A.NS", "k/A.UD"], "A")])
+        # Records the names made, and records in the program's layout, are not asked about.
+        self.assertNotIn("r.txt", asked)
+        self.assertNotIn("k/A.NS", asked)
+        # Without descriptions, the names alone.
+        self.assertEqual([r.files for r in rb.join_by_description(rb.group_records(given), lambda p: None)],
+                         [r.files for r in rb.group_records(given)])
+
+
+class DescribedRecordTests(BatchTestCase):
+    def test_component_files_of_any_names_are_one_record(self):
+        if by_hand([IMPORTER, "--describe", os.path.join(EXAMPLES, "FIX0A.smc")], self.dir).returncode:
+            self.skipTest("this rura-import does not describe")
+        given = []
+        for letter, name in (("C", "quake-up"), ("A", "quake-north"), ("B", "quake-east")):
+            given.append(self.put("in/%s.dat" % name, open(os.path.join(EXAMPLES, "FIX0%s.smc" % letter)).read()))
+        run = self.batch("-d", "0.05", *given)
+        self.assertEqual(run.returncode, 0, run.stdout + run.stderr)
+        self.assertEqual(sorted(os.listdir(os.path.join(self.dir, "results"))), ["flatfile.csv", "quake"])
+        hand = by_hand([IMPORTER] + [os.path.join(self.dir, "in", n) for n in
+                                     ("quake-north.dat", "quake-east.dat", "quake-up.dat")] +
+                       ["-o", "r.txt"], self.dir)
+        self.assertEqual(hand.returncode, 0, hand.stderr)
+        self.assertEqual(self.read("results", "quake", "record.txt"), self.read("r.txt"))
+        about = json.loads(self.read("results", "quake", "describe.json"))
+        rows = list(csv.reader(io.StringIO(self.read("results", "flatfile.csv"))))
+        row = dict(zip(rows[0], rows[2]))
+        self.assertEqual([row[c] for c in ("format", "event", "station")],
+                         [about["format"], about["event"], about["station"]])
+        self.assertEqual(row["files"], "quake-north.dat quake-east.dat quake-up.dat")
 
 
 class GroupingFuzzTests(unittest.TestCase):
@@ -516,16 +597,20 @@ class ImportTests(BatchTestCase):
                          ["import.log", "settings", "status"])
         self.assertIn("\n  " + refused.stderr.splitlines()[0] + "\n", run.stdout)
         # Format and station come from the imported header; the program's own record has neither.
-        rows = [l.split(",") for l in self.read("results", "flatfile.csv").splitlines()]
-        self.assertEqual(rows[0][:8], ["name", "format", "station", "samples", "step", "status",
-                                       "damping", "version"])
-        self.assertEqual([r[:6] for r in rows[1:]], [
-            ["FIX", "PEER NGA AT2", "FIX", "16", "0.00999999978", "ok"],
-            ["FIX-2", "COSMOS V2", "XX-FIX", "16", "0.00999999978", "ok"],
-            ["FIX0010001010000", "K-NET ASCII", "FIX001", "16", "0.00999999978", "ok"],
-            ["FIXH010001010000-2", "K-NET ASCII", "FIX001", "16", "0.00999999978", "ok"],
-            ["own", "record", "", "40", "0.00999999978", "ok"],
-            ["semicolons", "", "", "", "", "failed"]])
+        lines = list(csv.reader(io.StringIO(self.read("results", "flatfile.csv"))))
+        self.assertEqual(lines[0], FLAT_HEAD)
+        rows = [dict(zip(FLAT_HEAD, l)) for l in lines[2:]]
+        columns = ("name", "format", "station", "samples", "step", "unit", "status")
+        self.assertEqual([tuple(r[c] for c in columns) for r in rows], [
+            ("FIX", "PEER NGA AT2", "FIX", "16", "0.00999999978", "cm/s2", "ok"),
+            ("FIX-2", "COSMOS V2", "XX-FIX", "16", "0.00999999978", "cm/s2", "ok"),
+            ("FIX0010001010000", "K-NET ASCII", "FIX001", "16", "0.00999999978", "cm/s2", "ok"),
+            ("FIXH010001010000-2", "K-NET ASCII", "FIX001", "16", "0.00999999978", "cm/s2", "ok"),
+            ("own", "record", "", "40", "0.00999999978", "cm/s^2", "ok"),
+            ("semicolons", "", "", "", "", "", "failed")])
+        self.assertEqual(rows[0]["files"], "FIX-H1.AT2 FIX-H2.AT2 FIX-UP.AT2")
+        # The event as the file states it (a comma in it quoted as CSV quotes).
+        self.assertEqual(rows[0]["event"], "Fixture Event 2000-01-01, 01/01/2000")
 
     def test_programs_named_relative_to_the_working_folder(self):
         names = [self.put("in/" + n, open(os.path.join(EXAMPLES, n)).read())
@@ -576,9 +661,8 @@ class FlatfileTests(BatchTestCase):
         run = self.batch("-d", "0.05", "--analysis", self.ANALYSIS, *names)
         self.assertEqual(run.returncode, 1, run.stdout + run.stderr)
         lines = self.read("results", "flatfile.csv").splitlines()
-        head = lines[0].split(",")
-        measures = ["%s_%s" % (m, c) for m in ("pga", "pgv", "arias", "d5_95")
-                    for c in ("1", "2", "3", "rotd50")]
+        head, units = lines[0].split(","), lines[1].split(",")
+        measures = ["%s_%s" % (m, c) for m in MEASURES for c in ("1", "2", "3", "rotd50")]
         # Dampings and periods named as rura-spectra writes them (0.1 may be 0.100).
         hand = by_hand([SPECTRA] + self.ANALYSIS.split() + [os.path.join(self.dir, names[0]),
                                                              "-o", "-"], self.dir)
@@ -587,31 +671,46 @@ class FlatfileTests(BatchTestCase):
         self.assertEqual([(float(h), float(t)) for h, t in written],
                          [(0.05, 0.1), (0.05, 1.0), (0.1, 0.1), (0.1, 1.0)])
         rotds = ["%s_h%s_t%s" % (k, h, t) for k in ("rotd50", "rotd100") for h, t in written]
-        self.assertEqual(head, ["name", "format", "station", "samples", "step", "status", "damping",
-                                "version"] + measures + rotds)
-        rows = [l.split(",") for l in lines[1:]]
-        self.assertEqual([r[0] for r in rows], ["broken", "quake-1", "quake-1-2", "quake-2", "quake-3"])
-        self.assertEqual(rows[0][5:7], ["failed", "0.05"])
-        self.assertEqual(set(rows[0][8:]), {""})
+        self.assertEqual(head, FLAT_HEAD + measures + rotds)
+        # The second line gives each column's unit, as rura-spectra states them
+        # (its defaults: accelerations in g, pgv in cm/s, pgd in cm, arias in m/s).
+        unit_of = dict(zip(head, units))
+        self.assertEqual(len(units), len(head))
+        self.assertEqual([unit_of[c] for c in ("name", "step", "program_damping", "analysis_dampings")],
+                         ["", "s", "fraction of critical", "fraction of critical"])
+        expected = {"pga": "g", "pgv": "cm/s", "pgd": "cm", "arias": "m/s", "d5_75": "s",
+                    "d5_95": "s", "cav": "cm/s"}
+        for column in measures:
+            self.assertEqual(unit_of[column], expected[column.rsplit("_", 1)[0]], column)
+        self.assertEqual({unit_of[c] for c in rotds}, {"g"})
+        rows = [dict(zip(head, l.split(","))) for l in lines[2:]]
+        self.assertEqual([r["name"] for r in rows], ["broken", "quake-1", "quake-1-2", "quake-2", "quake-3"])
+        self.assertEqual((rows[0]["status"], rows[0]["program_damping"]), ("failed", "0.05"))
+        self.assertEqual({rows[0][c] for c in measures + rotds + ["analysis_dampings"]}, {""})
         sources = {"quake-1": "r/quake-1.txt", "quake-1-2": "s/quake-1.txt",
                    "quake-2": "r/quake-2.txt", "quake-3": "r/quake-3.txt"}
         for row in rows[1:]:
-            folder = os.path.join(self.dir, "results", row[0])
-            hand = by_hand([SPECTRA] + self.ANALYSIS.split() + [os.path.join(self.dir, sources[row[0]]),
-                                                                 "-o", "-"], folder)
+            folder = os.path.join(self.dir, "results", row["name"])
+            source = os.path.join(self.dir, sources[row["name"]])
+            hand = by_hand([SPECTRA] + self.ANALYSIS.split() + [source, "-o", "-"], folder)
             self.assertEqual(hand.returncode, 0, hand.stderr)
-            # the analysis file is the program's own, but for the record's name in comments
-            strip = lambda t: [l for l in t.splitlines() if not l.startswith("#")]
+            # the analysis file is rura-spectra's own, on the record given (not its copy)
+            strip = lambda t: [l for l in t.splitlines() if not l.startswith("# command:")]
             self.assertEqual(strip(self.read(folder, "analysis.csv")), strip(hand.stdout))
+            self.assertIn("\n# input: %s (record)\n" % source, self.read(folder, "analysis.csv"))
             spectra, values = analysis_table(hand.stdout)
-            for column, cell in zip(head[8:], row[8:]):
+            for column in measures + rotds:
                 if column.startswith("rotd"):
                     kind, h, t = column.split("_")
-                    self.assertEqual(cell, spectra[(kind, h[1:], t[1:])], column)
+                    self.assertEqual(row[column], spectra[(kind, h[1:], t[1:])], column)
                 else:
                     measure, component = column.rsplit("_", 1)
-                    self.assertEqual(cell, values[(measure, component)], column)
-            self.assertEqual(row[3:8], ["60", "0.00999999978", "ok", "0.05", rows[1][7]])
+                    self.assertEqual(row[column], values[(measure, component)], column)
+            self.assertEqual([row[c] for c in ("files", "format", "samples", "step", "unit", "status",
+                                                "program_damping", "analysis_dampings")],
+                             [os.path.basename(source), "record", "60", "0.00999999978", "cm/s^2", "ok",
+                              "0.05", " ".join(sorted({h for h, _ in written}, key=float))])
+            self.assertEqual(row["version"], rows[1]["version"])
 
     def test_rotd_columns_in_the_order_of_their_numbers(self):
         name = self.put("r.txt", record(2.0, n=200))
@@ -678,6 +777,121 @@ class ShareTests(BatchTestCase):
         self.assertEqual(gathered.returncode, 0, gathered.stderr)
         whole = self.batch("-d", "0.05", "-o", "whole", *names)
         self.assertEqual(self.read("split", "flatfile.csv"), self.read("whole", "flatfile.csv"))
+
+
+def peer_files(folder, stem, n, scale, dt=0.01):
+    """Three PEER NGA .AT2 files (H1, H2, UP) of n samples, values about `scale` g."""
+    names = []
+    for k, code in enumerate(("H1", "H2", "UP")):
+        values = [scale * ((i * (k + 3)) % 17 - 8) / 8.0 for i in range(n)]
+        text = ("PEER NGA STRONG MOTION DATABASE RECORD\nTest Event, 01/01/2000, TST, %s\n"
+                "ACCELERATION TIME HISTORY IN UNITS OF G\nNPTS= %d, DT= %.4f SEC\n" % (code, n, dt))
+        text += "".join("".join("%15.7E" % v for v in values[i:i + 5]) + "\n" for i in range(0, n, 5))
+        path = os.path.join(folder, "%s-%s.AT2" % (stem, code))
+        with open(path, "w") as f:
+            f.write(text)
+        names.append(path)
+    return names
+
+
+class RecordFactTests(BatchTestCase):
+    """What the table and the flatfile say of a record beyond its numbers."""
+
+    def test_a_record_too_long_for_the_program_is_analysed_alone(self):
+        files = peer_files(self.dir, "LONG", 33005, 0.01)
+        analysis = "--periods 0.5,1 --rotd 50 --measures"
+        run = self.batch("-d", "0.05", "--analysis", analysis, *files)
+        self.assertEqual(run.returncode, 1, run.stdout + run.stderr)
+        refused = by_hand([IMPORTER] + files + ["-o", "r.txt"], self.dir)
+        self.assertEqual(refused.returncode, 1)
+        self.assertIn("--window strong", refused.stderr)  # the importer's hint
+        self.assertEqual(self.read("results", "LONG", "status"),
+                         "refused\nthe program's part: " + refused.stderr)
+        self.assertEqual(run.stdout.splitlines()[1].split()[:3], [files[0], "+2", "REFUSED"])
+        self.assertIn("\n  the program's part: " + refused.stderr.splitlines()[0] + "\n", run.stdout)
+        # rura-spectra reads the database files themselves, the whole record.
+        hand = by_hand([SPECTRA] + analysis.split() + files + ["-o", "-"], self.dir)
+        self.assertEqual(hand.returncode, 0, hand.stderr)
+        strip = lambda t: [l for l in t.splitlines() if not l.startswith("# command:")]
+        self.assertEqual(strip(self.read("results", "LONG", "analysis.csv")), strip(hand.stdout))
+        spectra, values = analysis_table(hand.stdout)
+        rows = list(csv.reader(io.StringIO(self.read("results", "flatfile.csv"))))
+        row = dict(zip(rows[0], rows[2]))
+        self.assertEqual([row[c] for c in ("status", "samples", "format", "station")],
+                         ["refused", "33005", "PEER NGA AT2", "TST"])
+        self.assertEqual(row["pga_1"], values[("pga", "1")])
+        self.assertEqual(row["rotd50_h0.05_t1"], spectra[("rotd50", "0.05", "1")])
+        self.assertFalse(os.path.exists(os.path.join(self.dir, "results", "LONG", "spectra.csv")))
+        # Without --analysis there is nothing to keep: a failed record.
+        run = self.batch("-d", "0.05", "-o", "plain", *files)
+        self.assertEqual(self.read("plain", "LONG", "status"), "failed\n" + refused.stderr)
+
+    def test_the_record_as_the_importer_describes_it(self):
+        # A stand-in importer that describes as the rura-import --describe
+        # contract says (keys may be added: magnitude, coordinates), and
+        # imports as the real one.
+        described = {"format": "PEER NGA AT2", "files": [], "event": "Test Event, 2000",
+                     "station": "TST", "station_name": "Test Hill, 1 Main St", "magnitude": 6.5,
+                     "latitude": 37.5, "longitude": -122.25, "dt": 0.01, "samples": 40, "unit": "cm/s2",
+                     "components": [], "horizontals": [1, 2]}
+        importer = self.put("describing-importer", (
+            "#!/bin/sh\n"
+            "if [ \"$1\" = --describe ]; then cat '%s'; exit 0; fi\n"
+            "exec '%s' \"$@\"\n") % (os.path.join(self.dir, "described.json"), IMPORTER))
+        self.put("described.json", json.dumps(described) + "\n")
+        os.chmod(os.path.join(self.dir, importer), 0o755)
+        files = peer_files(self.dir, "DESC", 40, 0.01)
+        run = subprocess.run([sys.executable, SCRIPT, "--program", PROGRAM, "--importer",
+                              os.path.join(self.dir, importer), "-d", "0.05"] + files,
+                             cwd=self.dir, capture_output=True, text=True)
+        self.assertEqual(run.returncode, 0, run.stdout + run.stderr)
+        rows = list(csv.reader(io.StringIO(self.read("results", "flatfile.csv"))))
+        row = dict(zip(rows[0], rows[2]))
+        self.assertEqual([row[c] for c in ("event", "station", "station_name", "magnitude",
+                                           "latitude", "longitude")],
+                         ["Test Event, 2000", "TST", "Test Hill, 1 Main St", "6.5", "37.5", "-122.25"])
+        self.assertEqual(json.loads(self.read("results", "DESC", "describe.json")), described)
+        summary = subprocess.run([sys.executable, SCRIPT, "--summary", "results"], cwd=self.dir,
+                                 capture_output=True, text=True)
+        self.assertEqual(summary.returncode, 0, summary.stderr)
+        self.assertEqual(list(csv.reader(io.StringIO(self.read("results", "flatfile.csv")))), rows)
+
+    def test_pictures_take_the_damping_and_the_record_given(self):
+        # run-batch beside a stand-in plot-results that notes how it was called.
+        folder = os.path.join(self.dir, "bin")
+        os.makedirs(folder)
+        shutil.copy(SCRIPT, os.path.join(folder, "run-batch"))
+        with open(os.path.join(folder, "plot-results"), "w") as f:
+            f.write("import sys\nopen('plot.args', 'w').write('\\n'.join(sys.argv[1:]) + '\\n')\n")
+        name = self.put("quake.txt", record(3.0, n=40))
+        run = subprocess.run([sys.executable, os.path.join(folder, "run-batch"), "--program", PROGRAM,
+                              "-d", "0.07", "--plot", name], cwd=self.dir, capture_output=True,
+                             text=True)
+        self.assertEqual(run.returncode, 0, run.stdout + run.stderr)
+        self.assertEqual(self.read("results", "quake", "plot.args").splitlines(),
+                         ["--record", os.path.join(self.dir, name), "--damping", "0.07",
+                          "--velocity", "Ground-Vel.csv", "spectra.csv"])
+
+    def test_values_the_two_decimals_wipe_out_are_flagged(self):
+        tiny = peer_files(self.dir, "TINY", 200, 2e-4)
+        small = self.put("small.txt", record(0.004, n=200))
+        good = self.put("good.txt", record(50.0, n=200))
+        run = self.batch("-d", "0.05", *(tiny + [small, good]))
+        self.assertEqual(run.returncode, 0, run.stdout + run.stderr)
+        imported = by_hand([IMPORTER] + tiny + ["-o", "r.txt"], self.dir)
+        self.assertIn("two decimals", imported.stderr)  # the importer says so and names a unit
+        unit = re.search(r"with --unit ([^\s,;]+)", imported.stderr).group(1)
+        lines = run.stdout.splitlines()
+        self.assertEqual(lines[0].split()[-1], "note")
+        notes = {l.split()[0]: l for l in lines[1:]}
+        self.assertTrue(notes[tiny[0]].endswith("two decimals: use --unit %s" % unit), notes[tiny[0]])
+        self.assertTrue(notes[small].endswith("two decimals: values below 1"), notes[small])
+        self.assertFalse(notes[good].endswith("1"), notes[good])
+        self.assertIn(" cm/s^2 ", notes[good])  # the unit of the max acc columns
+        rows = list(csv.reader(io.StringIO(self.read("results", "flatfile.csv"))))
+        by_name = {r[0]: dict(zip(rows[0], r)) for r in rows[2:]}
+        self.assertEqual(by_name["TINY"]["note"], "two decimals: use --unit %s" % unit)
+        self.assertEqual(by_name["good"]["note"], "")
 
 
 class ResumeAndStopTests(BatchTestCase):

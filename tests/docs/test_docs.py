@@ -8,6 +8,9 @@ heading that exist (check_links.py), and the checker finds broken ones.
 ArchiveTests: scripts/dist-folder puts together each archive's folder (with
 stand-in programs); its texts name what it holds, and the Windows texts are
 written for Windows.
+FormatListTests: every list of the formats rura-import reads, in the README,
+docs/*.md (the archives' READMEs among them) and the page, names every row of
+the importer's format table (src/import/format_table.cpp).
 """
 
 import os
@@ -80,6 +83,22 @@ def table_names(text, heading):
     return names
 
 
+class DemoTests(unittest.TestCase):
+    """`make demo` makes a build folder of its own: it must build every
+    program the README then runs from build/."""
+
+    def test_demo_builds_every_program_the_readme_runs(self):
+        with open(os.path.join(ROOT, "Makefile"), encoding="utf-8") as handle:
+            makefile = handle.read()
+        recipe = makefile[makefile.index("\ndemo:"):]
+        recipe = recipe[:recipe.index("\n\n")]
+        built = set(re.search(r"--target ([^\n]+)", recipe).group(1).split())
+        with open(os.path.join(ROOT, "README.md"), encoding="utf-8") as handle:
+            used = set(re.findall(r"\bbuild/(rura-[A-Za-z]+)\b", handle.read()))
+        self.assertTrue(used)
+        self.assertEqual(used - built, set())
+
+
 class ArchiveTests(unittest.TestCase):
 
     @classmethod
@@ -143,12 +162,84 @@ class ArchiveTests(unittest.TestCase):
                 self.assertTrue(os.path.exists(
                     os.path.join(self.folders["linux"], "import-examples", path)))
 
+    def test_every_archive_carries_the_licence(self):
+        with open(os.path.join(ROOT, "LICENSE"), encoding="utf-8") as handle:
+            licence = handle.read()
+        self.assertTrue(licence.startswith("MIT License\n"))
+        self.assertEqual(self.read("linux", "LICENSE"), licence)
+        self.assertEqual(self.read("windows", "LICENSE.txt").replace("\r\n", "\n"), licence)
+        # The wheel's metadata and the page: the About names it and the web
+        # build puts it beside the page.
+        with open(os.path.join(ROOT, "pyproject.toml"), encoding="utf-8") as handle:
+            project = handle.read()
+        self.assertIn('license = {text = "MIT"}', project)
+        self.assertIn("License :: OSI Approved :: MIT License", project)
+        with open(os.path.join(ROOT, "web", "index.html"), encoding="utf-8") as handle:
+            page = handle.read()
+        self.assertRegex(page, r'(?s)<footer class="about">.*MIT licence.*href="LICENSE"')
+        with open(os.path.join(ROOT, "Makefile"), encoding="utf-8") as handle:
+            self.assertIn("cp LICENSE $(WEB_PAGE)/LICENSE", handle.read())
+
     def test_scripts_in_the_linux_archive_tell_their_version(self):
         with open(os.path.join(ROOT, "VERSION")) as handle:
             version = handle.read().strip()
         done = subprocess.run([os.path.join(self.folders["linux"], "plot-results"), "--version"],
                               stdout=subprocess.PIPE, universal_newlines=True)
         self.assertEqual(done.stdout, "plot-results %s\n" % version)
+
+
+def format_labels():
+    """The short names of the format table's rows ("PEER", "K-NET", ...), as
+    src/import/format_table.cpp defines them."""
+    with open(os.path.join(ROOT, "src", "import", "format_table.cpp")) as handle:
+        source = handle.read()
+    return [m.group(1) for m in re.finditer(
+        r'FileFormat\{"\w+",\s*"\w*",\s*"([^"]+)",\s*"[^"]+"', source)]
+
+
+def named_labels(text, labels):
+    """The labels `text` names, each as a word of its own ("SMC", not "SMCX")."""
+    return [l for l in labels if re.search(r"(?<![\w-])" + re.escape(l) + r"(?![\w-])", text)]
+
+
+# A paragraph about some formats only (those that state a filter, say)
+# carries this comment; any other that names three formats or more is a
+# list of the formats read.
+SOME_FORMATS = "<!-- some formats -->"
+
+
+class FormatListTests(unittest.TestCase):
+    def documents(self):
+        names = ["README.md", os.path.join("web", "index.html")]
+        names += [os.path.join("docs", n) for n in sorted(os.listdir(os.path.join(ROOT, "docs")))
+                  if n.endswith(".md")]
+        return names
+
+    def test_the_table_is_read(self):
+        labels = format_labels()
+        self.assertGreaterEqual(len(labels), 7)
+        for label in ("PEER", "K-NET", "COSMOS", "SMC"):
+            self.assertIn(label, labels)
+
+    def test_every_list_of_formats_names_every_format(self):
+        labels = format_labels()
+        for name in self.documents():
+            with open(os.path.join(ROOT, name), encoding="utf-8") as handle:
+                text = handle.read()
+            for paragraph in re.split(r"\n\s*\n", text):
+                named = named_labels(paragraph, labels)
+                if len(named) < 3 or SOME_FORMATS in paragraph:
+                    continue
+                with self.subTest(document=name, paragraph=paragraph[:80]):
+                    self.assertEqual([l for l in labels if l not in named], [],
+                                     "a list of formats that leaves some out")
+
+    def test_a_short_list_is_found(self):
+        labels = format_labels()
+        self.assertEqual(named_labels("PEER, K-NET/KiK-net, COSMOS or column files", labels),
+                         ["PEER", "K-NET", "COSMOS"])
+        self.assertEqual(named_labels("USGS SMC, CSMIP Volume 2 and GeoNet .V2A, ESM ASCII", labels),
+                         ["ESM", "GeoNet", "CSMIP", "SMC"])
 
 
 class ArchiveRunTests(unittest.TestCase):

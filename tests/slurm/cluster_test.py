@@ -308,8 +308,8 @@ def main():
         check(one.returncode == 1, "single run: exit status %d\n%s" % (one.returncode,
                                                                        one.stdout + one.stderr))
         expected = flatfile(os.path.join(single, "results"))
-        check(expected.count(b"\n") == 12, "single run: %d flatfile lines, expected 12" %
-              expected.count(b"\n"))
+        check(expected.count(b"\n") == 13, "single run: %d flatfile lines, expected 13 (names, "
+              "units, 11 records)" % expected.count(b"\n"))
 
         seconds = cluster.start()
         print("cluster_test: Slurm cluster up in %.1f s" % seconds)
