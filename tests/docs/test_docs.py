@@ -83,6 +83,22 @@ def table_names(text, heading):
     return names
 
 
+class DemoTests(unittest.TestCase):
+    """`make demo` makes a build folder of its own: it must build every
+    program the README then runs from build/."""
+
+    def test_demo_builds_every_program_the_readme_runs(self):
+        with open(os.path.join(ROOT, "Makefile"), encoding="utf-8") as handle:
+            makefile = handle.read()
+        recipe = makefile[makefile.index("\ndemo:"):]
+        recipe = recipe[:recipe.index("\n\n")]
+        built = set(re.search(r"--target ([^\n]+)", recipe).group(1).split())
+        with open(os.path.join(ROOT, "README.md"), encoding="utf-8") as handle:
+            used = set(re.findall(r"\bbuild/(rura-[A-Za-z]+)\b", handle.read()))
+        self.assertTrue(used)
+        self.assertEqual(used - built, set())
+
+
 class ArchiveTests(unittest.TestCase):
 
     @classmethod
