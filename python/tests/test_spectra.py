@@ -240,3 +240,10 @@ def test_a_record_without_two_horizontals_has_no_rotd(tmp_path):
         rura.spectra(one, rotd=(50,))
     with pytest.raises(ValueError, match=r"horizontals: \(0, 1\) is not two different components present"):
         rura.spectra(one, horizontals=(0, 1))
+    # The record layout's own file, read as the program reads it: the same.
+    shutil.copyfile(KNET_FIXTURES / "one-component.txt", tmp_path / "one.txt")
+    read = rura.read_record(tmp_path / "one.txt")
+    assert read.components == one.components
+    s = rura.spectra(read, measures=True)
+    assert s.components == (0,) and s.rotd == {}
+    assert_same_as_command(s, spectra_json(tmp_path, ["one.txt"]))
