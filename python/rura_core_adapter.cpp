@@ -299,10 +299,12 @@ ImportedRecord import_files(const ImportRequest& request) {
   // only the strongest window asks for it.
   if (!o.strong) o.capacity = std::numeric_limits<std::size_t>::max();
   if (o.input_unit && !o.format.empty() && o.format != import::kColumnsName)
-    throw CommandFailure{
-        "rura-import: --input-unit is for delimited columns; the other formats state their unit"};
+    throw ArgumentError("input_unit: is for delimited columns; the other formats state their unit");
 
   import::Result<import::ImportedRecord> imported = import::import_files(request.paths, o);
+  // What the command refuses as usage (exit status 2) is a wrong argument.
+  if (!imported.ok && imported.error.blame != import::Blame::input)
+    throw ArgumentError(import_failure(imported.error, {}).message);
   if (!imported.ok) throw import_failure(imported.error, imported.value.notes);
   const import::ImportedRecord& r = imported.value;
   ImportedRecord out;
