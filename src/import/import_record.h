@@ -67,8 +67,15 @@ Result<ImportedRecord> import_record(const std::vector<InputFile>& files, const 
 // system layer (a file that cannot be read stops the import where it comes).
 Result<ImportedRecord> import_files(const std::vector<std::string>& paths, const ImportOptions& options);
 
-// read: every byte of one named file, through the operating-system layer.
+// read: every byte of one named file, through the operating-system layer,
+// at most os::kInputLimit bytes.
 Result<std::string> read_input(const std::string& path);
+
+// Why an input cannot be read, from the error of the operating-system layer:
+//   ENOENT -> "cannot be read: No such file or directory"
+//   EISDIR -> "is a folder, not a file"
+//   EFBIG  -> "holds more than 64 MiB; no record is that large"
+std::string unreadable(int error);
 
 // The name of the format `content` is in, as --format takes it: a row's
 // name, "columns" when no row recognises it, or "record" when it already

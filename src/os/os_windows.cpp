@@ -7,7 +7,9 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <new>
 #include <string>
 
 namespace rura::os {
@@ -81,6 +83,7 @@ Opened open_file(const char* path, OpenMode mode) {
   DWORD disposition = OPEN_EXISTING;
   if (mode == OpenMode::read_only) access = GENERIC_READ;
   if (mode == OpenMode::create) disposition = OPEN_ALWAYS;
+  if (mode == OpenMode::write_existing) access = GENERIC_WRITE;
   DWORD console_mode = 0;
   const UINT code_page =
       ::GetConsoleMode(::GetStdHandle(STD_INPUT_HANDLE), &console_mode) ? ::GetConsoleCP() : CP_ACP;
@@ -175,35 +178,114 @@ DWORD attributes_of(const char* path) { return ::GetFileAttributesW(wide_name(pa
 
 }  // namespace
 
-FileContent read_file(const char* path) {
+FileContent read_file(const char* path, std::size_t limit) {
+  if (is_folder(path)) return {{}, EISDIR};
   HANDLE h = ::CreateFileW(wide_name(path).c_str(), GENERIC_READ,
                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) return {{}, last_error()};
   FileContent c;
-  char block[1 << 16];
-  for (;;) {
-    Transferred t = read_some(file_of(h), block, sizeof block);
-    if (t.error != 0) {
-      c.error = t.error;
-      break;
+  LARGE_INTEGER size{};
+  if (::GetFileType(h) == FILE_TYPE_DISK && ::GetFileSizeEx(h, &size) &&
+      static_cast<unsigned long long>(size.QuadPart) > limit)
+    c.error = EFBIG;
+  try {
+    char block[1 << 16];
+    while (c.error == 0) {
+      Transferred t = read_some(file_of(h), block, sizeof block);
+      if (t.error != 0) c.error = t.error;
+      if (t.bytes == 0) break;
+      if (t.bytes > limit - c.bytes.size()) c.error = EFBIG;
+      else c.bytes.append(block, t.bytes);
     }
-    if (t.bytes == 0) break;
-    c.bytes.append(block, t.bytes);
+  } catch (const std::bad_alloc&) {
+    c.error = ENOMEM;
   }
   ::CloseHandle(h);
-  if (c.error != 0) c.bytes.clear();
+  if (c.error != 0) std::string().swap(c.bytes);
   return c;
 }
 
-Written write_file(const char* path, std::string_view bytes) {
-  HANDLE h = ::CreateFileW(wide_name(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                           CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return {last_error(), false};
-  const int written = write_all(file_of(h), bytes);
-  const int closed = ::CloseHandle(h) ? 0 : last_error();
-  return {written != 0 ? written : closed, true};
+// Links are rare on Windows and need a privilege to make: a name is taken
+// as it is.
+NamedOutput look_up_output(const char* path) {
+  const DWORD a = attributes_of(path);
+  if (a == INVALID_FILE_ATTRIBUTES) {
+    // A device name (NUL, CON) has no attributes of a file but opens.
+    HANDLE h = ::CreateFileW(wide_name(path).c_str(), GENERIC_WRITE,
+                             FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                             FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return {NameKind::missing, path};
+    const bool disk = ::GetFileType(h) == FILE_TYPE_DISK;
+    ::CloseHandle(h);
+    return {disk ? NameKind::regular : NameKind::other, path};
+  }
+  if ((a & FILE_ATTRIBUTE_DIRECTORY) != 0) return {NameKind::folder, path};
+  return {NameKind::regular, path};
 }
+
+Temporary create_temporary_beside(const std::string& target) {
+  const std::string_view name = file_name_of(target);
+  const std::string folder = target.substr(0, target.size() - name.size());
+  const std::string stem(name.substr(0, 200));
+  static std::atomic<unsigned long long> count{0};
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    LARGE_INTEGER now{};
+    ::QueryPerformanceCounter(&now);
+    unsigned long long x = static_cast<unsigned long long>(now.QuadPart) ^
+                           (static_cast<unsigned long long>(::GetCurrentProcessId()) << 40) ^
+                           (count.fetch_add(1) * 0x9e3779b97f4a7c15ull);
+    x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ull;
+    x = (x ^ (x >> 27)) * 0x94d049bb133111ebull;
+    x ^= x >> 31;
+    char tail[32];
+    std::snprintf(tail, sizeof tail, ".%012llx.partial", x & 0xffffffffffffull);
+    std::string path = folder + "." + stem + tail;
+    SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, FALSE};  // not inherited
+    // CREATE_NEW fails on any name already there, a link included.
+    HANDLE h = ::CreateFileW(wide_name(path.c_str()).c_str(), GENERIC_READ | GENERIC_WRITE,
+                             FILE_SHARE_READ | FILE_SHARE_DELETE, &sa, CREATE_NEW,
+                             FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h != INVALID_HANDLE_VALUE) return {file_of(h), std::move(path), 0};
+    const DWORD code = ::GetLastError();
+    if (code != ERROR_FILE_EXISTS && code != ERROR_ALREADY_EXISTS) return {kNoFile, {}, errno_of(code)};
+  }
+  return {kNoFile, {}, EEXIST};
+}
+
+namespace {
+
+// The temporary files being written, for the console control handler.
+constexpr int kNotes = 64;
+std::atomic<const char*> g_temporaries[kNotes];
+
+// Runs on a thread of its own; the file may still be open on the main
+// thread (it was opened with FILE_SHARE_DELETE), and goes when the process
+// ends. Then the next handler, the system's, ends the process.
+BOOL WINAPI remove_temporaries(DWORD) {
+  for (auto& slot : g_temporaries)
+    if (const char* path = slot.load()) (void)::DeleteFileW(wide_name(path).c_str());
+  return FALSE;
+}
+
+}  // namespace
+
+int note_temporary(const char* path) {
+  for (int k = 0; k < kNotes; ++k) {
+    const char* none = nullptr;
+    if (g_temporaries[k].compare_exchange_strong(none, path)) return k;
+  }
+  return -1;
+}
+
+void forget_temporary(int note) {
+  if (note >= 0 && note < kNotes) g_temporaries[note].store(nullptr);
+}
+
+// No file size signal on Windows: a write past a quota fails.
+void ignore_file_size_signal() {}
+
+void remove_temporaries_on_stop() { ::SetConsoleCtrlHandler(remove_temporaries, TRUE); }
 
 int rename_file(const char* from, const char* to) {
   return ::MoveFileExW(wide_name(from).c_str(), wide_name(to).c_str(),

@@ -1,6 +1,7 @@
 #include "spectra_cli/record_input.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +12,7 @@
 
 #include "import/delimited_columns.h"
 #include "import/format_table.h"
+#include "import/import_record.h"
 #include "import/text_scan.h"
 #include "import/units.h"
 #include "os/os.h"
@@ -30,41 +32,21 @@ using rura::Text40;
 using import::ParseResult;
 
 bool read_whole(const std::string& name, std::string& content, std::string& error) {
-  const os::Opened f = os::open_file(name.c_str(), os::OpenMode::read_only);
-  if (f.error != 0) {
-    error = name + ": cannot be read: " + os::error_text(f.error);
+  os::FileContent c = os::read_file(name.c_str());
+  if (c.error != 0) {
+    error = name + ": " + import::unreadable(c.error);
     return false;
   }
-  // Into a buffer that doubles, left uninitialised: only the pages a read
-  // fills are touched.
-  std::size_t size = 0, capacity = std::size_t{1} << 20;
-  std::unique_ptr<char[]> buffer(new char[capacity]);
-  for (;;) {
-    if (size == capacity) {
-      std::unique_ptr<char[]> wider(new char[2 * capacity]);
-      std::memcpy(wider.get(), buffer.get(), size);
-      buffer = std::move(wider);
-      capacity *= 2;
-    }
-    const os::Transferred t = os::read_some(f.file, buffer.get() + size, capacity - size);
-    if (t.error != 0) {
-      os::close_file(f.file);
-      error = name + ": cannot be read: " + os::error_text(t.error);
-      return false;
-    }
-    if (t.bytes == 0) break;
-    size += t.bytes;
-  }
-  content.assign(buffer.get(), size);
-  os::close_file(f.file);
+  content = std::move(c.bytes);
   return true;
 }
 
 // The file's first 64 KiB or less: enough for its header lines.
 bool read_head(const std::string& name, std::string& head, std::string& error) {
-  const os::Opened f = os::open_file(name.c_str(), os::OpenMode::read_only);
+  const os::Opened f =
+      os::is_folder(name.c_str()) ? os::Opened{os::kNoFile, EISDIR} : os::open_file(name.c_str(), os::OpenMode::read_only);
   if (f.error != 0) {
-    error = name + ": cannot be read: " + os::error_text(f.error);
+    error = name + ": " + import::unreadable(f.error);
     return false;
   }
   head.resize(std::size_t{1} << 16);
@@ -73,7 +55,7 @@ bool read_head(const std::string& name, std::string& head, std::string& error) {
     const os::Transferred t = os::read_some(f.file, head.data() + size, head.size() - size);
     if (t.error != 0) {
       os::close_file(f.file);
-      error = name + ": cannot be read: " + os::error_text(t.error);
+      error = name + ": " + import::unreadable(t.error);
       return false;
     }
     if (t.bytes == 0) break;
@@ -262,9 +244,10 @@ LoadResult load_record(const std::vector<std::string>& files) {
         return result;
       }
       char storage[1 << 16];
-      DescriptorLines lines(f.file, storage);
+      DescriptorLines lines(f.file, storage, os::kInputLimit);
       r = parse_record_layout(lines, head);
-      if (lines.error() != 0) r = import::parse_failure(0, "cannot be read: " + os::error_text(lines.error()));
+      if (lines.error() == EFBIG) r = import::parse_failure(0, import::unreadable(EFBIG));
+      else if (lines.error() != 0) r = import::parse_failure(0, "cannot be read: " + lines.error_text());
       os::close_file(f.file);
     } else {
       std::string content;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "import/import_run.h"
+#include "os/os.h"
 
 #if defined(__unix__) && !defined(__EMSCRIPTEN__)
 #include <csignal>
@@ -189,7 +190,7 @@ TEST_F(ImportRun, RefusedOutputs) {
 TEST_F(ImportRun, AFolderIsNoInput) {
   fs::create_directories(dir_ / "folder");
   EXPECT_EQ(run({path("folder"), "-o", path("out.txt")}), kBadInput);
-  EXPECT_EQ(err_, "rura-import: " + path("folder") + ": cannot be read (does it exist?)\n");
+  EXPECT_EQ(err_, "rura-import: " + path("folder") + ": is a folder, not a file\n");
   EXPECT_EQ(out_, "");
   EXPECT_EQ(files().size(), 1u);
 }
@@ -306,13 +307,14 @@ TEST_F(ImportRun, RecogniseNamesEachFilesFormat) {
   EXPECT_EQ(out_, "peer\ncolumns\nrecord\n");
   EXPECT_EQ(err_, "");
   EXPECT_EQ(run({"--recognise", path("missing.AT2")}), kBadInput);
-  EXPECT_EQ(err_, "rura-import: " + path("missing.AT2") + ": cannot be read (does it exist?)\n");
+  EXPECT_EQ(err_, "rura-import: " + path("missing.AT2") + ": cannot be read: No such file or directory\n");
   EXPECT_EQ(files().size(), 3u);
 }
 
 #ifdef RURA_HAS_FORK
 // A write that fails part way (here: the file size limit, in a child
-// process) leaves an older record as it was, and no temporary file.
+// process whose SIGXFSZ is left as it comes) leaves an older record as it
+// was, and no temporary file.
 TEST_F(ImportRun, AFailedWriteKeepsTheOlderRecord) {
   std::string s;
   for (int i = 0; i < 3000; ++i) s += std::to_string(i % 7) + ".25\n";
@@ -321,12 +323,13 @@ TEST_F(ImportRun, AFailedWriteKeepsTheOlderRecord) {
   const pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
-    std::signal(SIGXFSZ, SIG_IGN);  // the write fails with EFBIG instead
+    std::signal(SIGXFSZ, SIG_DFL);
+    os::remove_temporaries_on_stop();  // as main() does: the write fails with EFBIG
     const rlimit limit{4096, 4096};
     setrlimit(RLIMIT_FSIZE, &limit);
     std::ostringstream out, err;
     const int status = run_import({path("long.txt"), "--dt", "0.01", "-o", path("out.txt")}, out, err);
-    const bool said = err.str() == "rura-import: cannot write " + path("out.txt") + ".partial (disk full?)\n";
+    const bool said = err.str() == "rura-import: cannot write " + path("out.txt") + ": File too large\n";
     _exit(status == kBadInput && said && out.str().empty() ? 0 : 1);
   }
   int status = 0;
