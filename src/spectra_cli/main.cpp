@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "import/text_scan.h"
 #include "os/os.h"
 #include "spectra_cli/spectra_run.h"
 
@@ -22,7 +23,8 @@ int main(int argc, char** argv) {
     status = rura::spectra_cli::kBadInput;
   }
   int error = rura::os::write_all(rura::os::standard_output(), out);
-  rura::os::write_all(rura::os::standard_error(), err);
+  // A message may quote a file's bytes or name: shown printable.
+  rura::os::write_all(rura::os::standard_error(), rura::import::printable(err, true));
   if (error != 0 && status == 0) {
     rura::os::write_all(rura::os::standard_error(),
                         "rura-spectra: cannot write to standard output: " + rura::os::error_text(error) + "\n");

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <limits>
 
+#include "import/text_scan.h"
 #include "spectra_cli/number_text.h"
 
 namespace rura::spectra_cli {
@@ -44,10 +45,21 @@ std::vector<std::pair<std::string, std::vector<double>>> measure_rows(const Outp
   return rows;
 }
 
+// A byte that is not part of UTF-8 (a file name in another code page) is
+// written as its printable escape (\\xe9), so that the file stays JSON.
 std::string json_string(const std::string& s) {
   std::string out = "\"";
-  for (unsigned char c : s) {
-    if (c == '"' || c == '\\') {
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    if (c >= 0x80) {
+      const std::size_t n = import::utf8_length(s, i);
+      if (n == 0) {
+        out += "\\" + import::printable(s.substr(i, 1));
+      } else {
+        out.append(s, i, n);
+        i += n - 1;
+      }
+    } else if (c == '"' || c == '\\') {
       out += '\\';
       out += static_cast<char>(c);
     } else if (c < 0x20) {
@@ -85,7 +97,9 @@ std::vector<std::string> spectra_columns(const OutputTables& t) {
 
 std::string csv_text(const OutputTables& t) {
   std::string out = "# rura-spectra\n# input: ";
-  for (std::size_t i = 0; i < t.input_files.size(); ++i) out += (i ? ", " : "") + t.input_files[i];
+  // Names and the command printable, so that each comment stays one line.
+  for (std::size_t i = 0; i < t.input_files.size(); ++i)
+    out += (i ? ", " : "") + import::printable(t.input_files[i]);
   out += " (" + t.format + ")\n# components:";
   for (std::size_t c = 0; c < t.component_names.size(); ++c)
     out += (c ? ", " : " ") + std::to_string(c + 1) + " = " + t.component_names[c];
@@ -103,7 +117,7 @@ std::string csv_text(const OutputTables& t) {
     out += "# measures: pga in " + std::string(unit_label(t.unit)) +
            ", pgv in cm/s, pgd in cm (trapezoidal integration, no baseline correction), arias in m/s, "
            "d5_75 and d5_95 in s, cav in cm/s\n";
-  out += "# command: " + t.command + "\n";
+  out += "# command: " + import::printable(t.command) + "\n";
   const auto cols = spectra_columns(t);
   for (std::size_t i = 0; i < cols.size(); ++i) out += (i ? "," : "") + cols[i];
   out += "\n";
