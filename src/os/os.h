@@ -146,14 +146,14 @@ struct Temporary {
   File file = kNoFile;
   std::string path;
   int error = 0;
+  int note = -1;  // for forget_temporary
 };
 // A new empty file beside `target`, created exclusively (O_EXCL and
 // O_NOFOLLOW; CREATE_NEW) under a random name, retried while that name is
-// taken.
+// taken, and put on the list of files that a stop handler of
+// remove_temporaries_on_stop() removes (a stop in between is held off).
 Temporary create_temporary_beside(const std::string& target);
-// Keeps `path` (which must outlive the note) on the list of files a stop
-// handler of remove_temporaries_on_stop() removes; -1 when the list is full.
-int note_temporary(const char* path);
+// Takes a temporary file off that list (-1: none).
 void forget_temporary(int note);
 
 // Renames `from` to `to`, replacing a file there in one step.

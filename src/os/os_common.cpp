@@ -68,7 +68,7 @@ OutputFailure write_pending(const std::vector<Output>& outputs, std::vector<Pend
     p.own = true;
     p.temporary = std::move(t.path);
     p.final_path = named.path;
-    p.note = note_temporary(p.temporary.c_str());
+    p.note = t.note;
   }
   // The files, each complete and closed; then the direct writes.
   for (std::size_t k = 0; k < outputs.size(); ++k) {

@@ -164,12 +164,59 @@ std::uint64_t random_bits() {
 
 }  // namespace
 
+namespace {
+
+// The temporary files being written, for the stop handlers: each in a slot
+// of its own, copied, so that a handler reads nothing that may move.
+constexpr int kNotes = 64;
+struct Note {
+  std::atomic<bool> taken{false};
+  std::atomic<bool> live{false};
+  char path[4096];
+};
+Note g_notes[kNotes];
+
+int note_temporary(const std::string& path) {
+  if (path.size() >= sizeof g_notes[0].path) return -1;
+  for (int k = 0; k < kNotes; ++k) {
+    bool free = false;
+    if (!g_notes[k].taken.compare_exchange_strong(free, true)) continue;
+    std::memcpy(g_notes[k].path, path.c_str(), path.size() + 1);
+    g_notes[k].live.store(true);
+    return k;
+  }
+  return -1;
+}
+
+extern "C" void on_stop_remove_temporaries(int sig) {
+  for (Note& n : g_notes)
+    if (n.live.load()) (void)::unlink(n.path);
+  ::signal(sig, SIG_DFL);
+  ::raise(sig);  // delivered once the handler returns: the signal's own end
+}
+
+constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+}  // namespace
+
+void forget_temporary(int note) {
+  if (note < 0 || note >= kNotes) return;
+  g_notes[note].live.store(false);
+  g_notes[note].taken.store(false);
+}
+
 Temporary create_temporary_beside(const std::string& target) {
   const std::string_view name = file_name_of(target);
   const std::string folder = target.substr(0, target.size() - name.size());
   // A long name is cut so that the temporary one stays within NAME_MAX.
   const std::string stem(name.substr(0, 200));
-  for (int attempt = 0; attempt < 100; ++attempt) {
+  // No stop between making the file and noting it.
+  sigset_t stops, was;
+  sigemptyset(&stops);
+  for (int sig : kStopSignals) sigaddset(&stops, sig);
+  sigprocmask(SIG_BLOCK, &stops, &was);
+  Temporary t{kNoFile, {}, EEXIST, -1};
+  for (int attempt = 0; attempt < 100 && t.error == EEXIST; ++attempt) {
     char tail[32];
     std::snprintf(tail, sizeof tail, ".%012llx.partial",
                   static_cast<unsigned long long>(random_bits() & 0xffffffffffffull));
@@ -178,45 +225,19 @@ Temporary create_temporary_beside(const std::string& target) {
     do {
       fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     } while (fd < 0 && errno == EINTR);
-    if (fd >= 0) return {fd, std::move(path), 0};
-    if (errno != EEXIST) return {kNoFile, {}, errno};
+    if (fd >= 0) t = {fd, std::move(path), 0, -1};
+    else t.error = errno;
   }
-  return {kNoFile, {}, EEXIST};
-}
-
-namespace {
-
-// The temporary files being written, for the stop handlers: lock-free
-// slots, so that a handler may read them.
-constexpr int kNotes = 64;
-std::atomic<const char*> g_temporaries[kNotes];
-
-extern "C" void on_stop_remove_temporaries(int sig) {
-  for (auto& slot : g_temporaries)
-    if (const char* path = slot.load()) (void)::unlink(path);
-  ::signal(sig, SIG_DFL);
-  ::raise(sig);
-}
-
-}  // namespace
-
-int note_temporary(const char* path) {
-  for (int k = 0; k < kNotes; ++k) {
-    const char* none = nullptr;
-    if (g_temporaries[k].compare_exchange_strong(none, path)) return k;
-  }
-  return -1;
-}
-
-void forget_temporary(int note) {
-  if (note >= 0 && note < kNotes) g_temporaries[note].store(nullptr);
+  if (t.error == 0) t.note = note_temporary(t.path);
+  sigprocmask(SIG_SETMASK, &was, nullptr);
+  return t;
 }
 
 void ignore_file_size_signal() { ::signal(SIGXFSZ, SIG_IGN); }
 
 void remove_temporaries_on_stop() {
   ignore_file_size_signal();
-  for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
+  for (int sig : kStopSignals) {
     struct sigaction was{};
     // A signal the process was started to ignore (nohup) stays ignored.
     if (sigaction(sig, nullptr, &was) == 0 && was.sa_handler == SIG_IGN) continue;

@@ -224,6 +224,49 @@ NamedOutput look_up_output(const char* path) {
   return {NameKind::regular, path};
 }
 
+namespace {
+
+// The temporary files being written, for the console control handler: each
+// in a slot of its own, copied, so that the handler reads nothing that may
+// move.
+constexpr int kNotes = 64;
+struct Note {
+  std::atomic<bool> taken{false};
+  std::atomic<bool> live{false};
+  wchar_t path[MAX_PATH + 1];
+};
+Note g_notes[kNotes];
+
+int note_temporary(const std::string& path) {
+  const std::wstring wide = wide_name(path.c_str());
+  if (wide.empty() || wide.size() > MAX_PATH) return -1;
+  for (int k = 0; k < kNotes; ++k) {
+    bool free = false;
+    if (!g_notes[k].taken.compare_exchange_strong(free, true)) continue;
+    std::memcpy(g_notes[k].path, wide.c_str(), (wide.size() + 1) * sizeof(wchar_t));
+    g_notes[k].live.store(true);
+    return k;
+  }
+  return -1;
+}
+
+// Runs on a thread of its own; the file may still be open on the main
+// thread (it was opened with FILE_SHARE_DELETE), and goes when the process
+// ends. Then the next handler, the system's, ends the process.
+BOOL WINAPI remove_temporaries(DWORD) {
+  for (Note& n : g_notes)
+    if (n.live.load()) (void)::DeleteFileW(n.path);
+  return FALSE;
+}
+
+}  // namespace
+
+void forget_temporary(int note) {
+  if (note < 0 || note >= kNotes) return;
+  g_notes[note].live.store(false);
+  g_notes[note].taken.store(false);
+}
+
 Temporary create_temporary_beside(const std::string& target) {
   const std::string_view name = file_name_of(target);
   const std::string folder = target.substr(0, target.size() - name.size());
@@ -246,40 +289,14 @@ Temporary create_temporary_beside(const std::string& target) {
     HANDLE h = ::CreateFileW(wide_name(path.c_str()).c_str(), GENERIC_READ | GENERIC_WRITE,
                              FILE_SHARE_READ | FILE_SHARE_DELETE, &sa, CREATE_NEW,
                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h != INVALID_HANDLE_VALUE) return {file_of(h), std::move(path), 0};
+    if (h != INVALID_HANDLE_VALUE) {
+      const int note = note_temporary(path);
+      return {file_of(h), std::move(path), 0, note};
+    }
     const DWORD code = ::GetLastError();
-    if (code != ERROR_FILE_EXISTS && code != ERROR_ALREADY_EXISTS) return {kNoFile, {}, errno_of(code)};
+    if (code != ERROR_FILE_EXISTS && code != ERROR_ALREADY_EXISTS) return {kNoFile, {}, errno_of(code), -1};
   }
-  return {kNoFile, {}, EEXIST};
-}
-
-namespace {
-
-// The temporary files being written, for the console control handler.
-constexpr int kNotes = 64;
-std::atomic<const char*> g_temporaries[kNotes];
-
-// Runs on a thread of its own; the file may still be open on the main
-// thread (it was opened with FILE_SHARE_DELETE), and goes when the process
-// ends. Then the next handler, the system's, ends the process.
-BOOL WINAPI remove_temporaries(DWORD) {
-  for (auto& slot : g_temporaries)
-    if (const char* path = slot.load()) (void)::DeleteFileW(wide_name(path).c_str());
-  return FALSE;
-}
-
-}  // namespace
-
-int note_temporary(const char* path) {
-  for (int k = 0; k < kNotes; ++k) {
-    const char* none = nullptr;
-    if (g_temporaries[k].compare_exchange_strong(none, path)) return k;
-  }
-  return -1;
-}
-
-void forget_temporary(int note) {
-  if (note >= 0 && note < kNotes) g_temporaries[note].store(nullptr);
+  return {kNoFile, {}, EEXIST, -1};
 }
 
 // No file size signal on Windows: a write past a quota fails.

@@ -185,14 +185,17 @@ TEST_F(OutputFiles, APipeIsWrittenDirectly) {
 
 // A failed direct write (a full device) replaces no file; a failed file
 // write writes nothing directly.
+// The device is named through a link of the test's own, so that a fault
+// that replaced the output would replace the link, not the system's device.
 TEST_F(OutputFiles, AFailedDirectWriteReplacesNoFile) {
-  make({{"a.csv", "older\n"}});
+  make({{"a.csv", "older\n"}, {"full", kLink + "/dev/full>"}});
   const os::OutputFailure f =
-      os::write_outputs({{path("a.csv"), os::kNoFile, "1\n"}, {"/dev/full", os::kNoFile, "2\n"}});
+      os::write_outputs({{path("a.csv"), os::kNoFile, "1\n"}, {path("full"), os::kNoFile, "2\n"}});
   EXPECT_EQ(f.step, os::OutputStep::write);
   EXPECT_EQ(f.index, 1u);
   EXPECT_EQ(f.error, ENOSPC);
-  EXPECT_EQ(left(), (std::map<std::string, std::string>{{"a.csv", "older\n"}}));
+  const std::map<std::string, std::string> kept{{"a.csv", "older\n"}, {"full", kLink + "/dev/full>"}};
+  EXPECT_EQ(left(), kept);
 
   const os::Pipe pipe = os::open_pipe();
   ASSERT_EQ(pipe.error, 0);
@@ -203,7 +206,7 @@ TEST_F(OutputFiles, AFailedDirectWriteReplacesNoFile) {
   char buf[16];
   EXPECT_EQ(os::read_some(pipe.read_end, buf, sizeof buf).bytes, 0u);  // nothing shown
   (void)os::close_file(pipe.read_end);
-  EXPECT_EQ(left(), (std::map<std::string, std::string>{{"a.csv", "older\n"}}));
+  EXPECT_EQ(left(), kept);
 }
 
 // In a child process whose SIGXFSZ and SIGINT are as a shell leaves them.
