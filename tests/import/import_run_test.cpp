@@ -173,6 +173,44 @@ TEST_F(ImportRun, WritesTheRecordLayout) {
   EXPECT_EQ(files().size(), 3u);  // no temporary file left
 }
 
+// Beside older outputs and leftover temporary names: the record replaces
+// the older one whole, a leftover out.txt.partial (even an input of that
+// name) is neither used nor removed, and a failed import replaces nothing.
+TEST_F(ImportRun, OlderOutputsAndLeftoverTemporaryNames) {
+  const std::string older(500, 'o');
+  const std::string columns = "0 1\n0.01 2\n0.02 3\n";
+  const std::string record =
+      "\"columns: in.partial\"\n\"event and station not given\"\n\"components: column 2, none (zeros), none (zeros)\"\n"
+      "\"unit: cm/s2\"\n0 1 0 0\n0.01 2 0 0\n0.02 3 0 0\n";
+  struct Case {
+    const char* what;
+    std::map<std::string, std::string> before;
+    std::vector<std::string> args;
+    int status;
+    std::map<std::string, std::string> after;
+  };
+  const Case cases[] = {
+      {"an older, longer record and a leftover out.txt.partial",
+       {{"in.partial", columns}, {"out.txt", older}, {"out.txt.partial", older}},
+       {"in.partial", "-o", "out.txt"}, kDone,
+       {{"in.partial", columns}, {"out.txt", record}, {"out.txt.partial", older}}},
+      {"an input named in.partial, output in", {{"in.partial", columns}, {"in", older}},
+       {"in.partial", "-o", "in"}, kDone, {{"in.partial", columns}, {"in", record}}},
+      {"a failed import beside an older record", {{"in.partial", "0 1\n0.01 x\n"}, {"out.txt", older}},
+       {"in.partial", "-o", "out.txt"}, kBadInput, {{"in.partial", "0 1\n0.01 x\n"}, {"out.txt", older}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    for (const auto& [name, text] : c.before) write(name, text);
+    std::vector<std::string> args;
+    for (const std::string& a : c.args) args.push_back(a == "-o" ? a : path(a));
+    EXPECT_EQ(run(args), c.status) << err_;
+    EXPECT_EQ(files(), c.after);
+  }
+}
+
 TEST_F(ImportRun, RefusedOutputs) {
   write("a.csv", "0 1\n0.01 2\n0.02 3\n");
   fs::create_directories(dir_ / "folder");
@@ -193,6 +231,12 @@ TEST_F(ImportRun, AFolderIsNoInput) {
   EXPECT_EQ(err_, "rura-import: " + path("folder") + ": is a folder, not a file\n");
   EXPECT_EQ(out_, "");
   EXPECT_EQ(files().size(), 1u);
+#ifdef RURA_HAS_FORK
+  // An endless device stops at the size limit, with no memory taken beyond it.
+  EXPECT_EQ(run({"/dev/zero", "-o", path("out.txt")}), kBadInput);
+  EXPECT_EQ(err_, "rura-import: /dev/zero: holds more than 64 MiB; no record is that large\n");
+  EXPECT_EQ(files().size(), 1u);
+#endif
 }
 
 TEST_F(ImportRun, ComponentsMustShareOneStep) {
