@@ -53,7 +53,7 @@ demo:
 	@scripts/setup-machine demo
 	@test -f $(BUILD)/CMakeCache.txt || \
 	  cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
-	@cmake --build $(BUILD) -j$(JOBS) --target rura-vUv rura-import
+	@cmake --build $(BUILD) -j$(JOBS) --target rura-vUv rura-import rura-spectra
 	@rm -rf $(BUILD)/demo && mkdir -p $(BUILD)/demo
 	@cd $(BUILD)/demo && printf '%s\n' ../../examples/synthetic-record.txt 0.05 synthetic-spectra.csv \
 	  | ../rura-vUv
@@ -186,7 +186,7 @@ test-libcxx: setup
 # JavaScript helpers through NODE_PATH.
 WEB_BUILD ?= build-web
 WEB_PAGE = $(WEB_BUILD)/page
-WEB_FILES = web/index.html web/rura-page.js web/rura-worker.js web/style.css \
+WEB_FILES = web/index.html web/rura-common.js web/rura-page.js web/rura-worker.js web/style.css \
   web/rura-spectra-mode.js web/rura-spectra-worker.js
 UPLOT = web/node_modules/uplot
 web test-web: export NODE_PATH := /usr/share/nodejs:$(NODE_PATH)
@@ -203,6 +203,7 @@ web: setup
 	@cp $(WEB_BUILD)/wasm/rura-spectra.js $(WEB_BUILD)/wasm/rura-spectra.wasm $(WEB_PAGE)/
 	@cp $(UPLOT)/dist/uPlot.iife.min.js $(UPLOT)/dist/uPlot.min.css $(WEB_PAGE)/
 	@cp $(UPLOT)/LICENSE $(WEB_PAGE)/uPlot.LICENSE
+	@cp LICENSE $(WEB_PAGE)/LICENSE
 	@echo "The page is in $(WEB_PAGE): serve it, for example with"
 	@echo "  python3 -m http.server -d $(WEB_PAGE) 8000   and open http://127.0.0.1:8000/"
 

@@ -48,14 +48,14 @@ def main():
     import rura
 
     record = rura.read_record(args.record)
-    acc = record.acc * 980.665 if any("g" == h.split(":")[-1].strip() for h in record.header) else record.acc
-    acc = np.ascontiguousarray(acc)
-    dt = 0.01
+    # The samples in the record's own unit, which it states.
+    acc = np.ascontiguousarray(record.acc)
+    dt = record.stated_dt
     print(f"rura {rura.__version__}, record {Path(args.record).name}: {len(record)} samples, "
           f"dt {dt} s; kernels: program {rura.chosen_kernel()}, spectra {rura.chosen_kernel('spectra')}")
 
     def spectra():
-        return rura.spectra(acc, dt, periods="nga-west2", damping=[0.05], rotd=(50, 100))
+        return rura.spectra(acc, dt, periods="nga-west2", damping=[0.05], rotd=(50, 100), input_unit=record.unit)
 
     spectra()  # the first call loads numpy's pieces and warms the caches
     walls, cores = [], []
@@ -81,7 +81,7 @@ def main():
           f"added by the module {statistics.median(w - c for w, c in zip(walls, cores)) * 1e6:.1f} us "
           f"(median of 2000)")
 
-    times, _ = timed(lambda: rura.spectra(acc, dt, periods="nga-west2", damping=[0.05], rotd=(50,)), 100)
+    times, _ = timed(lambda: rura.spectra(record, periods="nga-west2", damping=[0.05], rotd=(50,)), 100)
     total = sum(times)
     print(f"100 calls of RotD50 at 5 %, 111 periods: {total:.2f} s, {total / 100 * 1e3:.1f} ms a record; "
           f"a package taking 3 s a record is {3.0 / (total / 100):.0f} times slower")

@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <limits>
 #include <memory>
 #include <string_view>
+#include <tuple>
 
 #include "analysis/ground_motion.h"
 #include "analysis/response_kernel.h"
@@ -11,7 +14,8 @@
 #include "import/format_table.h"
 #include "import/import_options.h"
 #include "import/import_record.h"
-#include "import/record_writer.h"
+#include "import/text_scan.h"
+#include "import/units.h"
 #include "os/os.h"
 #include "record/ground_velocity.h"
 #include "record/record_reader.h"
@@ -19,7 +23,10 @@
 #include "spectra/period_grid.h"
 #include "spectra/spectrum_sweep.h"
 #include "spectra/sweep_kernel.h"
+#include "spectra_cli/number_text.h"
 #include "spectra_cli/period_lists.h"
+#include "spectra_cli/record_input.h"
+#include "spectra_cli/spectra_options.h"
 #include "textio/line_source.h"
 #include "textio/list_read.h"
 #include "textio/run_stop.h"
@@ -58,22 +65,142 @@ FileText read_whole_file(const std::string& path, const TransferNote& note) {
   return out;
 }
 
-// The lines the four header values were read from, without their line ends.
-std::vector<std::string> header_lines(std::string_view text) {
+const SweepKernel* find_kernel(std::string_view name) {
+  for (const SweepKernel& k : kKernels)
+    if (kernel_name(k) == name) return &k;
+  return nullptr;
+}
+
+// The program's note as it opens the record named `name`: unit 11, the name
+// just read from the console.
+TransferNote note_for(const std::string& name) {
+  TransferNote note;
+  note.file_name = name;
+  note.set(kFileUnit, Direction::reading, Layout::none);
+  return note;
+}
+
+// The lines the four header values were read from, each value without its
+// quotes (a doubled quote inside is one quote): the header as rura-import
+// wrote it.
+std::vector<std::string> header_values(std::string_view text) {
   MemoryLines lines(text);
   Text40 head[4];
   Text40* targets[] = {&head[0], &head[1], &head[2], &head[3]};
   (void)read_list(lines, targets, 4);  // read_samples() has already checked them
   std::vector<std::string> out;
   std::size_t pos = 0;
-  while (pos < lines.offset()) out.emplace_back(split_line(text.substr(0, lines.offset()), pos));
+  const std::string_view read = text.substr(0, lines.offset());
+  while (pos < read.size()) {
+    std::string_view line = import::trim(split_line(read, pos));
+    if (line.substr(0, 3) == "\xEF\xBB\xBF") line = import::trim(line.substr(3));
+    if (line.empty()) continue;
+    std::string value(line);
+    const char q = line.front();
+    if (line.size() >= 2 && (q == '"' || q == '\'') && line.back() == q) {
+      value.clear();
+      for (std::size_t i = 1; i + 1 < line.size(); ++i) {
+        value += line[i];
+        if (line[i] == q && line[i + 1] == q) ++i;
+      }
+    }
+    out.push_back(std::move(value));
+  }
   return out;
 }
 
-const SweepKernel* find_kernel(std::string_view name) {
-  for (const SweepKernel& k : kKernels)
-    if (kernel_name(k) == name) return &k;
-  return nullptr;
+// What a header value "unit: g" (or "units: g") names; cm/s2 without one,
+// as rura-spectra reads a record.
+import::Unit header_unit(const std::vector<std::string>& header) {
+  for (const std::string& value : header)
+    for (std::string_view key : {std::string_view("unit:"), std::string_view("units:")})
+      if (value.compare(0, key.size(), key) == 0)
+        if (auto u = import::unit_from_text(import::trim(std::string_view(value).substr(key.size())))) return *u;
+  return import::Unit::cm_s2;
+}
+
+// The names a header value "components: H1, H2, UP" gives; "1", "2", "3"
+// without one.
+std::array<std::string, 3> header_names(const std::vector<std::string>& header) {
+  constexpr std::string_view kKey = "components:";
+  for (const std::string& value : header) {
+    if (value.compare(0, kKey.size(), kKey) != 0) continue;
+    std::vector<std::string> names;
+    for (std::string_view rest = std::string_view(value).substr(kKey.size());;) {
+      const std::size_t comma = rest.find(',');
+      names.emplace_back(import::trim(rest.substr(0, comma)));
+      if (comma == std::string_view::npos) break;
+      rest.remove_prefix(comma + 1);
+    }
+    if (names.size() == 3) return {names[0], names[1], names[2]};
+  }
+  return {"1", "2", "3"};
+}
+
+// The name rura-import's header gives a component the files do not hold.
+constexpr std::string_view kAbsentName = "none (zeros)";
+
+constexpr import::Unit kImportUnits[] = {import::Unit::cm_s2, import::Unit::m_s2, import::Unit::mm_s2,
+                                         import::Unit::g};
+constexpr spectra_cli::AccUnit kSpectraUnits[] = {spectra_cli::AccUnit::g, spectra_cli::AccUnit::cm_s2,
+                                                  spectra_cli::AccUnit::m_s2};
+
+// "a, b or c"
+std::string listed(const std::vector<std::string>& items) {
+  std::string out;
+  for (std::size_t k = 0; k < items.size(); ++k)
+    out += (k == 0 ? "" : k + 1 == items.size() ? " or " : ", ") + items[k];
+  return out;
+}
+
+std::string unknown_import_unit(const std::string& text) {
+  return "unknown unit \"" + import::shown(text) + "\" (" + listed(import_units()) + ")";
+}
+
+std::string number_text(double x) { return spectra_cli::double_text(x); }
+
+// The program's step of a record of n samples at `dt`, as it computes it
+// from the times rura-import writes (float(i * dt)): its own check refuses
+// a step that is zero or not finite in single precision, and no time may
+// be beyond single precision.
+float program_step_of(const TransferNote& note, double dt, std::size_t n) {
+  auto s = std::make_unique<SampleArrays>();
+  s->time[0] = 0.0f;
+  s->time[1] = static_cast<float>(dt);
+  const float step = record_step(note, *s, n >= 2 ? 2 : static_cast<std::int32_t>(n));
+  if (n >= 2 && !std::isfinite(static_cast<float>(static_cast<double>(n - 1) * dt)))
+    run_stop(note, "record", "last time is not finite in single precision");
+  return step;
+}
+
+// The same for a step given as an argument.
+float program_step(double dt, std::size_t n, const std::string& name) {
+  if (!(dt > 0) || !std::isfinite(dt))
+    throw ArgumentError(name + "must be a positive number of seconds, not " + number_text(dt));
+  const float f = static_cast<float>(dt);
+  if (f == 0.0f || !std::isfinite(f))
+    throw ArgumentError(name + number_text(dt) + " s is " + (f == 0.0f ? "zero" : "not finite") +
+                        " in single precision, as the program holds the step");
+  try {
+    return program_step_of(note_for("record"), dt, n);
+  } catch (const RunStopped&) {
+    throw ArgumentError(name + std::to_string(n) + " samples at " + number_text(dt) +
+                        " s end at a time beyond single precision");
+  }
+}
+
+// The command's words for what went wrong, after the notes it found on the
+// way: "rura-import: note: ...", then "rura-import: FILE:LINE: message".
+CommandFailure import_failure(const import::ImportError& e, const std::vector<std::string>& notes) {
+  std::string text;
+  for (const std::string& note : notes) text += "rura-import: note: " + note + "\n";
+  text += "rura-import: ";
+  if (!e.file.empty()) {
+    text += e.file;
+    if (e.line > 0) text += ":" + std::to_string(e.line);
+    text += ": ";
+  }
+  return CommandFailure{text + e.message};
 }
 
 // Copies the components of acc (n x 3) into the program's arrays.
@@ -93,7 +220,9 @@ StoredRecord read_record_text(std::string_view text, int error, TransferNote& no
   if (error != 0) lines.fail_with(error);
   out.n = read_samples(lines, note, *s);
   out.dt = record_step(note, *s, out.n);
-  out.header = header_lines(text);
+  out.header = header_values(text);
+  const import::Unit unit = header_unit(out.header);
+  out.unit = import::unit_name(unit);
   out.acc.resize(static_cast<std::size_t>(out.n) * 3);
   const float* ddy[3] = {s->ddy1, s->ddy2, s->ddy3};
   for (std::int32_t k = 0; k < out.n; ++k)
@@ -101,14 +230,6 @@ StoredRecord read_record_text(std::string_view text, int error, TransferNote& no
   return out;
 }
 
-// The program's note as it opens the record named `name`: unit 11, the name
-// just read from the console.
-TransferNote note_for(const std::string& name) {
-  TransferNote note;
-  note.file_name = name;
-  note.set(kFileUnit, Direction::reading, Layout::none);
-  return note;
-}
 
 }  // namespace
 
@@ -116,67 +237,171 @@ std::int32_t sample_capacity() { return kCapacity; }
 
 StoredRecord read_record(const std::string& path) {
   TransferNote note = note_for(path);
+  StoredRecord out;
   try {
     const FileText file = read_whole_file(path, note);
-    return read_record_text(file.text, file.error, note);
+    out = read_record_text(file.text, file.error, note);
   } catch (const RunStopped& stop) {
     throw CommandFailure{without_last_line_end(stop.diagnostic)};
   }
+  // What rura-spectra reads from the same file: the step as the times are
+  // written, the components' names, the format.
+  out.stated_dt = out.dt;
+  out.format = "record";
+  // A record rura-spectra refuses (one sample, say) keeps what its header
+  // names, "components: H1, H2, UP".
+  const std::array<std::string, 3> names = header_names(out.header);
+  for (std::size_t c = 0; c < 3; ++c) out.components[c].name = names[c];
+  const spectra_cli::LoadResult loaded = spectra_cli::load_record({path});
+  if (loaded.ok) {
+    out.stated_dt = loaded.record.dt;
+    out.format = loaded.record.format;
+    for (std::size_t c = 0; c < 3 && c < loaded.record.names.size(); ++c)
+      out.components[c].name = loaded.record.names[c];
+  }
+  for (ComponentInfo& c : out.components) c.present = c.name != kAbsentName;
+  return out;
 }
 
-// rura-import's options from its own command line, its import in memory,
-// and the record it would write read back as the program reads it.
-ImportedRecord import_files(const ImportRequest& request) {
-  std::vector<std::string> args = request.paths;
-  auto option = [&](const char* name, const std::string& value) {
-    if (!value.empty()) {
-      args.emplace_back(name);
-      args.push_back(value);
+StoredRecord make_record(const double* acc, std::size_t n, double dt, const std::string& unit,
+                         std::vector<std::string> names) {
+  if (!import::unit_from_text(unit)) throw ArgumentError("unit: " + unknown_import_unit(unit));
+  if (names.size() != 3)
+    throw ArgumentError("names: expected 3 names, got " + std::to_string(names.size()));
+  StoredRecord out;
+  out.n = static_cast<std::int32_t>(n);
+  out.acc.resize(3 * n);
+  for (std::size_t k = 0; k < n; ++k)
+    for (std::size_t c = 0; c < 3; ++c) {
+      const float f = static_cast<float>(acc[3 * k + c]);
+      if (!std::isfinite(f))
+        throw ArgumentError("acc: component " + std::to_string(c + 1) + ", sample " + std::to_string(k + 1) +
+                            ": " + (std::isfinite(acc[3 * k + c]) ? "the value is too large for single precision"
+                                                                   : "NaN or infinity"));
+      out.acc[3 * k + c] = f;
     }
-  };
-  option("--unit", request.unit);
-  option("--format", request.format);
-  option("--input-unit", request.input_unit);
-  option("--dt", request.dt);
-  option("--columns", request.columns);
-  option("--start", request.start);
-  option("--end", request.end);
-  if (request.decimal_comma) args.emplace_back("--decimal-comma");
-  if (request.strong) args.insert(args.end(), {"--window", "strong"});
+  out.stated_dt = dt;
+  out.dt = program_step(dt, n, "dt: ");
+  out.unit = import::unit_name(*import::unit_from_text(unit));
+  out.format = "samples";
+  for (std::size_t c = 0; c < 3; ++c) out.components[c].name = std::move(names[c]);
+  out.header = {"", "", "components: " + out.components[0].name + ", " + out.components[1].name + ", " +
+                            out.components[2].name,
+                "unit: " + out.unit};
+  return out;
+}
 
-  // The command's words for what went wrong, after the notes it found on the
-  // way: "rura-import: note: ...", then "rura-import: FILE:LINE: message".
-  auto failure = [](const import::ImportError& e, const std::vector<std::string>& notes = {}) {
-    std::string text;
-    for (const std::string& note : notes) text += "rura-import: note: " + note + "\n";
-    text += "rura-import: ";
-    if (!e.file.empty()) {
-      text += e.file;
-      if (e.line > 0) text += ":" + std::to_string(e.line);
-      text += ": ";
+// rura-import's import in memory, with the options the command's line would
+// hold: the record as the program would hold it, never written.
+ImportedRecord import_files(const ImportRequest& request) {
+  import::ImportOptions o;
+  if (request.paths.empty() || request.paths.size() > 3)
+    throw ArgumentError("paths: expected one to three file names, got " + std::to_string(request.paths.size()));
+  for (const std::string& p : request.paths)
+    if (p.find('\0') != std::string::npos) throw ArgumentError("paths: a name holds a NUL character");
+  if (!request.format.empty()) {
+    if (request.format != import::kColumnsName && import::format_named(request.format) == nullptr)
+      throw ArgumentError("format: unknown format \"" + request.format + "\" (" + import::format_names() + ")");
+    o.format = request.format;
+  }
+  const auto unit = import::unit_from_text(request.unit);
+  if (!unit) throw ArgumentError("unit: " + unknown_import_unit(request.unit));
+  o.unit = *unit;
+  if (!request.input_unit.empty()) {
+    const auto u = import::unit_from_text(request.input_unit);
+    if (!u) throw ArgumentError("input_unit: " + unknown_import_unit(request.input_unit));
+    o.input_unit = *u;
+  }
+  if (request.dt) {
+    if (!(*request.dt > 0) || !std::isfinite(*request.dt))
+      throw ArgumentError("dt: must be a positive number of seconds, not " + number_text(*request.dt));
+    o.columns.dt = *request.dt;
+  }
+  if (!request.columns.empty()) {
+    if (request.columns.size() > 3) throw ArgumentError("columns: takes one to three column numbers");
+    for (long long c : request.columns) {
+      if (c < 1 || c > 1000)
+        throw ArgumentError("columns: takes column numbers from 1, as (2, 3, 4); not " + std::to_string(c));
+      o.columns.columns.push_back(static_cast<int>(c));
     }
-    return CommandFailure{text + e.message};
-  };
-  import::Options o;
-  bool help = false, version = false;
-  const std::string usage = import::parse_options(args, o, help, version);
-  if (!usage.empty()) throw CommandFailure{"rura-import: " + usage};
-  if (o.import.input_unit && !o.import.format.empty() && o.import.format != import::kColumnsName)
+  }
+  o.columns.decimal_comma = request.decimal_comma;
+  for (const auto& [name, value, target] :
+       {std::tuple{"start", request.start, &o.start}, std::tuple{"end", request.end, &o.end}}) {
+    if (!value) continue;
+    if (!(*value >= 0) || !std::isfinite(*value))
+      throw ArgumentError(std::string(name) + ": must be a time in seconds, not " + number_text(*value));
+    *target = *value;
+  }
+  if (o.start && o.end && *o.end <= *o.start) throw ArgumentError("end: must come after start");
+  if (!request.window.empty() && request.window != "strong")
+    throw ArgumentError("window: takes only \"strong\", not \"" + request.window + "\"");
+  o.strong = request.window == "strong";
+  // The capacity is the program's layout's, and nothing here writes one:
+  // only the strongest window asks for it.
+  if (!o.strong) o.capacity = std::numeric_limits<std::size_t>::max();
+  if (o.input_unit && !o.format.empty() && o.format != import::kColumnsName)
     throw CommandFailure{
         "rura-import: --input-unit is for delimited columns; the other formats state their unit"};
 
-  import::Result<import::ImportedRecord> imported = import::import_files(o.files, o.import);
-  if (!imported.ok) throw failure(imported.error, imported.value.notes);
+  import::Result<import::ImportedRecord> imported = import::import_files(request.paths, o);
+  if (!imported.ok) throw import_failure(imported.error, imported.value.notes);
+  const import::ImportedRecord& r = imported.value;
   ImportedRecord out;
-  out.notes = imported.value.notes;
-  const std::string text = import::record_text(imported.value);
-  TransferNote note = note_for("record");
+  out.notes = r.notes;
+  StoredRecord& s = out.record;
+  const std::size_t n = r.components[0].size();
+  s.n = static_cast<std::int32_t>(std::min<std::size_t>(n, std::numeric_limits<std::int32_t>::max()));
+  s.acc.assign(3 * n, 0.0f);  // the layout's zeros where a component is absent
+  for (std::size_t c = 0; c < r.components.size(); ++c)
+    for (std::size_t k = 0; k < n; ++k) s.acc[3 * k + c] = r.components[c][k];
+  s.stated_dt = r.dt;
   try {
-    out.record = read_record_text(text, 0, note);
+    TransferNote note = note_for("record");
+    s.dt = program_step_of(note, r.dt, n);
   } catch (const RunStopped& stop) {
     throw CommandFailure{without_last_line_end(stop.diagnostic)};
   }
+  s.unit = import::unit_name(r.unit);
+  s.format = r.header[0].substr(0, r.header[0].find(':'));
+  s.header.assign(r.header.begin(), r.header.end());
+  for (std::size_t c = 0; c < 3; ++c) {
+    ComponentInfo& info = s.components[c];
+    info.present = c < r.components.size();
+    info.name = info.present ? r.names[c] : std::string(kAbsentName);
+  }
   return out;
+}
+
+std::vector<FormatRow> file_formats() {
+  std::vector<FormatRow> out;
+  for (const import::FileFormat& f : import::file_formats())
+    out.push_back({std::string(f.name), std::string(f.alias), std::string(f.label), std::string(f.display)});
+  out.push_back({std::string(import::kColumnsName), "", "delimited columns", "delimited columns"});
+  return out;
+}
+
+std::vector<std::string> import_units() {
+  std::vector<std::string> out;
+  for (import::Unit u : kImportUnits) out.push_back(import::unit_name(u));
+  return out;
+}
+
+std::vector<std::string> spectra_units() {
+  std::vector<std::string> out;
+  for (spectra_cli::AccUnit u : kSpectraUnits) out.emplace_back(spectra_cli::unit_label(u));
+  return out;
+}
+
+void check_program_damping(double h) {
+  if (!(h >= 0 && h < 1))
+    throw ArgumentError("damping: " + number_text(h) + " is out of range (0 <= h < 1)");
+}
+
+void check_program_samples(std::size_t n) {
+  if (n > static_cast<std::size_t>(kCapacity))
+    throw ArgumentError("acc: " + std::to_string(n) + " samples, more than the " + std::to_string(kCapacity) +
+                        " the program holds (import_files(..., window=\"strong\") keeps the strongest part)");
 }
 
 std::vector<std::string> kernel_names() {
@@ -230,12 +455,14 @@ void ground_velocity(const float* acc, std::int32_t n, float dt, float* vel) {
     for (int c = 0; c < 3; ++c) vel[3 * k + c] = dy[c][k];
 }
 
-std::string named_periods(const std::string& name, std::vector<double>& periods) {
+std::vector<double> named_periods(const std::string& name) {
   // No list from a file: the caller reads its own files.
-  if (!name.empty() && name[0] == '@') return "\"" + name + "\" is not a named list of periods";
+  if (!name.empty() && name[0] == '@')
+    throw ArgumentError("periods: \"" + import::shown(name) + "\" is not a named list of periods");
+  std::vector<double> periods;
   const std::string error = spectra_cli::read_periods(name, periods, nullptr);
-  if (!error.empty()) periods.clear();
-  return error;
+  if (!error.empty()) throw ArgumentError("periods: " + error);
+  return periods;
 }
 
 std::vector<std::string> response_kernel_names() {
@@ -252,60 +479,177 @@ std::string chosen_response_kernel_name() {
   return std::string(analysis::widest_response_kernel().name);
 }
 
+namespace {
+
+// The two components the horizontal pair names (from 0, among all of
+// acc's), or none: numbers or names as asked, else the command's default,
+// the two horizontals by direction (the first two components present
+// where no direction is known).
+std::optional<std::array<std::size_t, 2>> horizontal_pair(const AnalysisRequest& r) {
+  const std::vector<ComponentInfo>& comps = r.components;
+  const std::size_t count = comps.size();
+  auto refused = [&](const std::string& what) {
+    return ArgumentError("horizontals: " + what + " is not two different components present in acc (counted from 0; acc has " +
+                         std::to_string(count) + ")");
+  };
+  const PairChoice& h = r.horizontals;
+  if (!h.numbers.empty() || !h.names.empty()) {
+    std::array<std::size_t, 2> pair{};
+    std::string asked;
+    if (!h.numbers.empty()) {
+      for (long long x : h.numbers) asked += (asked.empty() ? "(" : ", ") + std::to_string(x);
+      asked += ")";
+      if (h.numbers.size() != 2) throw refused(asked);
+      for (int k = 0; k < 2; ++k) {
+        if (h.numbers[k] < 0 || static_cast<unsigned long long>(h.numbers[k]) >= count) throw refused(asked);
+        pair[k] = static_cast<std::size_t>(h.numbers[k]);
+      }
+    } else {
+      for (const std::string& x : h.names) asked += (asked.empty() ? "(\"" : ", \"") + import::shown(x) + "\"";
+      asked += ")";
+      if (h.names.size() != 2) throw refused(asked);
+      for (int k = 0; k < 2; ++k) {
+        std::size_t found = count;
+        for (std::size_t c = 0; c < count && found == count; ++c) {
+          const auto az = comps[c].azimuth;
+          if (comps[c].name == h.names[k] || (az && number_text(*az) == h.names[k])) found = c;
+        }
+        if (found == count) throw refused(asked);
+        pair[k] = found;
+      }
+    }
+    if (pair[0] == pair[1] || !comps[pair[0]].present || !comps[pair[1]].present) throw refused(asked);
+    return pair;
+  }
+  bool any_direction = false;
+  std::vector<std::size_t> horizontal, present;
+  for (std::size_t c = 0; c < count; ++c) {
+    if (!comps[c].present) continue;
+    present.push_back(c);
+    any_direction |= comps[c].direction != "unknown";
+    if (comps[c].direction == "horizontal") horizontal.push_back(c);
+  }
+  const std::vector<std::size_t>& from = any_direction ? horizontal : present;
+  if (from.size() < 2) return std::nullopt;
+  return std::array<std::size_t, 2>{from[0], from[1]};
+}
+
+std::optional<spectra_cli::AccUnit> spectra_unit(const std::string& text) {
+  for (spectra_cli::AccUnit u : kSpectraUnits)
+    if (text == spectra_cli::unit_label(u)) return u;
+  return std::nullopt;
+}
+
+}  // namespace
+
 AnalysisResult analyse(const AnalysisRequest& request) {
   using Clock = std::chrono::steady_clock;
-  const auto start = Clock::now();
-  std::vector<std::vector<double>> acc(request.comps);
-  for (std::size_t c = 0; c < request.comps; ++c) {
-    acc[c].resize(request.n);
-    const double* from = request.acc + static_cast<std::ptrdiff_t>(c) * request.component_step;
-    for (std::size_t k = 0; k < request.n; ++k)
-      acc[c][k] = from[static_cast<std::ptrdiff_t>(k) * request.sample_step];
+  // The arguments, each as rura-spectra checks its options and record.
+  if (request.n == 0 || request.comps == 0) throw ArgumentError("acc: holds no samples");
+  if (request.components.size() != request.comps) throw ArgumentError("acc: a component without its description");
+  if (!(request.dt > 0) || !std::isfinite(request.dt))
+    throw ArgumentError("dt: the time step is zero, negative or not finite (" + number_text(request.dt) + ")");
+  const auto input_unit = import::unit_from_text(request.input_unit);
+  if (!input_unit) throw ArgumentError("input_unit: " + unknown_import_unit(request.input_unit));
+  const auto unit = spectra_unit(request.unit);
+  if (!unit) throw ArgumentError("unit: unknown unit \"" + import::shown(request.unit) + "\" (" + listed(spectra_units()) + ")");
+  if (request.periods.empty()) throw ArgumentError("periods: no period named");
+  for (double t : request.periods)
+    if (!(t > 0) || !std::isfinite(t)) throw ArgumentError("periods: " + number_text(t) + " is not a positive finite period");
+  if (request.dampings.empty()) throw ArgumentError("damping: no damping named");
+  for (double h : request.dampings)
+    if (!(h >= 0 && h < 1)) throw ArgumentError("damping: " + number_text(h) + " is out of range (0 <= h < 1)");
+  if (request.percentiles)
+    for (double p : *request.percentiles)
+      if (!(p >= 0 && p <= 100 && p == std::floor(p)))
+        throw ArgumentError("rotd: " + number_text(p) + " is not a whole percentile from 0 to 100");
+  const analysis::ResponseKernel* kernel = nullptr;
+  if (!request.kernel.empty()) {
+    kernel = analysis::find_response_kernel(request.kernel);
+    if (kernel == nullptr) throw ArgumentError("kernel: no kernel \"" + import::shown(request.kernel) + "\" runs here");
   }
-  const analysis::Motion motion = analysis::prepare_motion(request.dt, std::move(acc));
+  const std::optional<std::array<std::size_t, 2>> pair = horizontal_pair(request);
+  std::vector<double> percentiles =
+      request.percentiles ? *request.percentiles : (pair ? std::vector<double>{50, 100} : std::vector<double>{});
+  if (!percentiles.empty() && !pair)
+    throw ArgumentError("rotd: needs two horizontal components; acc has " + std::to_string(request.comps) +
+                        (request.comps > 1 ? " without two horizontals present" : ""));
+
+  const auto start = Clock::now();
+  // The components present, in cm/s2: a record's floats as rura-spectra
+  // reads them (converted, then rounded to float), other samples as given.
+  AnalysisResult out;
+  std::vector<std::vector<double>> acc;
+  for (std::size_t c = 0; c < request.comps; ++c) {
+    if (!request.components[c].present) continue;
+    out.columns.push_back(c);
+    std::vector<double>& a = acc.emplace_back(request.n);
+    const double* from = request.acc + static_cast<std::ptrdiff_t>(c) * request.component_step;
+    for (std::size_t k = 0; k < request.n; ++k) {
+      const double v = from[static_cast<std::ptrdiff_t>(k) * request.sample_step];
+      const double cm = import::convert(v, *input_unit, import::Unit::cm_s2);
+      const float f = static_cast<float>(cm);
+      if (!std::isfinite(f))
+        throw ArgumentError("acc: component " + std::to_string(c + 1) + ", sample " + std::to_string(k + 1) + ": " +
+                            (std::isfinite(v) ? "the value is too large for single precision" : "NaN or infinity"));
+      a[k] = request.stored ? static_cast<double>(f) : cm;
+    }
+  }
+  if (acc.empty()) throw ArgumentError("acc: no component present");
+  auto position = [&](std::size_t c) {
+    return static_cast<std::size_t>(std::find(out.columns.begin(), out.columns.end(), c) - out.columns.begin());
+  };
+  // The displacement only where the measures need it.
+  const analysis::Motion motion = analysis::prepare_motion(request.dt, std::move(acc), request.measures);
 
   analysis::SpectraRequest r;
   r.periods = request.periods;
   r.dampings = request.dampings;
-  r.percentiles = request.percentiles;
-  r.horizontals = {request.horizontals[0], request.horizontals[1]};
-  if (!request.kernel.empty()) r.kernel = analysis::find_response_kernel(request.kernel);
+  r.percentiles = percentiles;
+  if (pair) {
+    r.horizontals = {position((*pair)[0]), position((*pair)[1])};
+    out.pair = *pair;
+    out.has_pair = true;
+  }
+  r.kernel = kernel;
   const std::vector<analysis::SpectrumRow> rows = analysis::compute_spectra(motion, r);
 
-  AnalysisResult out;
-  const std::size_t cells = rows.size() * request.comps;
+  // The accelerations in the unit asked, as rura-spectra writes them.
+  const double d = spectra_cli::unit_divisor(*unit);
+  const std::size_t nc = out.columns.size();
+  const std::size_t cells = rows.size() * nc;
   for (auto* v : {&out.psa, &out.psv, &out.sd, &out.sa, &out.sv, &out.avel}) v->reserve(cells);
   for (const analysis::SpectrumRow& row : rows) {
     for (const analysis::ComponentSpectrum& c : row.comps) {
-      out.psa.push_back(c.psa);
+      out.psa.push_back(c.psa / d);
       out.psv.push_back(c.psv);
       out.sd.push_back(c.sd);
-      out.sa.push_back(c.sa);
+      out.sa.push_back(c.sa / d);
       out.sv.push_back(c.sv);
       out.avel.push_back(c.avel);
     }
   }
-  if (!request.percentiles.empty()) {
-    out.rotd.resize(request.percentiles.size() * rows.size());
+  out.percentiles = percentiles;
+  if (!percentiles.empty()) {
+    out.rotd.resize(percentiles.size() * rows.size());
     for (std::size_t i = 0; i < rows.size(); ++i) {
-      for (std::size_t p = 0; p < request.percentiles.size(); ++p)
-        out.rotd[p * rows.size() + i] = rows[i].rotd.values[p];
+      for (std::size_t p = 0; p < percentiles.size(); ++p)
+        out.rotd[p * rows.size() + i] = rows[i].rotd.values[p] / d;
       out.angle_min.push_back(rows[i].rotd.angle_min);
       out.angle_max.push_back(rows[i].rotd.angle_max);
     }
   }
   if (request.measures) {
-    for (std::size_t c = 0; c < request.comps; ++c) {
+    for (std::size_t c = 0; c < nc; ++c) {
       const analysis::IntensityMeasures m = analysis::intensity_measures(
           motion.acc[c], motion.vel[c], motion.dis[c], motion.dt);
-      for (double x : {m.pga, m.pgv, m.pgd, m.arias, m.d5_75, m.d5_95, m.cav})
-        out.measures.push_back(x);
+      for (double x : {m.pga / d, m.pgv, m.pgd, m.arias, m.d5_75, m.d5_95, m.cav}) out.measures.push_back(x);
     }
-    if (request.comps >= 2 && request.horizontals[0] != request.horizontals[1]) {
+    if (pair) {
       analysis::SpectraRequest r50 = r;
       r50.percentiles = {50};
       const analysis::GroundRotD g = analysis::ground_rotd(motion, r50);
-      out.ground_rotd50 = {g.acc.values[0], g.vel.values[0], g.dis.values[0]};
+      out.ground_rotd50 = {g.acc.values[0] / d, g.vel.values[0], g.dis.values[0]};
     }
   }
   out.core_seconds = std::chrono::duration<double>(Clock::now() - start).count();

@@ -1,10 +1,15 @@
 // The one place the Python module meets the C++ core. Everything here takes
-// and returns plain arrays and strings; the binding (rura_module.cpp) never
-// names a core header, so a change of the core's interfaces is made here.
+// and returns plain values, arrays and strings; the binding (rura_module.cpp)
+// never names a core header, so a change of the core's interfaces is made
+// here. Every argument is checked here, by the commands' own rules: the
+// package (rura/__init__.py) passes them on as they were given.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -16,47 +21,89 @@ struct CommandFailure {
   std::string message;
 };
 
+// An argument the command would refuse, named in the message:
+// "dt: must be a positive number of seconds, not 0". (Python's ValueError.)
+struct ArgumentError : std::invalid_argument {
+  using std::invalid_argument::invalid_argument;
+};
+
+// What one component of a record is.
+struct ComponentInfo {
+  std::string name;                   // "NS", "H1", "column 2", as the header names it
+  std::string direction = "unknown";  // "horizontal", "vertical" or "unknown"
+  std::optional<double> azimuth;      // degrees clockwise from north, [0, 360)
+  bool present = true;                // false: not in the files (zeros in the layout)
+};
+
 // A record as the program stores it: n samples of three components, sample
-// by sample (row k holds components 1, 2, 3 of sample k + 1), as floats.
+// by sample (row k holds components 1, 2, 3 of sample k + 1), as floats in
+// `unit`; and what the other commands know of it.
 struct StoredRecord {
   float dt = 0.0f;  // time(2) - time(1), as the program computes it
   std::int32_t n = 0;
-  std::vector<float> acc;            // n x 3
-  std::vector<std::string> header;   // the lines the four header values were read from
+  std::vector<float> acc;                 // n x 3
+  double stated_dt = 0;                   // the step as the files state it (rura-spectra's)
+  std::string unit = "cm/s2";             // of acc
+  std::string format;                     // "record", "K-NET ASCII", ...
+  std::vector<std::string> header;        // the four header values, unquoted
+  std::array<ComponentInfo, 3> components;
 };
 
-// The most samples a record may hold.
+// The most samples the program's layout holds.
 std::int32_t sample_capacity();
 
 // Reads the record at `path` exactly as the program does; a file the
 // program refuses throws CommandFailure with the program's diagnostic.
 // Opens the file for reading only: a missing file is a failure to open,
-// never a new empty file.
-//   "examples/synthetic-record.txt" -> n 6001, dt 0.01f
+// never a new empty file. The unit, the step as written and the
+// components are those rura-spectra reads from the same file.
+//   "examples/synthetic-record.txt" -> n 3000, dt 0.01f, stated_dt 0.01
 StoredRecord read_record(const std::string& path);
 
-// What rura-import is asked: its files and options, as its command line
-// takes them.
+// A record made from samples: `acc` n x 3 in `unit`, step `dt` (the step
+// as given; the program's is its float). Throws ArgumentError for what the
+// program's layout cannot hold (a value or step beyond single precision, a
+// step that is not positive); its capacity binds only the program's own
+// computations (program_spectra, ground_velocity).
+StoredRecord make_record(const double* acc, std::size_t n, double dt, const std::string& unit,
+                         std::vector<std::string> names);
+
+// What rura-import is asked, as its options hold it once read.
 struct ImportRequest {
   std::vector<std::string> paths;   // one to three
   std::string unit = "cm/s2";       // of the record
   std::string format;               // "" recognised from the content
   std::string input_unit;           // of delimited columns; "" the unit
-  std::string dt;                   // of delimited columns without time; "" none
-  std::string columns;              // "2,3,4"; "" the first three after time
+  std::optional<double> dt;         // of delimited columns without time
+  std::vector<long long> columns;   // from 1; empty: the first three after time
   bool decimal_comma = false;
-  std::string start, end;           // seconds; "" none
-  bool strong = false;              // over capacity: keep the strongest window
+  std::optional<double> start, end; // seconds
+  std::string window;               // "" or "strong"
 };
 
-// The record rura-import makes of the files, as the program reads it, and
+// The record rura-import makes of the files, as the program holds it, and
 // the notes the command writes beside it (without "rura-import: note: ").
-// A failure throws CommandFailure with the command's message.
+// A failure throws CommandFailure with the command's message, a wrong
+// request ArgumentError. Nothing is written: without window "strong" the
+// record may be longer than the program's layout holds (it is never
+// written as one); with it, a record over that capacity keeps the
+// strongest part, as the command does.
 struct ImportedRecord {
   StoredRecord record;
   std::vector<std::string> notes;
 };
 ImportedRecord import_files(const ImportRequest& request);
+
+// The choices the commands take by name, from the C++ tables: the formats
+// --format takes (rura-import's table, then "columns") with the label and
+// first header line of each, and the unit spellings of rura-import's --unit
+// and of rura-spectra's.
+struct FormatRow {
+  std::string name, alias, label, display;
+};
+std::vector<FormatRow> file_formats();
+std::vector<std::string> import_units();
+std::vector<std::string> spectra_units();
 
 // The sweep kernels of this build, narrowest first ("resp" always first),
 // whether this CPU runs each, and the one the program would choose.
@@ -74,18 +121,22 @@ std::vector<float> program_periods();
 void program_spectra(const float* acc, std::int32_t n, float dt, float h, const std::string& kernel,
                      float* out);
 
+// Checks of the program's own inputs: a damping the program takes
+// (0 <= h < 1), samples it holds (at most its capacity).
+void check_program_damping(double h);
+void check_program_samples(std::size_t n);
+
 // Ground velocity of the three components of `acc` (n x 3) into `vel`
 // (max(n, 1) x 3), row 1 all zero, as Ground-Vel.csv holds it.
 void ground_velocity(const float* acc, std::int32_t n, float dt, float* vel);
 
 // rura-spectra's analysis, in double precision throughout.
 
-// The periods rura-spectra's --periods names, or what is wrong with the name
-// (an empty `periods` then):
+// The periods rura-spectra's --periods names, or the ArgumentError:
 //   "nga-west2"    -> the 111 periods of the NGA-West2 flatfile, 0.01 s to 20 s
 //   "program"      -> 0.05 s to 15 s by 0.05 s
 //   "log:0.1:10:3" -> {0.1, 1, 10}
-std::string named_periods(const std::string& name, std::vector<double>& periods);
+std::vector<double> named_periods(const std::string& name);
 
 // The response kernels of this build, narrowest first ("scalar" first),
 // whether this CPU runs each, and the one chosen when none is named.
@@ -93,38 +144,55 @@ std::vector<std::string> response_kernel_names();
 bool response_kernel_runs(const std::string& name);
 std::string chosen_response_kernel_name();
 
-// What to compute for `comps` components of n samples each, in cm/s2:
-// sample k of component c at acc[k * sample_step + c * component_step].
+// The horizontal pair as asked: two component numbers (from 0) or two
+// names; neither: the command's default.
+struct PairChoice {
+  std::vector<long long> numbers;
+  std::vector<std::string> names;
+};
+
+// What to compute for `comps` components of n samples each, in
+// `input_unit`: sample k of component c at acc[k * sample_step +
+// c * component_step]. With `stored` the samples are a record's floats and
+// are converted to cm/s2 and rounded to float as rura-spectra reads a record.
 struct AnalysisRequest {
   const double* acc = nullptr;
   std::size_t comps = 0, n = 0;
   std::ptrdiff_t sample_step = 1, component_step = 0;
   double dt = 0;
-  std::vector<double> periods;      // > 0
-  std::vector<double> dampings;     // 0 <= h < 1
-  std::vector<double> percentiles;  // RotDnn of the horizontal pair; empty: none
-  std::size_t horizontals[2] = {0, 1};
+  std::string input_unit = "cm/s2";
+  bool stored = false;
+  std::vector<ComponentInfo> components;  // one per column of acc
+  std::vector<double> periods;
+  std::vector<double> dampings;
+  std::optional<std::vector<double>> percentiles;  // RotDnn; unset: the command's default
+  PairChoice horizontals;
   bool measures = false;
-  std::string kernel;               // "" the chosen one
+  std::string unit = "g";                          // of the accelerations given back
+  std::string kernel;                              // "" the chosen one
 };
 
-// What rura-spectra writes, before it is formatted, in cm/s2, cm/s, cm, s.
+// What rura-spectra writes, before it is formatted: accelerations in the
+// request's unit, velocities in cm/s, displacements in cm, durations in s.
 struct AnalysisResult {
-  // [damping][period][component]
+  std::vector<std::size_t> columns;      // the components computed (present ones), from 0
+  std::vector<double> percentiles;       // the RotDnn computed
+  std::array<std::size_t, 2> pair{0, 0}; // the horizontal pair, from 0, when rotated
+  bool has_pair = false;
+  // [damping][period][column]
   std::vector<double> psa, psv, sd, sa, sv, avel;
   // [percentile][damping][period], and the angles (degrees) of the
   // smallest and the largest rotated peak [damping][period].
   std::vector<double> rotd;
   std::vector<int> angle_min, angle_max;
-  // [component][measure]: pga, pgv, pgd, arias, d5_75, d5_95, cav; and the
+  // [column][measure]: pga, pgv, pgd, arias, d5_75, d5_95, cav; and the
   // RotD50 of pga, pgv, pgd of the horizontal pair (empty without a pair).
   std::vector<double> measures, ground_rotd50;
   double core_seconds = 0;  // spent in the core
 };
 
-// The analysis; the request has been checked (shapes, finite samples,
-// positive step and periods, dampings in [0, 1), percentiles in [0, 100],
-// two distinct horizontals among the components when RotD or a pair is asked).
+// Checks the request as rura-spectra checks its options and record
+// (ArgumentError naming the argument), then computes.
 AnalysisResult analyse(const AnalysisRequest& request);
 
 }  // namespace rura::python

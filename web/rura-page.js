@@ -16,6 +16,28 @@
   const spectraLink = $("download-spectra");
   const recordLink = $("download-record");
   const importLine = $("import-message");
+  const windowInput = $("window");
+  const windowRange = $("window-range-field");
+  const windowStart = $("window-start");
+  const windowEnd = $("window-end");
+
+  // The start and end fields show with "From … to …", also when the
+  // browser restores the form's choices on coming back to the page.
+  const showWindowRange = () => {
+    windowRange.hidden = windowInput.value !== "range";
+  };
+  windowInput.addEventListener("change", showWindowRange);
+  showWindowRange();
+
+  // rura-import's window options, as a console user would type them.
+  function windowOptions() {
+    if (windowInput.value === "strong") return ["--window", "strong"];
+    if (windowInput.value !== "range") return [];
+    const options = [];
+    if (windowStart.value.trim()) options.push("--start", windowStart.value.trim());
+    if (windowEnd.value.trim()) options.push("--end", windowEnd.value.trim());
+    return options;
+  }
 
   // ?kernel=resp runs the scalar sweep instead of the SIMD128 one (for
   // timing; the results are the same).
@@ -143,7 +165,7 @@
     kinds.forEach(([name, quantity, unit], k) => {
       addPlot(container, name + ", h = " + dampingInput.value.trim(), {
         scales: { x: { time: false, distr: 3, log: 10, range: [0.04, 20] } },
-        axes: [{ label: "Period (s)" }, { label: quantity + " (" + unit + ")", size: 60 }],
+        axes: [{ label: "Period (s)", values: window.rura.logTicks }, { label: quantity + " (" + unit + ")", size: 60 }],
         series: [{ label: "period (s)" }].concat(labels.components.map((n, c) => (
           { label: n, stroke: COLOURS[c], width: 1.5 }))),
       }, [period, peaks[3 * k], peaks[3 * k + 1], peaks[3 * k + 2]]);
@@ -211,9 +233,9 @@
     const chosen = [];
     for (const file of files)
       chosen.push({ name: file.name, bytes: new Uint8Array(await file.arrayBuffer()) });
-    // Components in the order of their names (H1, H2, UP): the order a
-    // browser lists chosen files in is its own.
-    chosen.sort((a, b) => (a.name < b.name ? -1 : a.name > b.name ? 1 : 0));
+    // Components in one order (NS, EW, UD by their directions, else by
+    // name: H1, H2, UP): the order a browser lists chosen files in is its own.
+    chosen.splice(0, chosen.length, ...window.rura.componentOrder(chosen));
     const unit = unitInput.value;
     computeButton.disabled = true;
     document.body.setAttribute("aria-busy", "true");
@@ -255,8 +277,14 @@
           kernel: kernel || "default",
         };
         statusLine.textContent = "Stopped: the files could not be imported";
-        errorBox.textContent = new TextDecoder().decode(imported.stderr) ||
-          "The import ended without a message.";
+        const message = new TextDecoder().decode(imported.stderr);
+        errorBox.textContent = message || "The import ended without a message.";
+        // A record longer than the program reads: the window is chosen above.
+        if (message.includes(" the program reads (")) {
+          importLine.textContent = "Choose the strongest part, or a window from … to … seconds, under " +
+            "“Window of a long record”, and compute again.";
+          windowInput.focus();
+        }
         return;
       }
       const stderr = new TextDecoder().decode(data.stderr);
@@ -284,6 +312,6 @@
         errorBox.textContent = stderr || "The run ended without a diagnostic.";
       }
     };
-    worker.postMessage({ files: chosen, unit, damping, kernel });
+    worker.postMessage({ files: chosen, unit, windowArgs: windowOptions(), damping, kernel });
   });
 })();

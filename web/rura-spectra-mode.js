@@ -13,7 +13,14 @@
   // The worker that runs rura-spectra, started with the mode.
   let worker = null;
   function startWorker() {
-    if (!worker) worker = new Worker("rura-spectra-worker.js");
+    if (!worker) {
+      worker = new Worker("rura-spectra-worker.js");
+      worker.addEventListener("message", (message) => {
+        const data = message.data;
+        if (data.type === "described" && data.id === describing && data.described) showDescribed(data.described);
+        if (data.type === "described" && data.id === describing) window.ruraSpectraDescribed = data.described;
+      });
+    }
     return worker;
   }
 
@@ -60,6 +67,69 @@
   const errorBox = $("spectra-error");
   const csvLink = $("download-spectra-csv");
   const jsonLink = $("download-spectra-json");
+  const pairField = $("spectra-pair-field");
+  const pairInput = $("spectra-horizontals");
+  const componentsLine = $("spectra-components");
+
+  // ---- the components, as rura-import --describe tells them ---------------
+
+  // "H1 (horizontal, 360°)", "Up (vertical)", "BH1 (direction unknown)".
+  function componentText(c) {
+    const what = c.direction === "unknown" ? "direction unknown" : c.direction;
+    const azimuth = c.azimuth === null || c.azimuth === undefined ? "" : ", " + c.azimuth + "°";
+    return c.name + " (" + what + azimuth + (c.present === false ? ", absent" : "") + ")";
+  }
+
+  let described = null; // of the files chosen last, or null
+  let describing = 0;
+  // Each choice of files is described afresh; an answer for an earlier
+  // choice is dropped.
+  async function describeChosen() {
+    const id = ++describing;
+    described = null;
+    pairField.hidden = true;
+    pairInput.replaceChildren();
+    componentsLine.textContent = "";
+    const files = Array.from(filesInput.files || []);
+    if (files.length === 0) return;
+    const chosen = [];
+    for (const file of files) chosen.push({ name: file.name, bytes: new Uint8Array(await file.arrayBuffer()) });
+    startWorker().postMessage({ describe: { id, files: window.rura.componentOrder(chosen) } });
+  }
+  filesInput.addEventListener("change", describeChosen);
+
+  function showDescribed(d) {
+    described = d;
+    const comps = d.components.filter((c) => c.present !== false);
+    componentsLine.textContent = "Components: " + comps.map((c) => c.number + ": " + componentText(c)).join("; ");
+    // Pairs of components that can be horizontal (not the vertical), the
+    // pair by direction first and chosen.
+    const candidates = comps.filter((c) => c.direction !== "vertical");
+    const pairs = [];
+    for (let i = 0; i < candidates.length; i++)
+      for (let j = i + 1; j < candidates.length; j++) pairs.push([candidates[i], candidates[j]]);
+    if (!d.horizontals && pairs.length > 0) {
+      // No pair by direction: the command's own choice, unless one is named.
+      const option = document.createElement("option");
+      option.value = "";
+      option.textContent = "As the command takes them";
+      option.dataset.byDirection = "true";
+      pairInput.appendChild(option);
+    }
+    for (const [a, b] of pairs) {
+      const option = document.createElement("option");
+      option.value = a.number + "," + b.number;
+      option.textContent = a.name + " and " + b.name;
+      if (d.horizontals && d.horizontals[0] === a.number && d.horizontals[1] === b.number) {
+        option.textContent += " (by their directions)";
+        option.selected = true;
+        option.dataset.byDirection = "true";
+      }
+      pairInput.appendChild(option);
+    }
+    pairField.hidden = comps.length === 0;
+    pairInput.disabled = pairs.length === 0;
+  }
 
   // The list's field shows with "A list I type", also when the browser
   // restores the form's choices on coming back to the page.
@@ -76,6 +146,9 @@
     const options = ["--periods", periods, "--damping", dampingInput.value.trim(), "--unit", unitInput.value];
     const rotd = rotdInput.value.trim();
     if (rotd) options.push("--rotd", rotd);
+    // The pair the command takes by itself is left to it; another is named.
+    const pair = pairInput.selectedOptions[0];
+    if (!pairField.hidden && pair && !pair.dataset.byDirection) options.push("--horizontals", pair.value);
     if (measuresInput.checked) options.push("--measures");
     return options;
   }
@@ -127,13 +200,16 @@
     figure.className = "panel";
     figure.setAttribute("aria-label", title + ": PSA (" + unit + ") against period (s)");
     $("design-plots").appendChild(figure);
-    const plot = new uPlot({
+    const plot = figure.ruraPlot = new uPlot({
       title,
       width: panelWidth(figure),
       height: 280,
       legend: { live: false },
-      scales: { x: { time: false, distr: 3, log: 10 }, y: { distr: 3, log: 10 } },
-      axes: [{ label: "Period (s)" }, { label: "PSA (" + unit + ")", size: 60 }],
+      // The period axis ends where the periods do; ticks as numbers (1e-5, not "0").
+      scales: { x: { time: false, distr: 3, log: 10, range: () => window.rura.spanOf(periods) },
+        y: { distr: 3, log: 10 } },
+      axes: [{ label: "Period (s)", values: window.rura.logTicks },
+        { label: "PSA (" + unit + ")", size: 60, values: window.rura.logTicks }],
       series: [{ label: "period (s)" }].concat(dampings.map((h, i) => (
         { label: "h = " + h, stroke: COLOURS[i % COLOURS.length], width: 1.5 }))),
     }, [periods].concat(curves.map(positive)), figure);
@@ -144,12 +220,17 @@
     const unit = result.unit.acceleration;
     $("design-section").hidden = false; // shown first, so that panels take its width
     const names = result.components;
+    // Each component by what it is: its name, and its direction where the
+    // files were described.
+    const what = (c) => {
+      const d = described && described.components.find((x) => x.number === c);
+      return d ? componentText(d) : names[c - 1];
+    };
     const shown = result.horizontals || names.map((_, c) => c + 1);
-    for (const c of shown)
-      addPanel(result, "PSA, component " + c + ": " + names[c - 1], "psa_" + c, unit);
+    for (const c of shown) addPanel(result, "PSA of " + what(c), "psa_" + c, unit);
     for (const column of Object.keys(result.columns)) {
       const m = /^rotd(\d\d\d?)$/.exec(column);
-      if (m) addPanel(result, "RotD" + m[1] + " of components " + shown.join(" and "), column, unit);
+      if (m) addPanel(result, "RotD" + m[1] + " of " + shown.map((c) => names[c - 1]).join(" and "), column, unit);
     }
   }
 
@@ -229,8 +310,9 @@
     const chosen = [];
     for (const file of files)
       chosen.push({ name: file.name, bytes: new Uint8Array(await file.arrayBuffer()) });
-    // Components in the order of their names, as in the program mode.
-    chosen.sort((a, b) => (a.name < b.name ? -1 : a.name > b.name ? 1 : 0));
+    // Components in the one order of the program mode: NS, EW, UD by their
+    // directions, else by name.
+    chosen.splice(0, chosen.length, ...window.rura.componentOrder(chosen));
     const options = commandOptions();
     const stem = outputStem(chosen[0].name);
     const outputs = [["json", stem + ".json"], ["csv", stem + ".csv"]];

@@ -7,6 +7,7 @@
 "use strict";
 
 importScripts("rura-spectra.js"); // defines createRuraSpectra()
+importScripts("rura-import.js"); // defines createRuraImport(), for --describe
 
 const RUN_FOLDER = "/run";
 
@@ -97,6 +98,54 @@ async function runSpectra(files, args, outputs) {
   };
 }
 
+// What `rura-import --describe` says of the files (its JSON), or null where
+// it describes none (a file it cannot read, or an importer without it).
+let importCompiled = null;
+async function describe(files) {
+  if (!importCompiled) {
+    importCompiled = fetch("rura-import.wasm").then((r) => {
+      if (!r.ok) throw new Error("rura-import.wasm: " + r.status);
+      return r.arrayBuffer();
+    }).then((bytes) => WebAssembly.compile(bytes));
+  }
+  const wasm = await importCompiled;
+  const stdout = [];
+  let exitStatus = null;
+  const module = await createRuraImport({
+    noInitialRun: true,
+    instantiateWasm(imports, receive) {
+      WebAssembly.instantiate(wasm, imports).then((instance) => receive(instance));
+      return {};
+    },
+    print: () => {},
+    printErr: () => {},
+    onExit: (code) => {
+      exitStatus = code;
+    },
+    preRun: [(m) => {
+      m.FS.init(() => null, (code) => {
+        if (code !== null && code !== undefined) stdout.push(code & 0xff);
+      }, () => {});
+      m.FS.mkdir(RUN_FOLDER);
+      m.FS.chdir(RUN_FOLDER);
+      for (const f of files) m.FS.writeFile(f.name, f.bytes);
+    }],
+  });
+  try {
+    const status = module.callMain(["--describe"].concat(files.map((f) => f.name)));
+    if (exitStatus === null) exitStatus = status;
+  } catch (error) {
+    return null;
+  }
+  if (exitStatus !== 0) return null;
+  try {
+    const described = JSON.parse(new TextDecoder().decode(new Uint8Array(stdout)));
+    return described && Array.isArray(described.components) ? described : null;
+  } catch (error) {
+    return null;
+  }
+}
+
 // A request: { files, options (the arguments between the files and -o),
 // outputs: [[kind, name], ...] }. One run writes every output; the answer
 // is one message listing them in order, a failed run once, as the first.
@@ -115,6 +164,13 @@ async function run({ files, options, outputs }) {
 }
 
 self.onmessage = (event) => {
+  if (event.data.describe) {
+    const { id, files } = event.data.describe;
+    describe(files).then(
+      (described) => postMessage({ type: "described", id, described }),
+      () => postMessage({ type: "described", id, described: null }));
+    return;
+  }
   run(event.data).then(
     () => postMessage({ type: "done" }),
     (error) => postMessage({ type: "failed", message: String(error && error.message ? error.message : error) }),

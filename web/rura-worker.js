@@ -141,23 +141,24 @@ async function runMain(factory, wasmFile, args, { files, input = new Uint8Array(
   };
 }
 
-// rura-import on the files with the chosen unit, in a folder of its own.
-async function runImport(files, unit) {
+// rura-import on the files with the chosen unit and window options, in a
+// folder of its own.
+async function runImport(files, unit, windowArgs) {
   const output = importedRecordName(files[0].name);
   const { read, ...result } = await runMain(createRuraImport, "rura-import.wasm",
-    files.map((f) => f.name).concat(["--unit", unit, "-o", output]),
+    files.map((f) => f.name).concat(["--unit", unit], windowArgs, ["-o", output]),
     { files: files.map((f) => [f.name, f.bytes]) });
   return { ...result, record: result.exitStatus === 0 ? read(output) : null, recordName: output };
 }
 
-async function run({ files, unit, damping, kernel }) {
+async function run({ files, unit, windowArgs = [], damping, kernel }) {
   const started = performance.now();
   let imported = null;
   let record = files[0].bytes;
   let recordName = consoleName(files[0].name);
   if (await needsImport(files)) {
     postMessage({ type: "progress", text: "Importing the record with rura-import…" });
-    imported = await runImport(files, unit);
+    imported = await runImport(files, unit, windowArgs);
     if (!imported.record) {
       return { type: "done", stage: "import", imported, elapsedMs: performance.now() - started };
     }

@@ -11,12 +11,12 @@ The numbers are those the command-line programs compute, to the last bit:
 `program_spectra` gives what rura-vUv writes to its spectra file (in single
 precision, before it is formatted), `read_record` reads a record as rura-vUv
 does, `import_files` makes the record rura-import writes (in memory), and
-`spectra` gives rura-spectra's double-precision results. Every function checks its arguments and raises ValueError naming the
-one that is wrong; a record the program refuses raises RecordError with the
-program's own diagnostic.
+`spectra` gives rura-spectra's double-precision results. Every argument is
+checked once, in C++, by the rule the command applies to the same option; a
+wrong one raises ValueError naming it, and a record the commands refuse
+raises RecordError with the command's own diagnostic.
 """
 
-import os
 from typing import NamedTuple
 
 from . import _rura
@@ -25,12 +25,12 @@ from ._rura import RecordError
 __version__ = _rura.__version__
 
 __all__ = [
-    "Record", "RecordError", "ProgramSpectra", "Spectra", "read_record", "import_files",
-    "program_spectra", "ground_velocity", "spectra", "kernels", "chosen_kernel",
-    "__version__",
+    "Record", "Component", "RecordError", "ProgramSpectra", "Spectra", "FileFormat", "read_record",
+    "import_files", "program_spectra", "ground_velocity", "spectra", "file_formats", "units",
+    "kernels", "chosen_kernel", "__version__",
 ]
 
-# The most samples a record may hold (the program's arrays).
+# The most samples the program's layout holds.
 SAMPLE_CAPACITY = _rura.sample_capacity
 
 
@@ -41,55 +41,69 @@ def _numpy():
     return numpy
 
 
+class Component(NamedTuple):
+    """What one component of a record is: its `name` as the header gives
+    it ("NS", "H1", "column 2"), its `direction` ("horizontal", "vertical"
+    or "unknown"), its `azimuth` (degrees clockwise from north, or None)
+    and whether the files hold it (`present`; an absent component is zeros
+    in the program's layout, and no spectrum is computed from it)."""
+    name: str
+    direction: str
+    azimuth: object
+    present: bool
+
+
 class Record:
     """A three-component ground-acceleration record.
 
     Attributes:
-      dt      the time step in seconds (the program's single-precision value)
-      acc     the accelerations, an (n, 3) float64 array holding exactly the
-              single-precision values the program stores (read-only)
-      names   the names of the three components
-      header  the header lines of the record file (a quoted value without
-              its quotes)
+      dt          the time step in seconds as the program holds it (single
+                  precision)
+      stated_dt   the step as the files state it (double precision): the
+                  step rura-spectra computes with, and spectra()'s default
+      acc         the accelerations in `unit`, an (n, 3) float64 array
+                  holding exactly the single-precision values the program
+                  stores (read-only)
+      unit        of acc: "cm/s2", "m/s2", "mm/s2" or "g"
+      components  three Components: name, direction, azimuth, present
+      names       the names of the three components
+      format      what the record was read from ("record", "K-NET ASCII", ...)
+      header      the four header values (unquoted)
 
     Records come from read_record() or import_files(), or are made from
-    samples:
+    samples (held as the program holds them, in single precision):
 
     >>> import numpy as np
     >>> r = rura.Record(np.zeros((4, 3)), 0.01, names=("NS", "EW", "UD"))
-    >>> r.acc.shape, r.dt, r.names
-    ((4, 3), 0.009999999776482582, ('NS', 'EW', 'UD'))
+    >>> r.acc.shape, r.dt, r.stated_dt, r.names, r.unit
+    ((4, 3), 0.009999999776482582, 0.01, ('NS', 'EW', 'UD'), 'cm/s2')
     """
 
-    __slots__ = ("dt", "acc", "names", "header")
+    __slots__ = ("dt", "stated_dt", "acc", "unit", "components", "format", "header")
 
-    def __init__(self, acc, dt, names=("1", "2", "3"), header=()):
-        np = _numpy()
-        acc = _samples(acc, "acc")
-        if acc.ndim != 2 or acc.shape[1] != 3:
-            raise ValueError(f"acc: expected an array of shape (n, 3), got shape {acc.shape}")
-        _check_length(acc.shape[0], "acc")
-        dt = _positive(dt, "dt")
-        names = tuple(str(n) for n in names)
-        if len(names) != 3:
-            raise ValueError(f"names: expected 3 names, got {len(names)}")
-        self._set(np.float32(dt), acc.astype(np.float32), names, tuple(str(h) for h in header))
+    def __init__(self, acc, dt, names=("1", "2", "3"), header=(), unit="cm/s2"):
+        made = _rura.make_record(acc, dt, unit, names)
+        self._set(made[:5] + (tuple(str(h) for h in header), made[6]))
 
     @classmethod
-    def _stored(cls, dt, acc32, names, header):
-        # A record as the program read it: no checks beyond the program's own.
+    def _stored(cls, made):
+        # A record as the core read or imported it.
         record = cls.__new__(cls)
-        record._set(dt, acc32, names, header)
+        record._set(made)
         return record
 
-    def _set(self, dt, acc32, names, header):
-        np = _numpy()
-        acc = acc32.astype(np.float64)
+    def _set(self, made):
+        dt, acc32, stated_dt, unit, format, header, components = made
+        acc = acc32.astype(_numpy().float64)
         acc.flags.writeable = False
-        object.__setattr__(self, "dt", float(np.float32(dt)))
-        object.__setattr__(self, "acc", acc)
-        object.__setattr__(self, "names", names)
-        object.__setattr__(self, "header", header)
+        for name, value in (("dt", dt), ("stated_dt", stated_dt), ("acc", acc), ("unit", unit),
+                            ("format", format), ("header", tuple(header)),
+                            ("components", tuple(Component(*c) for c in components))):
+            object.__setattr__(self, name, value)
+
+    @property
+    def names(self):
+        return tuple(c.name for c in self.components)
 
     def __setattr__(self, name, value):
         raise AttributeError("a Record does not change; make a new one")
@@ -98,7 +112,7 @@ class Record:
         return self.acc.shape[0]
 
     def __repr__(self):
-        return f"Record(n={len(self)}, dt={self.dt!r}, names={self.names!r})"
+        return f"Record(n={len(self)}, dt={self.dt!r}, unit={self.unit!r}, names={self.names!r})"
 
 
 class ProgramSpectra(NamedTuple):
@@ -113,182 +127,97 @@ class ProgramSpectra(NamedTuple):
     sd: object
 
 
-def _samples(values, name):
-    np = _numpy()
-    try:
-        array = np.asarray(values, dtype=np.float64)
-    except (TypeError, ValueError) as e:
-        raise ValueError(f"{name}: expected an array of numbers ({e})") from None
-    if array.size and not np.isfinite(array).all():
-        raise ValueError(f"{name}: holds NaN or infinity")
-    return array
+class FileFormat(NamedTuple):
+    """One format import_files() reads: `name` as format= takes it, another
+    name it takes (`alias`, or ""), the short `label` of messages and the
+    `display` name the record's first header value begins with."""
+    name: str
+    alias: str
+    label: str
+    display: str
 
 
-def _check_length(n, name):
-    if n > SAMPLE_CAPACITY:
-        raise ValueError(f"{name}: {n} samples, more than the {SAMPLE_CAPACITY} the program holds")
+def file_formats():
+    """The formats import_files() reads, from rura-import's own table, in
+    its order; the last is "columns" (delimited columns, what a file no
+    format recognises is read as).
+
+    >>> [f.name for f in rura.file_formats()][-1]
+    'columns'
+    """
+    return tuple(FileFormat(*row) for row in _rura.file_formats())
 
 
-def _number(value, name):
-    import math
-    try:
-        x = float(value)
-    except (TypeError, ValueError):
-        raise ValueError(f"{name}: expected a number, got {value!r}") from None
-    if not math.isfinite(x):
-        raise ValueError(f"{name}: must be finite, got {x!r}")
-    return x
+def units(which="import"):
+    """The unit spellings the commands take: import_files()'s unit= and
+    Record's (which="import", rura-import's --unit), or spectra()'s unit=
+    (which="spectra", rura-spectra's --unit).
 
-
-def _positive(value, name):
-    x = _number(value, name)
-    if not x > 0:
-        raise ValueError(f"{name}: must be positive, got {x!r}")
-    return x
-
-
-def _damping(value, name="damping"):
-    x = _number(value, name)
-    if not 0 <= x < 1:
-        raise ValueError(f"{name}: must be at least 0 and less than 1, got {x!r}")
-    return x
-
-
-def _path(path, name="path"):
-    try:
-        path = os.fsdecode(os.fspath(path))
-    except TypeError:
-        raise ValueError(f"{name}: expected a file name, got {path!r}") from None
-    if "\0" in path:
-        raise ValueError(f"{name}: contains a NUL character")
-    return path
-
-
-def _header_value(line):
-    # A quoted value without its quotes ('it''s' -> it's); other lines as written.
-    text = line.strip()
-    if len(text) >= 2 and text[0] in "\"'" and text[-1] == text[0]:
-        q = text[0]
-        inner = text[1:-1]
-        if q not in inner.replace(q + q, ""):
-            return inner.replace(q + q, q)
-    return line
-
-
-def _names_from_header(header):
-    # rura-import writes "components: H1, H2, UP" as a header value.
-    for text in header:
-        if text.lower().startswith("components:"):
-            names = tuple(n.strip() for n in text.split(":", 1)[1].split(","))
-            if len(names) == 3 and all(names):
-                return names
-    return ("1", "2", "3")
+    >>> rura.units(), rura.units("spectra")
+    (('cm/s2', 'm/s2', 'mm/s2', 'g'), ('g', 'cm/s2', 'm/s2'))
+    """
+    if which == "import":
+        return tuple(_rura.import_units())
+    if which == "spectra":
+        return tuple(_rura.spectra_units())
+    raise ValueError(f"which: expected 'import' or 'spectra', got {which!r}")
 
 
 def read_record(path):
     """Reads a record file as rura-vUv does: four header values, then the
-    time and three accelerations of each sample.
+    time and three accelerations of each sample; its unit, step as written
+    and components' names as rura-spectra reads them.
 
     Raises RecordError, with the diagnostic rura-vUv writes, for a file the
     program refuses; a missing file is a failure to open (the module never
     makes a file).
 
     >>> r = rura.read_record("examples/synthetic-record.txt")
-    >>> len(r), r.dt, r.names
-    (3000, 0.009999999776482582, ('H1', 'H2', 'UP'))
+    >>> len(r), r.dt, r.stated_dt, r.names, r.unit
+    (3000, 0.009999999776482582, 0.01, ('H1', 'H2', 'UP'), 'cm/s2')
     >>> r.header[0]
     'Synthetic record for the demo'
     """
-    dt, acc32, header = _rura.read_record(_path(path))
-    header = tuple(_header_value(line) for line in header)
-    return Record._stored(dt, acc32, _names_from_header(header), header)
-
-
-_UNITS = ("cm/s2", "m/s2", "mm/s2", "g")
-_FORMATS = ("peer", "knet", "cosmos", "esm", "geonet", "csmip", "smc", "columns")
-
-
-def _choice(value, name, choices):
-    if value not in choices:
-        raise ValueError(f"{name}: {value!r} is not one of {', '.join(choices)}")
-    return value
-
-
-def _number_text(value, name, check):
-    # The shortest text of the double, which the command reads back exactly.
-    return "" if value is None else repr(check(value, name))
-
-
-def _not_negative(value, name):
-    x = _number(value, name)
-    if x < 0:
-        raise ValueError(f"{name}: must not be negative, got {x!r}")
-    return x
+    return Record._stored(_rura.read_record(path))
 
 
 def import_files(paths, unit="cm/s2", format=None, input_unit=None, dt=None, columns=None,
                  decimal_comma=False, start=None, end=None, window=None):
     """Imports one to three strong-motion files as rura-import does, with its
-    own code, and gives the record the program reads from what it would
-    write, without writing it: PEER NGA .AT2, K-NET/KiK-net ASCII, COSMOS
-    Volume 2, ESM ASCII, GeoNet .V2A, CSMIP Volume 2, USGS SMC, or delimited
-    columns.
+    own code and options, and gives the record it would write, without
+    writing it: any format of file_formats() (PEER NGA .AT2, K-NET/KiK-net
+    ASCII, COSMOS Volume 2, ESM ASCII, GeoNet .V2A, CSMIP Volume 2, USGS
+    SMC, or delimited columns).
 
-      unit           of the record: "cm/s2" (default), "m/s2", "mm/s2" or "g"
-      format         "peer", "knet", "cosmos", "esm", "geonet", "csmip", "smc"
-                     or "columns" where the content does not tell
+      unit           of the record, one of units() (default "cm/s2")
+      format         a name of file_formats() where the content does not tell
       input_unit     of delimited columns (default: unit)
       dt             step of delimited columns without a time column, s
-      columns        acceleration columns, counted from 1, e.g. (2, 3, 4)
+      columns        acceleration columns, counted from 1 as on the command
+                     line, e.g. (2, 3, 4)
       decimal_comma  delimited columns write 0,25 for a quarter
       start, end     keep the samples between these times, s
       window         "strong": keep the 33000 samples with the most Arias
-                     intensity
+                     intensity (the most the program's layout holds). Without
+                     it a longer record is kept whole: spectra() takes it,
+                     program_spectra() and ground_velocity() do not.
 
     A file the command refuses raises RecordError with its message; what the
     command notes beside the record (components cut to the shortest) is
     given as a warning.
 
     >>> r = rura.import_files(["examples/import/FIX-H1.AT2", "examples/import/FIX-H2.AT2"])
-    >>> r.names, r.header[-1]
-    (('H1', 'H2', 'none (zeros)'), 'unit: cm/s2')
+    >>> r.names, [c.present for c in r.components], r.unit
+    (('H1', 'H2', 'none (zeros)'), [True, True, False], 'cm/s2')
     """
-    if isinstance(paths, (str, bytes, os.PathLike)):
-        paths = [paths]
-    try:
-        paths = [_path(p, "paths") for p in paths]
-    except TypeError:
-        raise ValueError(f"paths: expected one to three file names, got {paths!r}") from None
-    if not 1 <= len(paths) <= 3:
-        raise ValueError(f"paths: expected one to three file names, got {len(paths)}")
-    _choice(unit, "unit", _UNITS)
-    if format is not None:
-        _choice(format, "format", _FORMATS)
-    if input_unit is not None:
-        _choice(input_unit, "input_unit", _UNITS)
-    if columns is None:
-        column_text = ""
-    else:
-        try:
-            picked = [int(c) for c in columns]
-        except (TypeError, ValueError):
-            raise ValueError(f"columns: expected column numbers, got {columns!r}") from None
-        if not 1 <= len(picked) <= 3 or min(picked) < 1 or any(
-                c != float(x) for c, x in zip(picked, columns)):
-            raise ValueError(f"columns: expected one to three column numbers from 1, got {columns!r}")
-        column_text = ",".join(str(c) for c in picked)
-    if window is not None:
-        _choice(window, "window", ("strong",))
-    dt, acc32, header, notes = _rura.import_files(
-        paths, unit, format or "", input_unit or "", _number_text(dt, "dt", _positive),
-        column_text, bool(decimal_comma), _number_text(start, "start", _not_negative),
-        _number_text(end, "end", _not_negative), window == "strong")
+    made, notes = _rura.import_files(paths, unit=unit, format=format, input_unit=input_unit, dt=dt,
+                                     columns=columns, decimal_comma=decimal_comma, start=start,
+                                     end=end, window=window)
     if notes:
         import warnings
         for note in notes:
             warnings.warn(f"rura-import: {note}", stacklevel=2)
-    header = tuple(_header_value(line) for line in header)
-    return Record._stored(dt, acc32, _names_from_header(header), header)
+    return Record._stored(made)
 
 
 def kernels(which="program"):
@@ -342,13 +271,8 @@ def program_spectra(record, damping, kernel=None):
     """
     np = _numpy()
     record = _record(record)
-    h = _damping(damping)
-    if kernel is None:
-        kernel = chosen_kernel()
-    elif kernel not in kernels():
-        raise ValueError(f"kernel: {kernel!r} is not one of {kernels()}")
     acc32 = np.ascontiguousarray(record.acc, dtype=np.float32)
-    peaks = _rura.program_spectra(acc32, record.dt, h, kernel)
+    peaks = _rura.program_spectra(acc32, record.dt, damping, kernel)
     period = _rura.program_periods()
     return ProgramSpectra(period, *(np.ascontiguousarray(peaks[q].T) for q in range(4)))
 
@@ -372,20 +296,24 @@ def ground_velocity(record):
 class Spectra:
     """rura-spectra's results for one record, in double precision.
 
-    Attributes (nd dampings, np periods, nc components):
+    Attributes (nd dampings, np periods, nc components computed):
       damping, period     the dampings (nd,) and periods (np,) asked, in order
-      psa, psv, sd        pseudo-spectral acceleration (cm/s2), pseudo-spectral
-                          velocity (cm/s), relative displacement (cm), each
-                          (nd, np, nc); psa = w^2 sd, psv = w sd
-      sa, sv, avel        peak absolute acceleration (cm/s2), relative
+      components          the numbers (from 0) of the components computed:
+                          those present
+      unit                of the accelerations: psa, sa, rotd, pga
+      psa, psv, sd        pseudo-spectral acceleration (in unit), pseudo-
+                          spectral velocity (cm/s), relative displacement
+                          (cm), each (nd, np, nc); psa = w^2 sd, psv = w sd
+      sa, sv, avel        peak absolute acceleration (in unit), relative
                           velocity and absolute velocity (cm/s), (nd, np, nc)
-      rotd                {percentile: (nd, np) array of RotDnn of psa, cm/s2},
+      horizontals         the pair rotated (numbers from 0), or None
+      rotd                {percentile: (nd, np) array of RotDnn of psa},
                           empty without rotation
       rotd_angle_min, rotd_angle_max
                           (nd, np) angles (degrees from the first horizontal
                           towards the second) of the smallest and largest
                           rotated peak; None without rotation
-      measures            None, or {name: (nc,) array} for pga (cm/s2), pgv
+      measures            None, or {name: (nc,) array} for pga (in unit), pgv
                           (cm/s), pgd (cm), arias (m/s), d5_75, d5_95 (s),
                           cav (cm/s)
       measures_rotd50     None, or {"pga", "pgv", "pgd": RotD50 of the ground
@@ -393,9 +321,9 @@ class Spectra:
       kernel              the response kernel that computed them
     """
 
-    __slots__ = ("damping", "period", "psa", "psv", "sd", "sa", "sv", "avel", "rotd",
-                 "rotd_angle_min", "rotd_angle_max", "measures", "measures_rotd50", "kernel",
-                 "_core_seconds")
+    __slots__ = ("damping", "period", "components", "unit", "psa", "psv", "sd", "sa", "sv", "avel",
+                 "horizontals", "rotd", "rotd_angle_min", "rotd_angle_max", "measures",
+                 "measures_rotd50", "kernel", "_core_seconds")
 
     def __repr__(self):
         nd, np_, nc = self.psa.shape
@@ -405,113 +333,73 @@ class Spectra:
 
 
 _MEASURES = ("pga", "pgv", "pgd", "arias", "d5_75", "d5_95", "cav")
+_DEFAULT_ROTD = (50, 100)
 
 
-def _values(values, name, check):
-    np = _numpy()
-    if isinstance(values, (int, float)) or (hasattr(values, "ndim") and values.ndim == 0):
-        values = [values]
-    try:
-        array = np.asarray(values, dtype=np.float64)
-    except (TypeError, ValueError):
-        raise ValueError(f"{name}: expected numbers, got {values!r}") from None
-    if array.ndim != 1 or array.size == 0:
-        raise ValueError(f"{name}: expected a list of one or more numbers")
-    return [check(float(x), name) for x in array]
-
-
-def _percentile(value, name):
-    x = _number(value, name)
-    if not (0 <= x <= 100 and x == int(x)):
-        raise ValueError(f"{name}: {x!r} is not a whole percentile from 0 to 100")
-    return x
-
-
-def spectra(acc, dt=None, periods="nga-west2", damping=(0.05,), rotd=(50, 100),
-            horizontals=(0, 1), measures=False, kernel=None):
+def spectra(acc, dt=None, periods="nga-west2", damping=0.05, rotd=_DEFAULT_ROTD, horizontals=None,
+            measures=False, unit="g", input_unit=None, kernel=None):
     """Response spectra in double precision, as rura-spectra computes them:
     per component the pseudo-spectral and true peak values, RotDnn of the
     pseudo-spectral acceleration of two horizontal components, and with
-    measures=True the intensity measures. The same numbers as the command's
-    output (with --unit cm/s2), to the last bit.
+    measures=True the intensity measures. The command's defaults and the
+    same numbers as its output, to the last bit.
 
-      acc          samples in cm/s2: (n,) one component, (n, components), or
-                   a Record (whose dt is then the default)
-      dt           the time step, s
+      acc          a Record (its unit, components and stated_dt then apply,
+                   as rura-spectra reads the record's file), or samples:
+                   (n,) one component or (n, components)
+      dt           the time step, s (default: the Record's stated_dt)
       periods      "nga-west2" (the 111 periods of the NGA-West2 flatfile,
                    0.01 s to 20 s), "program" (0.05 s to 15 s by 0.05 s),
                    "log:START:END:N", or a list of positive periods, s
       damping      a fraction of critical damping or a list, each 0 <= h < 1
       rotd         whole percentiles 0..100 of RotDnn; None or () for none.
                    The default (50, 100) applies where there are two
-                   components, and is dropped for a single one.
-      horizontals  the horizontal pair, counted from 0
+                   horizontal components, and is dropped otherwise.
+      horizontals  the pair: two component numbers counted from 0, or two
+                   names as the record gives them (("H1", "H2")); default
+                   the command's: the two horizontals by direction
       measures     also PGA, PGV, PGD, Arias intensity, D5-75, D5-95, CAV
+      unit         of the accelerations given back, one of units("spectra")
+                   (default "g", as rura-spectra's)
+      input_unit   of samples given as an array (default "cm/s2")
       kernel       one of kernels("spectra") (default the widest); all give
                    the same numbers
 
     >>> r = rura.read_record("examples/synthetic-record.txt")
     >>> s = rura.spectra(r, periods=[0.2, 1.0], damping=0.05, rotd=(50,))
-    >>> s.psa.shape, sorted(s.rotd), s.rotd[50].shape
-    ((1, 2, 3), [50], (1, 2))
+    >>> s.psa.shape, sorted(s.rotd), s.rotd[50].shape, s.unit
+    ((1, 2, 3), [50], (1, 2), 'g')
     """
     np = _numpy()
     if isinstance(acc, Record):
-        if dt is None:
-            dt = acc.dt
-        acc = acc.acc
-    samples = _samples(acc, "acc")
-    if samples.ndim == 1:
-        samples = samples[:, None]
-    if samples.ndim != 2:
-        raise ValueError(f"acc: expected an array of shape (n,) or (n, components), got shape {samples.shape}")
-    n, comps = samples.shape
-    if n == 0 or comps == 0:
-        raise ValueError(f"acc: holds no samples (shape {samples.shape})")
-    if dt is None:
-        raise ValueError("dt: missing (needed unless acc is a Record)")
-    dt = _positive(dt, "dt")
-    if isinstance(periods, str):
-        period_list = _rura.named_periods(periods)
+        if input_unit is not None:
+            raise ValueError("input_unit: a Record states its unit")
+        record = acc
+        result = _rura.analyse(record.acc, record.stated_dt if dt is None else dt, periods, damping,
+                               rotd, rotd is _DEFAULT_ROTD, horizontals, measures, unit,
+                               record.unit, True, [tuple(c) for c in record.components], kernel)
     else:
-        period_list = np.array(_values(periods, "periods", _positive))
-    dampings = _values(damping, "damping", _damping)
-    if rotd is None:
-        percentiles = []
-    elif rotd == (50, 100) and comps < 2:
-        percentiles = []
-    else:
-        percentiles = [] if len(rotd) == 0 else _values(rotd, "rotd", _percentile)
-    if percentiles and comps < 2:
-        raise ValueError(f"rotd: needs two horizontal components; acc has {comps}")
-    try:
-        pair = tuple(int(h) for h in horizontals)
-    except (TypeError, ValueError):
-        raise ValueError(f"horizontals: expected two component numbers, got {horizontals!r}") from None
-    if (len(pair) != 2 or pair[0] == pair[1] or min(pair) < 0
-            or (comps >= 2 and max(pair) >= comps)):
-        raise ValueError(f"horizontals: {horizontals!r} is not two different components of acc "
-                         f"(counted from 0; acc has {comps})")
-    if kernel is None:
-        kernel = _rura.chosen_response_kernel()
-    elif kernel not in kernels("spectra"):
-        raise ValueError(f"kernel: {kernel!r} is not one of {kernels('spectra')}")
-    out = _rura.analyse(samples, dt, list(period_list), dampings, percentiles,
-                        pair if comps >= 2 else (0, 0), bool(measures), kernel)
-    result = Spectra.__new__(Spectra)
-    result.damping = np.array(dampings)
-    result.period = np.array(period_list, dtype=np.float64)
+        result = _rura.analyse(acc, dt, periods, damping, rotd, rotd is _DEFAULT_ROTD, horizontals,
+                               measures, unit, "cm/s2" if input_unit is None else input_unit,
+                               False, None, kernel)
+    out = Spectra.__new__(Spectra)
+    out.damping = result["damping"]
+    out.period = result["period"]
+    out.components = result["columns"]
+    out.unit = unit
     for q in ("psa", "psv", "sd", "sa", "sv", "avel"):
-        setattr(result, q, out[q])
-    result.rotd = {int(p) if p == int(p) else p: out["rotd"][i] for i, p in enumerate(percentiles)}
-    result.rotd_angle_min = out.get("angle_min")
-    result.rotd_angle_max = out.get("angle_max")
-    result.measures = None
-    result.measures_rotd50 = None
-    if measures:
-        result.measures = {m: out["measures"][:, i] for i, m in enumerate(_MEASURES)}
-        if "ground_rotd50" in out:
-            result.measures_rotd50 = dict(zip(("pga", "pgv", "pgd"), out["ground_rotd50"].tolist()))
-    result.kernel = kernel
-    result._core_seconds = out["core_seconds"]
-    return result
+        setattr(out, q, result[q])
+    out.horizontals = result["pair"]
+    percentiles = result["percentiles"]
+    out.rotd = {int(p) if p == int(p) else p: result["rotd"][i] for i, p in enumerate(percentiles)}
+    out.rotd_angle_min = result.get("angle_min")
+    out.rotd_angle_max = result.get("angle_max")
+    out.measures = None
+    out.measures_rotd50 = None
+    if "measures" in result:
+        out.measures = {m: result["measures"][:, i] for i, m in enumerate(_MEASURES)}
+        if "ground_rotd50" in result:
+            out.measures_rotd50 = dict(zip(("pga", "pgv", "pgd"), result["ground_rotd50"].tolist()))
+    out.kernel = kernel if kernel is not None else _rura.chosen_response_kernel()
+    out._core_seconds = result["core_seconds"]
+    return out

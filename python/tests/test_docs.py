@@ -76,3 +76,16 @@ def test_docstring_examples(monkeypatch):
     for t in tests:
         runner.run(t)
     assert runner.failures == 0
+
+
+def test_formats_table_is_the_format_table():
+    # The table of docs/python.md lists every format import_files() takes,
+    # in the order of the C++ table, with its names and first header value.
+    text = (ROOT / "docs" / "python.md").read_text()
+    table = text[text.index("| format= | the files | first header value |"):].split("\n\n")[0]
+    rows = [line.split("|")[1:-1] for line in table.splitlines()[2:]]
+    documented = []
+    for names, _, display in rows:
+        found = re.findall(r"`([^`]+)`", names)
+        documented.append((found[0], found[1] if len(found) > 1 else "", display.strip()))
+    assert documented == [(f.name, f.alias, f.display) for f in rura.file_formats()]

@@ -10,7 +10,7 @@ import numpy as np
 import pytest
 
 import rura
-from conftest import EXAMPLE_RECORD, run_program, write_record
+from conftest import EXAMPLE_RECORD, KNET_FIXTURES, ROOT, run_program, write_record
 
 QUANTITIES = ("psa", "psv", "sd", "sa", "sv", "avel")
 
@@ -24,14 +24,15 @@ def made_record(path):
 
 # (record, command arguments, spectra() keyword arguments, step the command derives)
 CASES = [
-    ("example", [], {}, 0.01),
+    ("example", [], dict(unit="cm/s2"), 0.01),
     ("example", ["--periods", "program", "--damping", "0,0.02,0.05,0.2", "--rotd", "0,50,100",
                  "--horizontals", "2,3"],
-     dict(periods="program", damping=[0, 0.02, 0.05, 0.2], rotd=(0, 50, 100), horizontals=(1, 2)), 0.01),
+     dict(periods="program", damping=[0, 0.02, 0.05, 0.2], rotd=(0, 50, 100), horizontals=(1, 2),
+          unit="cm/s2"), 0.01),
     ("made", ["--periods", "0.013,0.5,2.5,7,19.9", "--damping", "0.3", "--rotd", "none"],
-     dict(periods=[0.013, 0.5, 2.5, 7, 19.9], damping=0.3, rotd=None), 0.02),
+     dict(periods=[0.013, 0.5, 2.5, 7, 19.9], damping=0.3, rotd=None, unit="cm/s2"), 0.02),
     ("made", ["--periods", "log:0.05:10:40", "--rotd", "100", "--horizontals", "3,1"],
-     dict(periods="log:0.05:10:40", rotd=(100,), horizontals=(2, 0)), 0.02),
+     dict(periods="log:0.05:10:40", rotd=(100,), horizontals=(2, 0), unit="cm/s2"), 0.02),
 ]
 
 
@@ -116,4 +117,92 @@ def test_any_layout_of_samples_gives_the_same_numbers():
         assert s.psa.tobytes() == whole.psa.tobytes()
     # A Record gives its own step.
     assert rura.spectra(record, rotd=None).psa.tobytes() == \
-        rura.spectra(record.acc, record.dt, rotd=None).psa.tobytes()
+        rura.spectra(record.acc, record.stated_dt, rotd=None).psa.tobytes()
+
+
+def spectra_json(folder, files, args=()):
+    """rura-spectra's JSON output on `files` (in `folder`) with its defaults
+    but for `args`."""
+    run = run_program("rura-spectra", folder, [*files, "--measures", "-o", "out.json", *args])
+    assert run.status == 0, run.stderr
+    return json.loads(run.text("out.json"))
+
+
+def assert_same_as_command(s, out):
+    """Every number of the command's output is the module's, to the bit."""
+    columns = out["columns"]
+    assert same(np.repeat(s.damping, len(s.period)), columns["damping"])
+    assert same(np.tile(s.period, len(s.damping)), columns["period"])
+    assert sorted(k for k in columns if k.startswith("psa_")) == [f"psa_{c + 1}" for c in range(len(s.components))]
+    for q in QUANTITIES:
+        for i in range(len(s.components)):
+            assert same(getattr(s, q)[:, :, i], columns[f"{q}_{i + 1}"]), (q, i)
+    assert sorted(k for k in columns if k.startswith("rotd") and not k.endswith("angle")) == \
+        sorted(f"rotd{p:02d}" for p in s.rotd)
+    for p, values in s.rotd.items():
+        assert same(values, columns[f"rotd{p:02d}"])
+    for m, values in s.measures.items():
+        assert same(values, out["measures"][m][:len(s.components)]), m
+
+
+def test_a_record_in_g_gives_the_commands_numbers_in_its_default_unit(tmp_path):
+    # The record's unit is carried: samples in g are converted as the
+    # command converts them, and the default output unit is the command's (g).
+    rng = np.random.default_rng(7)
+    acc = rng.normal(0, 0.08, (800, 3)) * np.hanning(800)[:, None]
+    write_record(tmp_path / "rec-g.txt", np.arange(800) * 0.005, acc,
+                 ["made in g", "components: 90, 360, UP", "units: g", "-"])
+    record = rura.read_record(tmp_path / "rec-g.txt")
+    assert record.unit == "g" and record.stated_dt == 0.005
+    s = rura.spectra(record, measures=True)
+    assert s.unit == "g" and s.horizontals == (0, 1)
+    out = spectra_json(tmp_path, ["rec-g.txt"])
+    assert out["unit"]["acceleration"] == "g"
+    assert_same_as_command(s, out)
+    # The samples as cm/s2 give the same spectra only in cm/s2's own terms:
+    # the unit is not lost.
+    as_cm = rura.spectra(record, unit="cm/s2", rotd=None)
+    assert float(as_cm.psa[0, 50, 0]) == pytest.approx(float(s.psa[0, 50, 0]) * 980.665, rel=1e-6)
+
+
+def shared_record(name):
+    """A record of the "shared" folder beside the project or one of its
+    parents (outside the project), or None where there is none."""
+    for up in ROOT.parents:
+        if (up / "shared" / "records" / name).exists():
+            return up / "shared" / "records" / name
+    return None
+
+
+RIDGECREST = shared_record("ridgecrest2019_CI_CLC_chinalake.txt")
+
+
+@pytest.mark.skipif(RIDGECREST is None, reason="reads ../shared/records, absent here")
+def test_the_shared_record_in_g_gives_the_commands_numbers(tmp_path):
+    shutil.copyfile(RIDGECREST, tmp_path / "rc.txt")
+    record = rura.read_record(tmp_path / "rc.txt")
+    assert record.unit == "g"
+    assert_same_as_command(rura.spectra(record, measures=True), spectra_json(tmp_path, ["rc.txt"]))
+
+
+# Database files: the module's record of them (import_files) and the
+# command reading the files themselves give the same numbers; components
+# the files lack are not computed.
+IMPORTED = [
+    ["FIX0010001010000.NS", "FIX0010001010000.EW", "FIX0010001010000.UD"],
+    ["FIX-H1.AT2", "FIX-H2.AT2"],
+    ["FIX-H1.AT2"],
+    ["FIX.V2c"],
+]
+
+
+@pytest.mark.parametrize("files", IMPORTED, ids=[" ".join(f) for f in IMPORTED])
+def test_an_imported_record_gives_the_commands_numbers_on_its_files(tmp_path, files):
+    for f in files:
+        shutil.copyfile(KNET_FIXTURES / f, tmp_path / f)
+    record = rura.import_files([tmp_path / f for f in files])
+    s = rura.spectra(record, measures=True)
+    present = tuple(i for i, c in enumerate(record.components) if c.present)
+    assert s.components == present
+    assert (s.horizontals is None) == (len(present) < 2) and (s.rotd == {}) == (len(present) < 2)
+    assert_same_as_command(s, spectra_json(tmp_path, files))

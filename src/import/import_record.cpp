@@ -13,8 +13,6 @@
 namespace rura::import {
 namespace {
 
-constexpr std::size_t kCapacity = record_layout::kCapacity;
-
 std::string seconds_text(double s) {
   char text[32];
   std::snprintf(text, sizeof text, "%.6g", s);
@@ -177,13 +175,14 @@ Result<ImportedRecord> window_step(Joined& j, const ImportOptions& o) {
   std::vector<std::vector<double>> windowed;
   for (auto& c : j.components) windowed.emplace_back(c.begin() + first, c.begin() + last);
   std::size_t count = last - first;
-  if (count > kCapacity) {
+  const std::size_t capacity = o.capacity;
+  if (count > capacity) {
     auto energy = sample_energy(windowed, count);
     if (!o.strong) {
       AriasInterval a = arias_5_95(energy);
       std::string m = "the record holds " + std::to_string(count) + " samples, more than the " +
-                      std::to_string(kCapacity) + " the program reads (" +
-                      seconds_text(static_cast<double>(kCapacity - 1) * dt) + " s at this step).\n";
+                      std::to_string(capacity) + " the program reads (" +
+                      seconds_text(static_cast<double>(capacity - 1) * dt) + " s at this step).\n";
       if (a.any)
         m += "The 5-95 % Arias intensity interval runs from " +
              seconds_text(static_cast<double>(first + a.first) * dt) + " s to " +
@@ -191,10 +190,10 @@ Result<ImportedRecord> window_step(Joined& j, const ImportOptions& o) {
       m += "Cut a window with --start and --end (seconds), or keep the strongest part with --window strong.";
       return failed{input_error(m)};
     }
-    const std::size_t s = strongest_window(energy, kCapacity);
-    for (auto& c : windowed) c = std::vector<double>(c.begin() + s, c.begin() + s + kCapacity);
+    const std::size_t s = strongest_window(energy, capacity);
+    for (auto& c : windowed) c = std::vector<double>(c.begin() + s, c.begin() + s + capacity);
     first += s;
-    count = kCapacity;
+    count = capacity;
   }
   if (count < 2)
     return failed{input_error("the record holds " + std::to_string(count) +

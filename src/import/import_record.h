@@ -20,6 +20,7 @@
 #include "import/delimited_columns.h"
 #include "import/imported_record.h"
 #include "import/units.h"
+#include "record/record_layout.h"
 
 namespace rura::import {
 
@@ -32,6 +33,9 @@ struct ImportOptions {
   ColumnOptions columns;          // --dt, --columns, --decimal-comma (its unit is ignored)
   std::optional<double> start, end;  // seconds; the window kept
   bool strong = false;            // over capacity: keep the strongest window
+  // The most samples the record may hold: the program's layout holds
+  // kCapacity. A caller that writes no layout (the Python module) may lift it.
+  std::size_t capacity = record_layout::kCapacity;
   bool allow_mixed = false;       // join components of different stations or origin
                                   // times, or one direction twice (the header says so)
 };

@@ -8,6 +8,7 @@
 #include "import/import_record.h"
 #include "import/record_writer.h"
 #include "import/text_scan.h"
+#include "import/two_decimals.h"
 #include "os/os.h"
 
 #ifndef RURA_VERSION
@@ -110,7 +111,10 @@ int run_import(const std::vector<std::string>& args, std::ostream& out, std::ost
   if (!output.ok) return report(output.error, err);
   Result<ImportedRecord> record = import_files(o.files, o.import);
   if (!record.ok) return report(record.error, err, record.value.notes);
-  tell(record.value.notes, err);
+  std::vector<std::string> notes = record.value.notes;
+  if (std::string n = two_decimals_note(record.value.components, record.value.names, record.value.unit); !n.empty())
+    notes.push_back(std::move(n));
+  tell(notes, err);
   Result<bool> written = write_replacing(output.value, record_text(record.value));
   if (!written.ok) return report(written.error, err);
 

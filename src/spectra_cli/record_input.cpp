@@ -118,6 +118,24 @@ void name_components(std::string_view content, import::ParsedFile& file) {
   }
 }
 
+// The event and station of a header line "event: E; station: S" (either
+// part may be missing), as rura-import writes them.
+void name_event_station(std::string_view content, import::ParsedFile& file) {
+  for (std::string_view line : head_lines(content, 4)) {
+    std::string_view t = import::trim(line);
+    if (t.size() >= 2 && t.front() == '"' && t.back() == '"') t = t.substr(1, t.size() - 2);
+    for (std::string_view part = t;;) {
+      const std::size_t semi = part.find("; ");
+      const std::string_view item = part.substr(0, semi);
+      if (item.substr(0, 7) == "event: ") file.event = item.substr(7);
+      else if (item.substr(0, 9) == "station: ") file.station = item.substr(9);
+      else break;
+      if (semi == std::string_view::npos) break;
+      part.remove_prefix(semi + 2);
+    }
+  }
+}
+
 // The record's lines, keeping the first field of the first non-blank line
 // of each read: the time of the sample that read takes (a read starts on a
 // fresh line, and values may run onto the lines after it). Copied, since a
@@ -215,6 +233,7 @@ ParseResult parse_record_layout(LineSource& source, std::string_view head) {
   r.file.dt = std::strtod(text, nullptr);
   for (int c = 0; c < 3; ++c) r.file.components.push_back({std::to_string(c + 1), std::move(acc[c])});
   name_components(head, r.file);
+  name_event_station(head, r.file);
   return r;
 }
 
@@ -237,6 +256,7 @@ LoadResult load_record(const std::vector<std::string>& files) {
     std::string head;
     if (!read_head(name, head, result.error)) return result;
     ParseResult r;
+    std::optional<import::FrequencyBand> band;
     if (is_record_layout(head)) {
       const os::Opened f = os::open_file(name.c_str(), os::OpenMode::read_only);
       if (f.error != 0) {
@@ -253,6 +273,7 @@ LoadResult load_record(const std::vector<std::string>& files) {
       std::string content;
       if (!read_whole(name, content, result.error)) return result;
       r = parse_any(content);
+      band = import::stated_band(content);
     }
     if (!r.ok) {
       result.error = name + (r.error.line > 0 ? ":" + std::to_string(r.error.line) : "") + ": " +
@@ -262,6 +283,9 @@ LoadResult load_record(const std::vector<std::string>& files) {
     if (rec.format.empty()) {
       rec.format = r.file.format;
       rec.dt = r.file.dt;
+      rec.event = r.file.event;
+      rec.station = r.file.station;
+      rec.band = band;
     } else if (r.file.format != rec.format) {
       result.error = name + ": a " + r.file.format + " file, but " + files[0] + " is a " +
                      rec.format + " file; read files of one format together";
@@ -270,6 +294,13 @@ LoadResult load_record(const std::vector<std::string>& files) {
       result.error = name + ": its step differs from that of " + files[0] +
                      "; the components must share one step";
       return result;
+    }
+    // Usable where every file's band is: the narrowest, and none unless each states one.
+    if (&name != &files[0]) {
+      if (!band || !rec.band) rec.band.reset();
+      else rec.band = import::FrequencyBand{std::max(rec.band->low_hz, band->low_hz),
+                                            std::min(rec.band->high_hz, band->high_hz)};
+      if (rec.band && !(rec.band->high_hz > rec.band->low_hz)) rec.band.reset();
     }
     for (auto& c : r.file.components) {
       std::vector<double>& acc = c.acc;  // converted in place

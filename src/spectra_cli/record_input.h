@@ -8,8 +8,11 @@
 // record imported from it give the same numbers), then held in double.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "import/stated_band.h"
 
 namespace rura::spectra_cli {
 
@@ -18,6 +21,8 @@ struct LoadedRecord {
   std::vector<std::vector<double>> acc;  // [component][sample], cm/s2
   std::vector<std::string> names;        // of the components
   std::string format;                    // "record", "PEER NGA AT2", ...
+  std::string event, station;            // as the first file gives them; "" when it does not
+  std::optional<import::FrequencyBand> band;  // usable band every file states, else none
 };
 
 struct LoadResult {

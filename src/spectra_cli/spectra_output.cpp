@@ -1,6 +1,8 @@
 #include "spectra_cli/spectra_output.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <limits>
 
 #include "import/text_scan.h"
@@ -75,7 +77,66 @@ std::string json_string(const std::string& s) {
 
 std::string json_number(double v) { return v == v ? double_text(v) : "null"; }
 
+// The record's facts, one comment line each.
+std::string record_lines(const OutputTables& t) {
+  std::string out = "# step: " + double_text(t.dt) + " s\n# samples: " + std::to_string(t.samples) +
+                    "\n# duration: " + double_text(duration(t)) + " s\n";
+  // What the file states, printable: a CR or a line end stays in its line.
+  if (!t.event.empty()) out += "# event: " + import::printable(t.event) + "\n";
+  if (!t.station.empty()) out += "# station: " + import::printable(t.station) + "\n";
+  if (t.band_hz)
+    out += "# usable band: " + double_text(t.band_hz->first) + " to " + double_text(t.band_hz->second) +
+           " Hz, as the record states\n";
+  const std::vector<double> short_ones = short_periods(t);
+  if (!short_ones.empty()) {
+    const double below = 10 * t.dt / t.oversample;
+    out += "# short periods: " + std::to_string(short_ones.size()) + " period" +
+           (short_ones.size() == 1 ? "" : "s") + ", " + double_text(short_ones.front()) +
+           (short_ones.size() == 1 ? "" : " to " + double_text(short_ones.back())) +
+           " s, lie below ten steps of the record (" + double_text(below) +
+           " s): peaks between samples are missed there; ";
+    const unsigned k = oversample_for(t, short_ones.front());
+    out += k != 0 ? "--oversample " + std::to_string(k) + " lowers that limit to " +
+                        double_text(10 * t.dt / k) + " s\n"
+                  : "no --oversample lowers that limit further\n";
+  }
+  return out;
+}
+
+// How many periods and which dampings the table holds, so that a table cut
+// short is seen: it has (dampings x periods) rows.
+std::string periods_lines(const OutputTables& t) {
+  std::string out = "# periods: " + std::to_string(t.periods.size());
+  if (!t.periods.empty())
+    out += ", " + double_text(*std::min_element(t.periods.begin(), t.periods.end())) + " to " +
+           double_text(*std::max_element(t.periods.begin(), t.periods.end())) + " s";
+  out += "\n# dampings:";
+  for (std::size_t k = 0; k < t.dampings.size(); ++k) out += (k ? ", " : " ") + double_text(t.dampings[k]);
+  return out + "\n";
+}
+
 }  // namespace
+
+std::vector<double> short_periods(const OutputTables& t) {
+  std::vector<double> periods;
+  const double below = 10 * t.dt / t.oversample;
+  for (const auto& r : t.rows)
+    if (r.period < below && (periods.empty() || periods.back() < r.period)) periods.push_back(r.period);
+  return periods;
+}
+
+unsigned oversample_for(const OutputTables& t, double shortest) {
+  for (unsigned k : {2u, 4u, 8u})
+    if (k > t.oversample && 10 * t.dt / k <= shortest) return k;
+  return t.oversample < 8 ? 8 : 0;
+}
+
+double duration(const OutputTables& t) {
+  // (n - 1) * dt to 12 significant digits: 10200 samples at 0.01 s last 101.99 s.
+  char text[32];
+  std::snprintf(text, sizeof text, "%.12g", static_cast<double>(t.samples - 1) * t.dt);
+  return std::strtod(text, nullptr);
+}
 
 std::string rotd_column(double percentile) {
   char text[16];
@@ -100,10 +161,10 @@ std::string csv_text(const OutputTables& t) {
   // Names and the command printable, so that each comment stays one line.
   for (std::size_t i = 0; i < t.input_files.size(); ++i)
     out += (i ? ", " : "") + import::printable(t.input_files[i]);
-  out += " (" + t.format + ")\n# components:";
+  out += " (" + t.format + ")\n" + record_lines(t) + "# components:";
   for (std::size_t c = 0; c < t.component_names.size(); ++c)
-    out += (c ? ", " : " ") + std::to_string(c + 1) + " = " + t.component_names[c];
-  out += "\n# unit: psa, sa in " + std::string(unit_label(t.unit)) +
+    out += (c ? ", " : " ") + std::to_string(c + 1) + " = " + import::printable(t.component_names[c]);
+  out += "\n" + periods_lines(t) + "# unit: psa, sa in " + std::string(unit_label(t.unit)) +
          "; psv, sv, avel in cm/s; sd in cm; period in s; damping as a fraction of critical\n";
   if (!t.percentiles.empty())
     out += "# rotd: percentiles of psa over angles 0..179 deg from component " +
@@ -146,7 +207,21 @@ std::string json_text(const OutputTables& t) {
   out += "],\n  \"format\": " + json_string(t.format) + ",\n  \"components\": [";
   for (std::size_t c = 0; c < t.component_names.size(); ++c)
     out += (c ? ", " : "") + json_string(t.component_names[c]);
-  out += "],\n  \"unit\": {\"acceleration\": " + json_string(unit_label(t.unit)) +
+  out += "],\n  \"record\": {\"dt\": " + double_text(t.dt) + ", \"samples\": " + std::to_string(t.samples) +
+         ", \"duration\": " + double_text(duration(t)) +
+         ", \"event\": " + json_string(t.event) + ", \"station\": " + json_string(t.station) +
+         ", \"usable_band_hz\": " +
+         (t.band_hz ? "[" + double_text(t.band_hz->first) + ", " + double_text(t.band_hz->second) + "]"
+                    : std::string("null")) +
+         "},\n";
+  if (const std::vector<double> short_ones = short_periods(t); !short_ones.empty()) {
+    // Below ten steps the oscillator's peak can fall between samples.
+    out += "  \"short_periods\": {\"below\": " + double_text(10 * t.dt / t.oversample) + ", \"periods\": [";
+    for (std::size_t k = 0; k < short_ones.size(); ++k) out += (k ? ", " : "") + double_text(short_ones[k]);
+    const unsigned k = oversample_for(t, short_ones.front());
+    out += "], \"oversample\": " + (k != 0 ? std::to_string(k) : std::string("null")) + "},\n";
+  }
+  out += "  \"unit\": {\"acceleration\": " + json_string(unit_label(t.unit)) +
          ", \"velocity\": \"cm/s\", \"displacement\": \"cm\"},\n";
   if (!t.percentiles.empty())
     out += "  \"horizontals\": [" + std::to_string(t.horizontals[0]) + ", " +

@@ -122,6 +122,7 @@ int run_spectra(const std::vector<std::string>& args, std::string& out, std::str
     for (const auto& a : rec.acc) fine.push_back(analysis::interpolate_band_limited(a, o.oversample));
     interpolated = analysis::prepare_motion(rec.dt / o.oversample, std::move(fine), false);
   }
+  const std::size_t samples = rec.acc[0].size();
   const analysis::Motion motion = analysis::prepare_motion(rec.dt, std::move(rec.acc), o.measures);
   OutputTables t;
   t.input_files = o.files;
@@ -133,6 +134,13 @@ int run_spectra(const std::vector<std::string>& args, std::string& out, std::str
   t.percentiles = request.percentiles;
   t.horizontals = o.horizontals;
   t.oversample = o.oversample;
+  t.periods = request.periods;
+  t.dampings = request.dampings;
+  t.dt = rec.dt;
+  t.samples = samples;
+  t.event = rec.event;
+  t.station = rec.station;
+  if (rec.band) t.band_hz = std::pair{rec.band->low_hz, rec.band->high_hz};
   t.rows = analysis::compute_spectra(interpolated ? *interpolated : motion, request);
   if (o.measures) {
     for (std::size_t c = 0; c < comps; ++c)

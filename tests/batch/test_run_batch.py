@@ -12,7 +12,10 @@ failures.
 """
 
 import argparse
+import csv
+import io
 import os
+import re
 import shutil
 import signal
 import subprocess
@@ -27,6 +30,12 @@ PROGRAM = None
 IMPORTER = None
 SPECTRA = None
 EXAMPLES = os.path.normpath(os.path.join(HERE, "..", "..", "examples", "import"))
+
+# The flatfile's first columns, and the measures of rura-spectra --measures.
+FLAT_HEAD = ["name", "files", "format", "event", "magnitude", "station", "station_name", "latitude",
+             "longitude", "samples", "step", "unit", "status", "program_damping", "analysis_dampings",
+             "version", "note"]
+MEASURES = ("pga", "pgv", "pgd", "arias", "d5_75", "d5_95", "cav")
 
 HEADER = '"test record"\n"components: N, E, UP"\n"units: cm/s^2"\n"written by the test"\n'
 
@@ -211,6 +220,92 @@ class BatchTests(BatchTestCase):
         self.assertIn("program not found", run.stderr)
 
 
+class HostileInputTests(BatchTestCase):
+    """What a careless or unlucky command line does: a message and the right
+    status, never a traceback, and no result that is not its own."""
+
+    def test_records_and_folders_that_cannot_be(self):
+        good = self.put("r.txt", record(1.0, n=30))
+        # A record named like the flatfile gets a folder of another name.
+        odd = self.put("flatfile.csv.txt", record(2.0, n=30))
+        run = self.batch("-d", "0.05", good, odd, "missing.AT2")
+        self.assertEqual(run.returncode, 1, run.stdout + run.stderr)
+        self.assertNotIn("Traceback", run.stdout + run.stderr)
+        self.assertIn("\nmissing.AT2 (results/missing):\n  record not found: missing.AT2\n", run.stdout)
+        self.assertEqual(self.read("results", "missing", "status"),
+                         "failed\nrecord not found: missing.AT2\n")
+        self.assertTrue(os.path.isfile(os.path.join(self.dir, "results", "flatfile.csv")))
+        self.assertEqual(self.read("results", "flatfile.csv-2", "record.txt"), self.read(odd))
+        names = [l.split(",")[0] for l in self.read("results", "flatfile.csv").splitlines()]
+        self.assertEqual(names, ["name", "", "flatfile.csv-2", "missing", "r"])
+        # An --outdir that is a file is a wrong command line; nothing runs.
+        self.put("taken", "mine\n")
+        run = self.batch("-d", "0.05", "-o", "taken", good)
+        self.assertEqual((run.returncode, run.stdout, run.stderr),
+                         (2, "", "run-batch: error: --outdir taken: not a folder\n"))
+        self.assertEqual(self.read("taken"), "mine\n")
+
+    def test_dampings_the_program_would_read_otherwise(self):
+        name = self.put("r.txt", record(1.0, n=20))
+        cases = {"0x1p-3": "not one decimal number such as 0.05",
+                 "0.05,0.1": "not one decimal number such as 0.05",
+                 "0.05 0.1": "not one decimal number such as 0.05",
+                 "1e-400": "too small for the program's single precision",
+                 "5e-39": "too small for the program's single precision"}
+        for damping, message in cases.items():
+            run = self.batch("-d", damping, name)
+            self.assertEqual((run.returncode, run.stdout, run.stderr),
+                             (2, "", "run-batch: error: --damping %s: %s\n" % (damping, message)),
+                             damping)
+            self.assertFalse(os.path.exists(os.path.join(self.dir, "results")))
+        for damping in ("0.0e-5", "5e-2", ".05"):
+            run = self.batch("-d", damping, name)
+            self.assertEqual(run.returncode, 0, damping + run.stderr)
+            self.assertIn("\ndamping: %s\n" % damping, self.read("results", "r", "settings"))
+            self.assertEqual(self.read("results", "r", "spectra.csv"), self.by_hand(name, damping)[1])
+
+    def test_the_flatfile_honours_the_umask(self):
+        name = self.put("r.txt", record(1.0, n=20))
+        for umask in (0o022, 0o027):
+            run = subprocess.run(self.command("-d", "0.05", name), cwd=self.dir, capture_output=True,
+                                 text=True, preexec_fn=lambda: os.umask(umask))
+            self.assertEqual(run.returncode, 0, run.stderr)
+            for path in (("results", "flatfile.csv"), ("results", "r", "spectra.csv")):
+                mode = os.stat(os.path.join(self.dir, *path)).st_mode & 0o777
+                self.assertEqual(mode, 0o666 & ~umask, (path, oct(umask)))
+            self.assertEqual([f for f in os.listdir(os.path.join(self.dir, "results"))
+                              if f.startswith(".")], [])
+
+    def test_two_batches_on_one_folder_take_turns(self):
+        # The program behind a script that waits before and after its run in a
+        # record's folder: a second batch clearing the folder while the first
+        # waits after its run would take its files away before it reads them.
+        slow = self.put("slow.sh", "#!/bin/sh\n"
+                        "case \"$PWD\" in */results/*) sleep 0.5;; esac\n"
+                        "'%s'\nstatus=$?\n"
+                        "case \"$PWD\" in */results/*) sleep 0.5;; esac\n"
+                        "exit $status\n" % PROGRAM)
+        os.chmod(os.path.join(self.dir, slow), 0o755)
+        names = [self.put("r%d.txt" % k, record(1.0 + k, n=30)) for k in range(3)]
+        command = self.command("-d", "0.05", "-j", "3", *names, program=os.path.join(self.dir, slow))
+        first = subprocess.Popen(command, cwd=self.dir, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                 text=True)
+        time.sleep(0.8)
+        second = subprocess.run(command, cwd=self.dir, capture_output=True, text=True, timeout=120)
+        out, err = first.communicate(timeout=120)
+        for status, text in ((first.returncode, out + err), (second.returncode,
+                                                            second.stdout + second.stderr)):
+            self.assertEqual(status, 0, text)
+            self.assertEqual([l.split()[1] for l in text.splitlines()[1:4]], ["ok"] * 3)
+        rows = [dict(zip(FLAT_HEAD, l.split(","))) for l in
+                self.read("results", "flatfile.csv").splitlines()[2:]]
+        self.assertEqual([(r["name"], r["samples"], r["status"]) for r in rows],
+                         [("r%d" % k, "30", "ok") for k in range(3)])
+        for k in range(3):
+            self.assertEqual(self.read("results", "r%d" % k, "spectra.csv"),
+                             self.by_hand(names[k], "0.05")[1])
+
+
 def load_script():
     """The script as a module, for its pure helpers."""
     import importlib.machinery
@@ -243,7 +338,7 @@ def analysis_table(text):
         for row in rows:
             # components by their place in the record, the RotD50 row by name
             which = "rotd50" if row[0] == "rotd50" else str(components.index(row) + 1)
-            for m in ("pga", "pgv", "arias", "d5_95"):
+            for m in MEASURES:
                 measures[(m, which)] = row[head.index(m)]
     return spectra, measures
 
@@ -268,10 +363,13 @@ class GroupingTests(unittest.TestCase):
                "HI.ARS1..D.C")]),
             # Two horizontals only; the vertical left out.
             (["A.NS", "A.EW"], [(["A.NS", "A.EW"], "A")]),
-            # Same name in two folders, one file alone, other names: records of their own.
-            (["a/A.NS", "b/A.EW", "r.txt", "0111a.smc", "0111b.smc"],
+            # Same name in two folders, one file alone: records of their own.
+            (["a/A.NS", "b/A.EW", "r.txt", "0111a.smc", "x.smc"],
              [(["a/A.NS"], "A"), (["b/A.EW"], "A"), (["r.txt"], "r"), (["0111a.smc"], "0111a"),
-              (["0111b.smc"], "0111b")]),
+              (["x.smc"], "x")]),
+            # USGS SMC: the letter after the station's code.
+            (["s/0111c.smc", "s/0111a.smc", "s/0111b.smc"],
+             [(["s/0111a.smc", "s/0111b.smc", "s/0111c.smc"], "0111")]),
             # Records in the program's layout are whole whatever their names.
             (["s-H1.txt", "s-H2.txt"], [(["s-H1.txt"], "s-H1"), (["s-H2.txt"], "s-H2")]),
             # Two files of one direction are not one record.
@@ -282,6 +380,72 @@ class GroupingTests(unittest.TestCase):
             self.assertEqual(got, expected, given)
         records = rb.group_records(["b/A.NS", "a/A.NS", "c.txt", "A.txt"])
         self.assertEqual(rb.folder_names(records), ["A-3", "A-2", "c", "A"])
+
+
+class GroupingFuzzTests(unittest.TestCase):
+    """Random batches of the databases' file names, shuffled together with
+    records of their own: the grouping finds every record, its files in the
+    order rura-import takes them and its name. Seeded and bounded (set
+    RURA_FUZZ_SEED and RURA_FUZZ_ROUNDS to explore further)."""
+
+    LETTERS = "ABCDEFGHIJKLMNOPQRSTUVWXYZ"
+
+    def stem(self, rng, n):
+        return "".join(rng.choice(self.LETTERS + "0123456789") for _ in range(n))
+
+    def family(self, rng, folder, stems):
+        """(files in component order, name) of one random record."""
+        kind = rng.randrange(6)
+        while True:
+            stem = self.stem(rng, 16 if kind < 2 else 6)
+            if (folder, stem.lower()) not in stems:
+                stems.add((folder, stem.lower()))
+                break
+        which = sorted(rng.sample(range(3), rng.choice((2, 3, 3))))
+        pick = lambda codes: [codes[i] for i in which]
+        if kind == 0:  # K-NET
+            return ["%s%s.%s" % (folder, stem, c) for c in pick(("NS", "EW", "UD"))], stem
+        if kind == 1:  # KiK-net, down the borehole or at the surface
+            n = rng.choice("12")
+            return ["%s%s.%s%s" % (folder, stem, c, n) for c in pick(("NS", "EW", "UD"))], stem + "-" + n
+        if kind == 2:  # PEER NGA-West2, by channel
+            event = "RSN%d_%s%d-%d" % (rng.randrange(1, 30000), stem, rng.randrange(10), rng.randrange(10))
+            band = rng.choice(("BH", "HN", "HH"))
+            return (["%s%s_IU.%s.%s.00.AT2" % (folder, event, stem[:4], c)
+                     for c in pick((band + "1", band + "2", band + "Z"))],
+                    "%s_IU.%s.00" % (event, stem[:4]))
+        if kind == 3:  # PEER NGA, H1/H2/UP
+            return ["%s%s-%s.AT2" % (folder, stem, c) for c in pick(("H1", "H2", "UP"))], stem
+        if kind == 4:  # ESM
+            date = "D.2019%04d.%06d.C.ACC" % (rng.randrange(10000), rng.randrange(10 ** 6))
+            return (["%sHI.%s..%s.%s.ASC" % (folder, stem, c, date) for c in pick(("HNN", "HNE", "HNZ"))],
+                    "HI.%s..%s" % (stem, date))
+        # USGS SMC
+        case = rng.choice((str.lower, str.upper))
+        return ["%s%s%s.smc" % (folder, stem, case(c)) for c in pick("abc")], stem
+
+    def test_random_batches(self):
+        rb = load_script()
+        seed = int(os.environ.get("RURA_FUZZ_SEED", "32"))
+        rounds = int(os.environ.get("RURA_FUZZ_ROUNDS", "300"))
+        import random
+        for round_ in range(rounds):
+            rng = random.Random(seed * 100003 + round_)
+            stems, expected = set(), []
+            for _ in range(rng.randrange(1, 8)):
+                folder = rng.choice(("", "a/", "b/c/"))
+                expected.append(self.family(rng, folder, stems))
+            for _ in range(rng.randrange(0, 4)):  # records in the program's layout
+                name = rng.choice(("%s.txt", "%s-H1.txt", "%s.NS.txt", "%sa.smc.txt")) % self.stem(rng, 5)
+                if ("", name.lower()) not in stems:
+                    stems.add(("", name.lower()))
+                    expected.append(([name], name[:-4]))
+            given = [f for files, _ in expected for f in files]
+            rng.shuffle(given)
+            first = {files[0]: min(given.index(f) for f in files) for files, _ in expected}
+            expected.sort(key=lambda e: first[e[0][0]])
+            got = [(r.files, r.name) for r in rb.group_records(given)]
+            self.assertEqual(got, expected, "seed %d round %d: %s" % (seed, round_, given))
 
 
 class OptionTests(BatchTestCase):
@@ -362,16 +526,31 @@ class ImportTests(BatchTestCase):
                          ["import.log", "settings", "status"])
         self.assertIn("\n  " + refused.stderr.splitlines()[0] + "\n", run.stdout)
         # Format and station come from the imported header; the program's own record has neither.
-        rows = [l.split(",") for l in self.read("results", "flatfile.csv").splitlines()]
-        self.assertEqual(rows[0][:8], ["name", "format", "station", "samples", "step", "status",
-                                       "damping", "version"])
-        self.assertEqual([r[:6] for r in rows[1:]], [
-            ["FIX", "PEER NGA AT2", "FIX", "16", "0.00999999978", "ok"],
-            ["FIX-2", "COSMOS V2", "XX-FIX", "16", "0.00999999978", "ok"],
-            ["FIX0010001010000", "K-NET ASCII", "FIX001", "16", "0.00999999978", "ok"],
-            ["FIXH010001010000-2", "K-NET ASCII", "FIX001", "16", "0.00999999978", "ok"],
-            ["own", "record", "", "40", "0.00999999978", "ok"],
-            ["semicolons", "", "", "", "", "failed"]])
+        lines = list(csv.reader(io.StringIO(self.read("results", "flatfile.csv"))))
+        self.assertEqual(lines[0], FLAT_HEAD)
+        rows = [dict(zip(FLAT_HEAD, l)) for l in lines[2:]]
+        columns = ("name", "format", "station", "samples", "step", "unit", "status")
+        self.assertEqual([tuple(r[c] for c in columns) for r in rows], [
+            ("FIX", "PEER NGA AT2", "FIX", "16", "0.00999999978", "cm/s2", "ok"),
+            ("FIX-2", "COSMOS V2", "XX-FIX", "16", "0.00999999978", "cm/s2", "ok"),
+            ("FIX0010001010000", "K-NET ASCII", "FIX001", "16", "0.00999999978", "cm/s2", "ok"),
+            ("FIXH010001010000-2", "K-NET ASCII", "FIX001", "16", "0.00999999978", "cm/s2", "ok"),
+            ("own", "record", "", "40", "0.00999999978", "cm/s^2", "ok"),
+            ("semicolons", "", "", "", "", "", "failed")])
+        self.assertEqual(rows[0]["files"], "FIX-H1.AT2 FIX-H2.AT2 FIX-UP.AT2")
+        # The event as the file states it (a comma in it quoted as CSV quotes).
+        self.assertEqual(rows[0]["event"], "Fixture Event 2000-01-01, 01/01/2000")
+
+    def test_programs_named_relative_to_the_working_folder(self):
+        names = [self.put("in/" + n, open(os.path.join(EXAMPLES, n)).read())
+                 for n in ("FIX-H1.AT2", "FIX-H2.AT2", "FIX-UP.AT2")]
+        os.symlink(IMPORTER, os.path.join(self.dir, "rura-import"))
+        os.symlink(PROGRAM, os.path.join(self.dir, "rura-vUv"))
+        run = subprocess.run([sys.executable, SCRIPT, "--program", "./rura-vUv", "--importer",
+                              "./rura-import", "-d", "0.05"] + names, cwd=self.dir,
+                             capture_output=True, text=True)
+        self.assertEqual(run.returncode, 0, run.stdout + run.stderr)
+        self.assertEqual(self.read("results", "FIX", "status"), "ok\n")
 
     def test_import_options_are_passed_on(self):
         names = [self.put("in/" + n, open(os.path.join(EXAMPLES, n)).read())
@@ -411,9 +590,8 @@ class FlatfileTests(BatchTestCase):
         run = self.batch("-d", "0.05", "--analysis", self.ANALYSIS, *names)
         self.assertEqual(run.returncode, 1, run.stdout + run.stderr)
         lines = self.read("results", "flatfile.csv").splitlines()
-        head = lines[0].split(",")
-        measures = ["%s_%s" % (m, c) for m in ("pga", "pgv", "arias", "d5_95")
-                    for c in ("1", "2", "3", "rotd50")]
+        head, units = lines[0].split(","), lines[1].split(",")
+        measures = ["%s_%s" % (m, c) for m in MEASURES for c in ("1", "2", "3", "rotd50")]
         # Dampings and periods named as rura-spectra writes them (0.1 may be 0.100).
         hand = by_hand([SPECTRA] + self.ANALYSIS.split() + [os.path.join(self.dir, names[0]),
                                                              "-o", "-"], self.dir)
@@ -422,31 +600,56 @@ class FlatfileTests(BatchTestCase):
         self.assertEqual([(float(h), float(t)) for h, t in written],
                          [(0.05, 0.1), (0.05, 1.0), (0.1, 0.1), (0.1, 1.0)])
         rotds = ["%s_h%s_t%s" % (k, h, t) for k in ("rotd50", "rotd100") for h, t in written]
-        self.assertEqual(head, ["name", "format", "station", "samples", "step", "status", "damping",
-                                "version"] + measures + rotds)
-        rows = [l.split(",") for l in lines[1:]]
-        self.assertEqual([r[0] for r in rows], ["broken", "quake-1", "quake-1-2", "quake-2", "quake-3"])
-        self.assertEqual(rows[0][5:7], ["failed", "0.05"])
-        self.assertEqual(set(rows[0][8:]), {""})
+        self.assertEqual(head, FLAT_HEAD + measures + rotds)
+        # The second line gives each column's unit, as rura-spectra states them
+        # (its defaults: accelerations in g, pgv in cm/s, pgd in cm, arias in m/s).
+        unit_of = dict(zip(head, units))
+        self.assertEqual(len(units), len(head))
+        self.assertEqual([unit_of[c] for c in ("name", "step", "program_damping", "analysis_dampings")],
+                         ["", "s", "fraction of critical", "fraction of critical"])
+        expected = {"pga": "g", "pgv": "cm/s", "pgd": "cm", "arias": "m/s", "d5_75": "s",
+                    "d5_95": "s", "cav": "cm/s"}
+        for column in measures:
+            self.assertEqual(unit_of[column], expected[column.rsplit("_", 1)[0]], column)
+        self.assertEqual({unit_of[c] for c in rotds}, {"g"})
+        rows = [dict(zip(head, l.split(","))) for l in lines[2:]]
+        self.assertEqual([r["name"] for r in rows], ["broken", "quake-1", "quake-1-2", "quake-2", "quake-3"])
+        self.assertEqual((rows[0]["status"], rows[0]["program_damping"]), ("failed", "0.05"))
+        self.assertEqual({rows[0][c] for c in measures + rotds + ["analysis_dampings"]}, {""})
         sources = {"quake-1": "r/quake-1.txt", "quake-1-2": "s/quake-1.txt",
                    "quake-2": "r/quake-2.txt", "quake-3": "r/quake-3.txt"}
         for row in rows[1:]:
-            folder = os.path.join(self.dir, "results", row[0])
-            hand = by_hand([SPECTRA] + self.ANALYSIS.split() + [os.path.join(self.dir, sources[row[0]]),
-                                                                 "-o", "-"], folder)
+            folder = os.path.join(self.dir, "results", row["name"])
+            source = os.path.join(self.dir, sources[row["name"]])
+            hand = by_hand([SPECTRA] + self.ANALYSIS.split() + [source, "-o", "-"], folder)
             self.assertEqual(hand.returncode, 0, hand.stderr)
-            # the analysis file is the program's own, but for the record's name in comments
-            strip = lambda t: [l for l in t.splitlines() if not l.startswith("#")]
+            # the analysis file is rura-spectra's own, on the record given (not its copy)
+            strip = lambda t: [l for l in t.splitlines() if not l.startswith("# command:")]
             self.assertEqual(strip(self.read(folder, "analysis.csv")), strip(hand.stdout))
+            self.assertIn("\n# input: %s (record)\n" % source, self.read(folder, "analysis.csv"))
             spectra, values = analysis_table(hand.stdout)
-            for column, cell in zip(head[8:], row[8:]):
+            for column in measures + rotds:
                 if column.startswith("rotd"):
                     kind, h, t = column.split("_")
-                    self.assertEqual(cell, spectra[(kind, h[1:], t[1:])], column)
+                    self.assertEqual(row[column], spectra[(kind, h[1:], t[1:])], column)
                 else:
                     measure, component = column.rsplit("_", 1)
-                    self.assertEqual(cell, values[(measure, component)], column)
-            self.assertEqual(row[3:8], ["60", "0.00999999978", "ok", "0.05", rows[1][7]])
+                    self.assertEqual(row[column], values[(measure, component)], column)
+            self.assertEqual([row[c] for c in ("files", "format", "samples", "step", "unit", "status",
+                                                "program_damping", "analysis_dampings")],
+                             [os.path.basename(source), "record", "60", "0.00999999978", "cm/s^2", "ok",
+                              "0.05", " ".join(sorted({h for h, _ in written}, key=float))])
+            self.assertEqual(row["version"], rows[1]["version"])
+
+    def test_rotd_columns_in_the_order_of_their_numbers(self):
+        name = self.put("r.txt", record(2.0, n=200))
+        run = self.batch("-d", "0.05", "--analysis", "--damping 0.1,0.02 --periods 10,0.5,2 --rotd 50",
+                         name)
+        self.assertEqual(run.returncode, 0, run.stderr)
+        head = self.read("results", "flatfile.csv").splitlines()[0].split(",")
+        rotds = [c for c in head if c.startswith("rotd50_h")]
+        self.assertEqual([tuple(float(x[1:]) for x in c.split("_")[1:]) for c in rotds],
+                         [(h, t) for h in (0.02, 0.1) for t in (0.5, 2.0, 10.0)])
 
     def test_shares_and_summary_write_the_same_flatfile(self):
         names = self.records()
@@ -474,6 +677,104 @@ class FlatfileTests(BatchTestCase):
                          sorted(os.listdir(os.path.join(self.dir, "whole"))))
         for args in (["--shard", "3/3"], ["--shard", "1"], ["--shard", "-1/2"]):
             self.assertEqual(self.batch("-d", "0.05", *args, names[0]).returncode, 2, args)
+
+
+class ShareTests(BatchTestCase):
+    """Every share of a split batch takes its records from the sorted list,
+    whatever order its own list is in."""
+
+    def test_shares_of_lists_in_other_orders(self):
+        import random
+        names = [self.put("r/q%02d.txt" % k, record(1.0 + k, n=20)) for k in range(7)]
+        rng = random.Random(36)
+        ran = []
+        # As a Slurm array 5-7 (task ids from 5: SLURM_ARRAY_TASK_MIN counts),
+        # and with --shard; each task its own order of the records.
+        for i in range(3):
+            given = list(names)
+            rng.shuffle(given)
+            env = {"SLURM_ARRAY_TASK_ID": str(5 + i), "SLURM_ARRAY_TASK_MIN": "5",
+                   "SLURM_ARRAY_TASK_COUNT": "3"}
+            share = self.batch("-d", "0.05", "-o", "split", *given, env=env)
+            self.assertEqual(share.returncode, 0, share.stdout + share.stderr)
+            ran.append([l.split()[0] for l in share.stdout.splitlines()[1:]])
+        # The records at positions i, i+3, ... of the sorted list, listed in the order given.
+        for i, share in enumerate(ran):
+            self.assertEqual(sorted(share), sorted(names)[i::3], i)
+        gathered = subprocess.run([sys.executable, SCRIPT, "--summary", "split"], cwd=self.dir,
+                                  capture_output=True, text=True)
+        self.assertEqual(gathered.returncode, 0, gathered.stderr)
+        whole = self.batch("-d", "0.05", "-o", "whole", *names)
+        self.assertEqual(self.read("split", "flatfile.csv"), self.read("whole", "flatfile.csv"))
+
+
+def peer_files(folder, stem, n, scale, dt=0.01):
+    """Three PEER NGA .AT2 files (H1, H2, UP) of n samples, values about `scale` g."""
+    names = []
+    for k, code in enumerate(("H1", "H2", "UP")):
+        values = [scale * ((i * (k + 3)) % 17 - 8) / 8.0 for i in range(n)]
+        text = ("PEER NGA STRONG MOTION DATABASE RECORD\nTest Event, 01/01/2000, TST, %s\n"
+                "ACCELERATION TIME HISTORY IN UNITS OF G\nNPTS= %d, DT= %.4f SEC\n" % (code, n, dt))
+        text += "".join("".join("%15.7E" % v for v in values[i:i + 5]) + "\n" for i in range(0, n, 5))
+        path = os.path.join(folder, "%s-%s.AT2" % (stem, code))
+        with open(path, "w") as f:
+            f.write(text)
+        names.append(path)
+    return names
+
+
+class RecordFactTests(BatchTestCase):
+    """What the table and the flatfile say of a record beyond its numbers."""
+
+    def test_a_record_too_long_for_the_program_is_analysed_alone(self):
+        files = peer_files(self.dir, "LONG", 33005, 0.01)
+        analysis = "--periods 0.5,1 --rotd 50 --measures"
+        run = self.batch("-d", "0.05", "--analysis", analysis, *files)
+        self.assertEqual(run.returncode, 1, run.stdout + run.stderr)
+        refused = by_hand([IMPORTER] + files + ["-o", "r.txt"], self.dir)
+        self.assertEqual(refused.returncode, 1)
+        self.assertIn("--window strong", refused.stderr)  # the importer's hint
+        self.assertEqual(self.read("results", "LONG", "status"),
+                         "refused\nthe program's part: " + refused.stderr)
+        self.assertEqual(run.stdout.splitlines()[1].split()[:3], [files[0], "+2", "REFUSED"])
+        self.assertIn("\n  the program's part: " + refused.stderr.splitlines()[0] + "\n", run.stdout)
+        # rura-spectra reads the database files themselves, the whole record.
+        hand = by_hand([SPECTRA] + analysis.split() + files + ["-o", "-"], self.dir)
+        self.assertEqual(hand.returncode, 0, hand.stderr)
+        strip = lambda t: [l for l in t.splitlines() if not l.startswith("# command:")]
+        self.assertEqual(strip(self.read("results", "LONG", "analysis.csv")), strip(hand.stdout))
+        spectra, values = analysis_table(hand.stdout)
+        rows = list(csv.reader(io.StringIO(self.read("results", "flatfile.csv"))))
+        row = dict(zip(rows[0], rows[2]))
+        self.assertEqual([row[c] for c in ("status", "samples", "format", "station")],
+                         ["refused", "33005", "PEER NGA AT2", "TST"])
+        self.assertEqual(row["pga_1"], values[("pga", "1")])
+        self.assertEqual(row["rotd50_h0.05_t1"], spectra[("rotd50", "0.05", "1")])
+        self.assertFalse(os.path.exists(os.path.join(self.dir, "results", "LONG", "spectra.csv")))
+        # Without --analysis there is nothing to keep: a failed record.
+        run = self.batch("-d", "0.05", "-o", "plain", *files)
+        self.assertEqual(self.read("plain", "LONG", "status"), "failed\n" + refused.stderr)
+
+    def test_values_the_two_decimals_wipe_out_are_flagged(self):
+        tiny = peer_files(self.dir, "TINY", 200, 2e-4)
+        small = self.put("small.txt", record(0.004, n=200))
+        good = self.put("good.txt", record(50.0, n=200))
+        run = self.batch("-d", "0.05", *(tiny + [small, good]))
+        self.assertEqual(run.returncode, 0, run.stdout + run.stderr)
+        imported = by_hand([IMPORTER] + tiny + ["-o", "r.txt"], self.dir)
+        self.assertIn("two decimals", imported.stderr)  # the importer says so and names a unit
+        unit = re.search(r"with --unit ([^\s,;]+)", imported.stderr).group(1)
+        lines = run.stdout.splitlines()
+        self.assertEqual(lines[0].split()[-1], "note")
+        notes = {l.split()[0]: l for l in lines[1:]}
+        self.assertTrue(notes[tiny[0]].endswith("two decimals: use --unit %s" % unit), notes[tiny[0]])
+        self.assertTrue(notes[small].endswith("two decimals: values below 1"), notes[small])
+        self.assertFalse(notes[good].endswith("1"), notes[good])
+        self.assertIn(" cm/s^2 ", notes[good])  # the unit of the max acc columns
+        rows = list(csv.reader(io.StringIO(self.read("results", "flatfile.csv"))))
+        by_name = {r[0]: dict(zip(rows[0], r)) for r in rows[2:]}
+        self.assertEqual(by_name["TINY"]["note"], "two decimals: use --unit %s" % unit)
+        self.assertEqual(by_name["good"]["note"], "")
 
 
 class ResumeAndStopTests(BatchTestCase):
@@ -520,6 +821,42 @@ class ResumeAndStopTests(BatchTestCase):
         self.put("r2.txt", record(9.0, n=30))
         self.batch("-d", "0.1", "--resume", *names, program=program)
         self.assertEqual(self.runs(log), ["r2"])
+
+    def test_resume_reruns_a_result_whose_files_are_gone(self):
+        names = [self.put("r%d.txt" % k, record(1.0 + k, n=30)) for k in range(3)]
+        program, log = self.counting_program()
+        self.assertEqual(self.batch("-d", "0.05", *names, program=program).returncode, 0)
+        self.runs(log)
+        first = self.read("results", "flatfile.csv")
+        os.remove(os.path.join(self.dir, "results", "r1", "spectra.csv"))
+        run = self.batch("-d", "0.05", "--resume", *names, program=program)
+        self.assertEqual(run.returncode, 0, run.stdout + run.stderr)
+        self.assertEqual(self.runs(log), ["r1"])
+        self.assertEqual([l.split()[:2] for l in run.stdout.splitlines()[1:]],
+                         [["r0.txt", "skipped"], ["r1.txt", "ok"], ["r2.txt", "skipped"]])
+        self.assertEqual(sorted(l.split()[3] for l in run.stderr.splitlines()),
+                         ["ok", "skipped", "skipped"])
+        self.assertEqual(self.read("results", "r1", "spectra.csv"), self.by_hand(names[1], "0.05")[1])
+        self.assertEqual(self.read("results", "flatfile.csv"), first)
+
+    def test_a_termination_request_ends_the_batch_with_143(self):
+        names = [self.put("r0.txt", record(1.0, n=30)), self.put("slow.txt", record(3.0, n=30))]
+        program, log = self.counting_program(slow="slow")
+        batch = subprocess.Popen(self.command("-d", "0.05", "-j", "1", *names, program=program),
+                                 cwd=self.dir, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                 text=True)
+        pid_file = os.path.join(self.dir, "slow.pid")
+        for _ in range(600):
+            if os.path.exists(pid_file) and os.path.getsize(pid_file):
+                break
+            time.sleep(0.05)
+        batch.send_signal(signal.SIGTERM)
+        out, err = batch.communicate(timeout=30)
+        self.assertEqual(batch.returncode, 143, out + err)
+        self.assertNotIn("Traceback", err)
+        self.assertEqual([l.split()[:2] for l in out.splitlines()[1:3]],
+                         [["r0.txt", "ok"], ["slow.txt", "INTERRUPTED"]])
+        self.assertEqual(self.read("results", "slow", "status").splitlines()[0], "interrupted")
 
     def test_ctrl_c_ends_the_runs_and_resume_finishes(self):
         names = [self.put("r%d.txt" % k, record(1.0 + k, n=30)) for k in range(2)]

@@ -8,6 +8,9 @@ heading that exist (check_links.py), and the checker finds broken ones.
 ArchiveTests: scripts/dist-folder puts together each archive's folder (with
 stand-in programs); its texts name what it holds, and the Windows texts are
 written for Windows.
+FormatListTests: every list of the formats rura-import reads, in the README,
+docs/*.md (the archives' READMEs among them) and the page, names every row of
+the importer's format table (src/import/format_table.cpp).
 """
 
 import os
@@ -149,6 +152,112 @@ class ArchiveTests(unittest.TestCase):
         done = subprocess.run([os.path.join(self.folders["linux"], "plot-results"), "--version"],
                               stdout=subprocess.PIPE, universal_newlines=True)
         self.assertEqual(done.stdout, "plot-results %s\n" % version)
+
+
+def format_labels():
+    """The short names of the format table's rows ("PEER", "K-NET", ...), as
+    src/import/format_table.cpp defines them."""
+    with open(os.path.join(ROOT, "src", "import", "format_table.cpp")) as handle:
+        source = handle.read()
+    return [m.group(1) for m in re.finditer(
+        r'FileFormat\{"\w+",\s*"\w*",\s*"([^"]+)",\s*"[^"]+"', source)]
+
+
+def named_labels(text, labels):
+    """The labels `text` names, each as a word of its own ("SMC", not "SMCX")."""
+    return [l for l in labels if re.search(r"(?<![\w-])" + re.escape(l) + r"(?![\w-])", text)]
+
+
+# A paragraph about some formats only (those that state a filter, say)
+# carries this comment; any other that names three formats or more is a
+# list of the formats read.
+SOME_FORMATS = "<!-- some formats -->"
+
+
+class FormatListTests(unittest.TestCase):
+    def documents(self):
+        names = ["README.md", os.path.join("web", "index.html")]
+        names += [os.path.join("docs", n) for n in sorted(os.listdir(os.path.join(ROOT, "docs")))
+                  if n.endswith(".md")]
+        return names
+
+    def test_the_table_is_read(self):
+        labels = format_labels()
+        self.assertGreaterEqual(len(labels), 7)
+        for label in ("PEER", "K-NET", "COSMOS", "SMC"):
+            self.assertIn(label, labels)
+
+    def test_every_list_of_formats_names_every_format(self):
+        labels = format_labels()
+        for name in self.documents():
+            with open(os.path.join(ROOT, name), encoding="utf-8") as handle:
+                text = handle.read()
+            for paragraph in re.split(r"\n\s*\n", text):
+                named = named_labels(paragraph, labels)
+                if len(named) < 3 or SOME_FORMATS in paragraph:
+                    continue
+                with self.subTest(document=name, paragraph=paragraph[:80]):
+                    self.assertEqual([l for l in labels if l not in named], [],
+                                     "a list of formats that leaves some out")
+
+    def test_a_short_list_is_found(self):
+        labels = format_labels()
+        self.assertEqual(named_labels("PEER, K-NET/KiK-net, COSMOS or column files", labels),
+                         ["PEER", "K-NET", "COSMOS"])
+        self.assertEqual(named_labels("USGS SMC, CSMIP Volume 2 and GeoNet .V2A, ESM ASCII", labels),
+                         ["ESM", "GeoNet", "CSMIP", "SMC"])
+
+
+class ArchiveRunTests(unittest.TestCase):
+    """The Linux archive as a user meets it: put together from this build's
+    programs, packed and unpacked into a fresh folder, then every command of
+    its README.md run there as written, in order, with nothing of the
+    repository on the PATH (RURA_PROGRAMS names the build's folder)."""
+
+    def test_readme_commands_run_in_the_unpacked_archive(self):
+        programs = os.environ.get("RURA_PROGRAMS")
+        if not programs:
+            self.skipTest("RURA_PROGRAMS (the folder of the built programs) not set")
+        with tempfile.TemporaryDirectory(prefix="archive-run-") as top:
+            folder = os.path.join(top, "rura-vUv-linux")
+            subprocess.run([sys.executable, os.path.join(ROOT, "scripts", "dist-folder"), "linux",
+                            programs, folder], check=True)
+            subprocess.run(["tar", "-C", top, "-czf", folder + ".tar.gz", "rura-vUv-linux"], check=True)
+            shutil.rmtree(folder)
+            user = os.path.join(top, "user")
+            os.makedirs(user)
+            subprocess.run(["tar", "-xzf", folder + ".tar.gz"], cwd=user, check=True)
+            here = os.path.join(user, "rura-vUv-linux")
+            with open(os.path.join(here, "README.md"), encoding="utf-8") as handle:
+                readme = handle.read()
+            commands = [line for block in re.findall(r"```\n(.*?)```", readme, re.S)
+                        for line in block.splitlines() if line.startswith(("./", "printf "))]
+            self.assertGreaterEqual(len(commands), 6, commands)
+            env = {"PATH": "/usr/bin:/bin", "HOME": top, "LC_ALL": "C.UTF-8"}
+            for command in commands:
+                if "plot-results" in command and shutil.which("gnuplot") is None:
+                    continue
+                with self.subTest(command=command):
+                    done = subprocess.run(["/bin/sh", "-c", command], cwd=here, env=env,
+                                          stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                          universal_newlines=True, timeout=300)
+                    self.assertEqual(done.returncode, 0, done.stdout + done.stderr)
+                    self.assertNotIn("Traceback", done.stderr)
+            for name in ("Ground-Vel.csv", "synthetic-spectra.csv", "peer-record.txt",
+                         "peer-spectra.csv", os.path.join("results", "flatfile.csv")):
+                self.assertTrue(os.path.isfile(os.path.join(here, name)), name)
+            with open(os.path.join(ROOT, "VERSION")) as handle:
+                version = handle.read().strip()
+            with open(os.path.join(here, "results", "flatfile.csv")) as handle:
+                flat = handle.read().splitlines()
+            self.assertEqual(len(flat), 1 + 3 + 1 if flat[1].startswith(",") else 1 + 3, flat)
+            for row in flat[1:]:
+                if not row.startswith(","):  # a units row has no name
+                    self.assertIn(",ok,", row)
+                    self.assertIn(version, row)
+            done = subprocess.run([os.path.join(here, "run-batch"), "--version"], env=env,
+                                  stdout=subprocess.PIPE, universal_newlines=True)
+            self.assertEqual(done.stdout, "run-batch %s\n" % version)
 
 
 if __name__ == "__main__":

@@ -160,7 +160,12 @@ TEST_F(ImportRun, WritesTheRecordLayout) {
   write("H2.AT2", kPeerHeadH2 + "NPTS= 4, DT= 0.02 SEC\n 1.0E-03 -2.0E-03  5.0E-01 1\n");
   write("out.txt", "an older record, replaced\n");
   ASSERT_EQ(run({path("H1.AT2"), path("H2.AT2"), "-o", path("out.txt"), "--unit", "g"}), kDone);
-  EXPECT_EQ(err_, "rura-import: note: the components have 3, 4 samples; all are cut to the shortest, 3\n");
+  // A peak of 0.5 g reads 0.50 in the program's two decimals.
+  EXPECT_EQ(err_,
+            "rura-import: note: the components have 3, 4 samples; all are cut to the shortest, 3\n"
+            "rura-import: note: the peak acceleration is 0.5 g (H1); the program writes velocities and spectra "
+            "with two decimals, which keep fewer than three significant digits of it: with --unit m/s2 it "
+            "reads 4.9 m/s2\n");
   EXPECT_EQ(out_, "rura-import: wrote " + path("out.txt") + ": 3 samples at dt = 0.02 s, 2 components, in g\n");
   EXPECT_EQ(files().at("out.txt"),
             "\"PEER NGA AT2: H1.AT2, H2.AT2\"\n"

@@ -650,6 +650,22 @@ class LabelTests(CommandTestCase):
                     with self.subTest(picture=picture, legend_y=y, title_y=title):
                         self.assertGreaterEqual(abs(y - title), 14, "a legend entry on a title")
 
+    def test_each_legend_swatch_stands_before_its_own_name(self):
+        # In a row of entries a swatch after its name sits next to the
+        # following name, and reads as that one's.
+        self.put("rec.txt", text=RECORD_TEXT)
+        self.draw_svg(["--record", "rec.txt", "--damping", "0.05"])
+        with open(self.path("response.svg")) as handle:
+            groups = handle.read().split('<g id="gnuplot_plot_')[1:]
+        self.assertEqual(len(groups), 12)
+        for group in groups:
+            label = re.search(r"translate\(([\d.]+),([\d.]+)\)[^>]*>\s*<text>([^<]+)</text>", group)
+            swatch = re.search(r"d='M([\d.]+),([\d.]+) L([\d.]+),([\d.]+)", group)
+            self.assertTrue(label and swatch)
+            with self.subTest(entry=label.group(3)):
+                self.assertLess(float(swatch.group(3)), float(label.group(1)))
+                self.assertLess(float(label.group(1)) - float(swatch.group(3)), 20)
+
     def test_a_step_as_long_as_the_first_period_is_noted(self):
         cases = [("0.05 s step", 0.05, True), ("0.1 s step", 0.1, True),
                  ("0.02 s step", 0.02, False)]
@@ -794,6 +810,11 @@ class ErrorTests(CommandTestCase):
              {"Ground-Vel.csv": velocity,
               "r.csv": replace_field(response, 100, 13, "        ")},
              ["r.csv"], {}, 1, ["r.csv: line 100", "dis3", "empty field"]),
+            # The program's file has one row for each of its 300 periods.
+            ("response file cut short (head -50)",
+             {"Ground-Vel.csv": velocity,
+              "r.csv": "\n".join(response.split("\n")[:50]) + "\n"},
+             ["r.csv"], {}, 1, ["r.csv holds 49 period rows", "writes 300", "cut short"]),
             ("blank line between rows",
              {"Ground-Vel.csv": replace_line(velocity, 20, ""),
               "r.csv": response},

@@ -10,9 +10,13 @@ README's "Beyond one machine" recipes as written, on records the test
 writes and the project's import examples, one of them broken and one a
 refused import:
 
-- the Slurm job array (sbatch --wait --array), then run-batch --summary;
+- the Slurm job array (sbatch --wait --array, its task ids from 3), then
+  run-batch --summary;
 - GNU parallel with --shard, on this machine (the host list of the recipe
   replaced by ':', parallel's name for this host), then --summary;
+
+every task with its own order of the records' list, so that a share taken
+from the list as given, not as sorted, shows;
 
 and checks each flatfile.csv against a single run-batch on the same records,
 byte for byte, and that the failures are listed with their diagnostics. The
@@ -22,6 +26,7 @@ fails if any process of its cluster is left.
 
 import argparse
 import os
+import random
 import re
 import shutil
 import signal
@@ -110,6 +115,12 @@ def project_folder(where, build, spectra):
         shutil.copy(os.path.join(EXAMPLES, name), records)
         names.append("records/" + name)
     write(os.path.join(where, "records.list"), "\n".join(names) + "\n")
+    # Every task's own order of the same records (records-<task>.list): a
+    # share must take its records from the sorted list, not from the order given.
+    rng = random.Random(32)
+    for task in range(16):
+        rng.shuffle(names)
+        write(os.path.join(where, "records-%d.list" % task), "\n".join(names) + "\n")
 
 
 def run(command, cwd, env, timeout=600):
@@ -297,8 +308,8 @@ def main():
         check(one.returncode == 1, "single run: exit status %d\n%s" % (one.returncode,
                                                                        one.stdout + one.stderr))
         expected = flatfile(os.path.join(single, "results"))
-        check(expected.count(b"\n") == 12, "single run: %d flatfile lines, expected 12" %
-              expected.count(b"\n"))
+        check(expected.count(b"\n") == 13, "single run: %d flatfile lines, expected 13 (names, "
+              "units, 11 records)" % expected.count(b"\n"))
 
         seconds = cluster.start()
         print("cluster_test: Slurm cluster up in %.1f s" % seconds)
@@ -307,8 +318,11 @@ def main():
         # sbatch --wait ends with the highest exit status of the tasks.
         where = os.path.join(top, "slurm")
         project_folder(where, build, spectra)
-        write(os.path.join(where, "spectra.sh"), script, 0o755)
-        commands = slurm_commands.replace("sbatch --wait spectra.sh", "sbatch --wait --array=0-3 spectra.sh")
+        # Task ids from 3 (SLURM_ARRAY_TASK_MIN counts), each task its own order.
+        check("--list records.list" in script, "README: no `--list records.list` in the Slurm script")
+        write(os.path.join(where, "spectra.sh"),
+              script.replace("--list records.list", "--list records-$SLURM_ARRAY_TASK_ID.list"), 0o755)
+        commands = slurm_commands.replace("sbatch --wait spectra.sh", "sbatch --wait --array=3-6 spectra.sh")
         check(commands != slurm_commands, "README: no `sbatch --wait spectra.sh`")
         began = time.monotonic()
         done = run(commands.replace("scripts/run-batch --summary results", ""), where, cluster.env)
@@ -316,6 +330,14 @@ def main():
                                                                     done.stdout + done.stderr))
         outputs = sorted(f for f in os.listdir(where) if f.startswith("spectra-"))
         check(len(outputs) == 4, "expected 4 task outputs, found %s" % outputs)
+        ran = []
+        for name in outputs:
+            with open(os.path.join(where, name)) as f:
+                # the table's rows (the progress lines go to the same file)
+                ran += [l.split()[0] for l in f.read().split("\n\n")[0].splitlines()
+                        if l.startswith("records/")]
+        check(sorted(ran) == sorted(set(ran)) and len(ran) == 11,
+              "the tasks ran %d records (%d different), expected each of 11 once" % (len(ran), len(set(ran))))
         print("cluster_test: job array of 4 tasks done in %.1f s" % (time.monotonic() - began))
         summary = run("scripts/run-batch --summary results", where, cluster.env)
         check_summary(summary, where, expected, "Slurm")
@@ -325,6 +347,8 @@ def main():
         project_folder(where, build, spectra)
         commands = gnu_commands.replace("--sshlogin 8/node1,8/node2", "--sshlogin 2/:")
         check(commands != gnu_commands, "README: no `--sshlogin 8/node1,8/node2` in the parallel recipe")
+        check("--list records.list" in commands, "README: no `--list records.list` in the parallel recipe")
+        commands = commands.replace("--list records.list", "--list records-{}.list")
         done = run(commands.replace("scripts/run-batch --summary results", ""), where, cluster.env)
         # parallel's exit status counts the shares that failed (1 when any record failed).
         check(done.returncode <= 16, "parallel: exit status %d\n%s" % (done.returncode,

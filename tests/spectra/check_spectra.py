@@ -9,6 +9,9 @@
              (zero-padded) and the reference; measures as recorded
   errors     each mistake: one line naming the option or file, a non-zero
              status, no file left
+  facts      the record's facts in the CSV and JSON headers: step, samples,
+             duration, event, station, the usable band each format states,
+             the periods below ten steps and the --oversample named
   files      outputs all or none beside older outputs and leftover temporary
              files, links, pipes and devices, a file size limit, an
              interrupt, endless and folder inputs, names that are not text:
@@ -646,8 +649,100 @@ def check_oversample():
                 fail("a run without --oversample names it")
 
 
+def header_of(path):
+    """{key: text} of a CSV's "# key: text" comment lines."""
+    facts = {}
+    with open(path) as f:
+        for line in f:
+            if line.startswith("# ") and ": " in line:
+                key, text = line[2:].rstrip("\n").split(": ", 1)
+                facts[key] = text
+    return facts
+
+
+def check_facts():
+    fixtures = os.path.join(SOURCE, "tests", "import", "fixtures")
+    # Each fixture: 16 samples at 0.01 s. The bands are the filter lines of
+    # the files as written (GeoNet: inside both transition bands).
+    cases = [(["FIX-H1.AT2", "FIX-H2.AT2"], None),
+             (["20000101_000000_FIX_20.V2A"], (0.25, 24.5)),
+             (["FIX.V2"], (0.1, 25)),
+             (["FIX.V2c"], (0.1, 25)),
+             (["XX.FIX..HNE.D.20000101.000000.C.ACC.ASC", "XX.FIX..HNN.D.20000101.000000.C.ACC.ASC"], (0.1, 25)),
+             (["FIX0010001010000.NS"], None)]
+    for files, band in cases:
+        with tempfile.TemporaryDirectory() as tmp:
+            paths = [os.path.join(fixtures, f) for f in files]
+            rec = os.path.join(tmp, "record.txt")
+            r = subprocess.run([IMPORT] + paths + ["-o", rec], cwd=tmp, capture_output=True, text=True)
+            if r.returncode != 0:
+                fail(f"{files[0]}: rura-import status {r.returncode}: {r.stderr}")
+                continue
+            with open(rec) as f:
+                # "event: E; station: S", as the importer writes it
+                said = dict(part.split(": ", 1) for part in f.readlines()[1].strip().strip('"').split("; "))
+            for name, inputs in (("straight", paths), ("imported", [rec])):
+                csv_path, json_path = os.path.join(tmp, name + ".csv"), os.path.join(tmp, name + ".json")
+                r = run(inputs + ["-o", csv_path, "-o", json_path], tmp)
+                if r.returncode != 0:
+                    fail(f"{files[0]} {name}: status {r.returncode}: {r.stderr}")
+                    continue
+                facts = header_of(csv_path)
+                with open(json_path) as f:
+                    doc = json.load(f)
+                # The default periods: the 111 of NGA-West2, one damping.
+                want = {"step": "0.01 s", "samples": "16", "duration": "0.15 s",
+                        "periods": "111, 0.01 to 20 s", "dampings": "0.05",
+                        "event": said.get("event"), "station": said.get("station")}
+                for key, text in want.items():
+                    if facts.get(key) != text:
+                        fail(f"{files[0]} {name}: # {key}: {facts.get(key)!r}, not {text!r}")
+                record = doc.get("record", {})
+                for key, value in {"dt": 0.01, "samples": 16, "duration": 0.15, "event": said.get("event", ""),
+                                   "station": said.get("station", "")}.items():
+                    if record.get(key) != value:
+                        fail(f"{files[0]} {name}: JSON record {key} {record.get(key)!r}, not {value!r}")
+                # The band is the source file's: the record layout holds none.
+                want_band = band if name == "straight" else None
+                got = record.get("usable_band_hz")
+                if (got is None) != (want_band is None) or (got and list(got) != list(want_band)):
+                    fail(f"{files[0]} {name}: usable band {got}, not {want_band}")
+                text = facts.get("usable band")
+                if want_band is None and text is not None or want_band is not None and \
+                        text != f"{want_band[0]:g} to {want_band[1]:g} Hz, as the record states":
+                    fail(f"{files[0]} {name}: # usable band: {text!r}")
+                # Ten steps are 0.1 s: the default periods below it, and
+                # --oversample 8, the finest, named (ten steps of 0.01/8 s).
+                periods = sorted(set(doc["columns"]["period"]))
+                below = [p for p in periods if p < 0.1]
+                short = doc.get("short_periods")
+                if short != {"below": 0.1, "periods": below, "oversample": 8}:
+                    fail(f"{files[0]} {name}: short_periods {short}")
+                note = facts.get("short periods", "")
+                if not (note.startswith(f"{len(below)} periods, {below[0]:g} to {below[-1]:g} s, lie below ten "
+                                        "steps of the record (0.1 s)") and
+                        note.endswith("--oversample 8 lowers that limit to 0.0125 s")):
+                    fail(f"{files[0]} {name}: # short periods: {note!r}")
+    # No note where every period is ten steps or more; with --oversample 8
+    # in use, no factor left to name.
+    with tempfile.TemporaryDirectory() as tmp:
+        paths = [os.path.join(fixtures, "FIX-H1.AT2")]
+        for args, note in ((["--periods", "0.1,1"], None),
+                           (["--periods", "0.01,1", "--oversample", "2"], "1 period, 0.01 s, lie below ten steps of "
+                            "the record (0.05 s): peaks between samples are missed there; --oversample 8 lowers that "
+                            "limit to 0.0125 s"),
+                           (["--periods", "0.01,1", "--oversample", "8"], "1 period, 0.01 s, lie below ten steps of "
+                            "the record (0.0125 s): peaks between samples are missed there; no --oversample lowers "
+                            "that limit further")):
+            out = os.path.join(tmp, "s.csv")
+            r = run(paths + args + ["-o", out], tmp)
+            if r.returncode != 0 or header_of(out).get("short periods") != note:
+                fail(f"{args}: # short periods: {header_of(out).get('short periods')!r}, not {note!r}")
+
+
 {"reference": check_reference, "published": check_published, "import": check_import,
- "errors": check_errors, "oversample": check_oversample, "files": check_files}[GROUP]()
+ "errors": check_errors, "oversample": check_oversample, "facts": check_facts,
+ "files": check_files}[GROUP]()
 if failures:
     print(f"{len(failures)} failure(s)")
     sys.exit(1)

@@ -42,10 +42,10 @@ function runNative(recordBytes, recordName, damping) {
 
 // The native rura-import in a fresh folder on the named files (in this
 // order), as the page runs it: --unit and the record name with -o.
-function runNativeImport(files, unit, output) {
+function runNativeImport(files, unit, output, windowArgs = []) {
   const folder = freshFolder();
   for (const [name, bytes] of files) fs.writeFileSync(path.join(folder, name), bytes);
-  const run = spawnSync(IMPORTER, files.map(([name]) => name).concat(["--unit", unit, "-o", output]), {
+  const run = spawnSync(IMPORTER, files.map(([name]) => name).concat(["--unit", unit], windowArgs, ["-o", output]), {
     cwd: folder,
     env: { PATH: process.env.PATH },
   });
@@ -156,12 +156,13 @@ describe("the form", () => {
     assert.equal(await page.$eval("#damping", (e) => e.value), "0.05");
     assert.equal(await page.$eval("#unit", (e) => e.value), "cm/s2");
     const order = [];
-    for (let i = 0; i < 5; i++) {
+    for (let i = 0; i < 6; i++) {
       await page.keyboard.press("Tab");
       order.push(await page.evaluate(() => document.activeElement.id));
     }
-    // The tab of the mode first, then the form.
-    assert.deepEqual(order, ["mode-program", "record-files", "unit", "damping", "compute"]);
+    // The tab of the mode first, then the form (the window's start and end
+    // show only for a window from ... to ...).
+    assert.deepEqual(order, ["mode-program", "record-files", "unit", "window", "damping", "compute"]);
   });
 
   test("computing without a record asks for one", async () => {
@@ -223,18 +224,21 @@ const PEER_FILES = ["FIX-H1.AT2", "FIX-H2.AT2", "FIX-UP.AT2"];
 const exampleFile = (name) => [name, fs.readFileSync(path.join(IMPORT_EXAMPLES, name))];
 
 describe("files for rura-import", () => {
-  // name; files as chosen (the page takes them in the order of their
-  // names); unit chosen (null: the default); damping factor
+  // name; files as chosen; the order the page takes them in (K-NET's NS,
+  // EW, UD as on the command line, other files by name); unit chosen
+  // (null: the default); damping factor
   const KNET = "FIX0010001010000";
   const cases = [
-    ["three PEER files", ["FIX-UP.AT2", "FIX-H1.AT2", "FIX-H2.AT2"], null, "0.05"],
-    ["three PEER files in g", ["FIX-H2.AT2", "FIX-UP.AT2", "FIX-H1.AT2"], "g", "0.02"],
-    ["three K-NET files", [KNET + ".UD", KNET + ".NS", KNET + ".EW"], "mm/s2", "0.05"],
-    ["one COSMOS V2 file with three channels", ["FIX.V2c"], "m/s2", "0.05"],
+    ["three PEER files", ["FIX-UP.AT2", "FIX-H1.AT2", "FIX-H2.AT2"], ["FIX-H1.AT2", "FIX-H2.AT2", "FIX-UP.AT2"],
+      null, "0.05"],
+    ["three PEER files in g", ["FIX-H2.AT2", "FIX-UP.AT2", "FIX-H1.AT2"], ["FIX-H1.AT2", "FIX-H2.AT2", "FIX-UP.AT2"],
+      "g", "0.02"],
+    ["three K-NET files", [KNET + ".UD", KNET + ".EW", KNET + ".NS"], [KNET + ".NS", KNET + ".EW", KNET + ".UD"],
+      "mm/s2", "0.05"],
+    ["one COSMOS V2 file with three channels", ["FIX.V2c"], ["FIX.V2c"], "m/s2", "0.05"],
   ];
-  for (const [name, chosen, unit, damping] of cases) {
+  for (const [name, chosen, named, unit, damping] of cases) {
     test(`${name}: the native importer's record, then the program's files`, async () => {
-      const named = [...chosen].sort();
       const recordName = importedName(named[0]);
       const spectraName = importedName(named[0]).replace(/\.txt$/, "-spectra.csv");
       const imported = runNativeImport(named.map(exampleFile), unit || "cm/s2", recordName);
@@ -267,6 +271,55 @@ describe("files for rura-import", () => {
     assert.deepEqual([shown.run.imported, shown.run.exitStatus], [false, 0]);
     assert.ok(!shown.recordShown);
     assert.ok((await download("download-spectra", "peer-record-spectra.csv")).equals(native.spectra));
+  });
+
+  // A PEER file of 33010 samples, more than the program reads: the page
+  // stops with rura-import's message and points at its window control;
+  // with "the strongest part" it imports as --window strong does.
+  test("a record longer than the program reads: the page offers the window", async () => {
+    const values = [];
+    for (let i = 0; i < 33010; i++) values.push((0.001 * Math.sin(i / 7) * (i > 15000 && i < 16000 ? 50 : 1)).toExponential(7));
+    const rows = [];
+    for (let i = 0; i < values.length; i += 5) rows.push(" " + values.slice(i, i + 5).join(" "));
+    const long = ["LONG.AT2", Buffer.from("PEER NGA STRONG MOTION DATABASE RECORD\nLong, 01/01/2000, FIX, H1\n" +
+      "ACCELERATION TIME HISTORY IN UNITS OF G\nNPTS=  33010, DT=    .0100 SEC\n" + rows.join("\n") + "\n")];
+    const folder = freshFolder();
+    fs.writeFileSync(path.join(folder, long[0]), long[1]);
+    const refused = runNativeImport([long], "cm/s2", "LONG-record.txt");
+    assert.equal(refused.status, 1);
+    let shown = await runPage(path.join(folder, long[0]), "0.05");
+    assert.equal(shown.error, refused.stderr);
+    assert.equal(shown.status, "Stopped: the files could not be imported");
+    assert.equal(shown.importMessage, "Choose the strongest part, or a window from … to … seconds, under " +
+      "“Window of a long record”, and compute again.");
+    assert.equal(await page.evaluate(() => document.activeElement.id), "window");
+
+    const strong = runNativeImport([long], "cm/s2", "LONG-record.txt", ["--window", "strong"]);
+    assert.equal(strong.status, 0, strong.stderr);
+    const native = runNative(strong.record, "LONG-record.txt", "0.05");
+    await page.goto(origin + "/index.html");
+    await (await page.$("#record-files")).uploadFile(path.join(folder, long[0]));
+    await page.select("#window", "strong");
+    assert.equal(await page.$eval("#window-range-field", (e) => e.hidden), true);
+    await page.click("#compute");
+    await page.waitForFunction(() => window.ruraLastRun !== undefined, { timeout: 60000 });
+    assert.equal(await page.$eval("#error", (e) => e.textContent), "");
+    assert.ok((await download("download-record", "LONG-record.txt")).equals(strong.record));
+    assert.ok((await download("download-spectra", "LONG-record-spectra.csv")).equals(native.spectra));
+
+    // From ... to ...: --start and --end.
+    const cut = runNativeImport([long], "cm/s2", "LONG-record.txt", ["--start", "100", "--end", "200"]);
+    assert.equal(cut.status, 0, cut.stderr);
+    await page.goto(origin + "/index.html");
+    await (await page.$("#record-files")).uploadFile(path.join(folder, long[0]));
+    await page.select("#window", "range");
+    assert.equal(await page.$eval("#window-range-field", (e) => e.hidden), false);
+    await page.type("#window-start", "100");
+    await page.type("#window-end", "200");
+    await page.click("#compute");
+    await page.waitForFunction(() => window.ruraLastRun !== undefined, { timeout: 60000 });
+    assert.ok((await download("download-record", "LONG-record.txt")).equals(cut.record));
+    shown = null;
   });
 
   const BAD_PEER = "PEER NGA STRONG MOTION DATABASE RECORD\nBad, 01/01/2000, FIX, UP\n" +

@@ -15,12 +15,13 @@ import path from "node:path";
 import { EXAMPLE, IMPORT_EXAMPLES, PAGE_DIR, ROOT, closePage, openPage, scratchFolders } from "./harness.mjs";
 
 const NATIVE = process.env.RURA_NATIVE_SPECTRA || path.join(ROOT, "build/rura-spectra");
+const IMPORTER = process.env.RURA_NATIVE_IMPORTER || path.join(ROOT, "build/rura-import");
 const { scratch, fresh: freshFolder } = scratchFolders("rura-web-spectra-test-");
 
 // The command-line options the page types for the form's values.
 function commandOptions({ damping = "0.05", periods = "nga-west2", unit = "g", rotd = "50,100", measures = true }) {
   const options = ["--periods", periods.trim(), "--damping", damping.trim(), "--unit", unit];
-  if (rotd.trim()) options.push("--rotd", rotd.trim());
+  if (rotd && rotd.trim()) options.push("--rotd", rotd.trim());
   if (measures) options.push("--measures");
   return options;
 }
@@ -87,7 +88,8 @@ async function runPage(paths, form) {
     await setText("spectra-period-list", periods);
   }
   await page.select("#spectra-unit", form.unit ?? "g");
-  await setText("spectra-rotd", form.rotd ?? "50,100");
+  // rotd null: the field as the page fills it.
+  if (form.rotd !== null) await setText("spectra-rotd", form.rotd ?? "50,100");
   if (await page.$eval("#spectra-measures", (e) => e.checked) !== (form.measures ?? true))
     await page.click("#spectra-measures");
   await page.click("#spectra-compute");
@@ -178,7 +180,8 @@ const KNET = "FIX0010001010000";
 const KIKNET = "FIXH010001010000";
 
 describe("the spectra mode gives native rura-spectra's files byte for byte", () => {
-  // name; [name, bytes] of the files in the order of their names; the form's values
+  // name; [name, bytes] of the files in the order the page takes them
+  // (K-NET's NS, EW, UD as on the command line, others by name); the form's values
   const cases = [
     ["the example record, default options", [["synthetic-record.txt", fs.readFileSync(EXAMPLE)]], {}],
     ["the example record, three dampings, the program's periods, cm/s2, RotD00/50/100",
@@ -188,8 +191,8 @@ describe("the spectra mode gives native rura-spectra's files byte for byte", () 
       [["synthetic-record.txt", fs.readFileSync(EXAMPLE)]],
       { damping: "0", periods: "0.1, 0.2,0.5,1,2", unit: "m/s2", measures: false }],
     ["three PEER files", ["FIX-H1.AT2", "FIX-H2.AT2", "FIX-UP.AT2"].map(exampleFile), {}],
-    ["three K-NET files", [KNET + ".EW", KNET + ".NS", KNET + ".UD"].map(exampleFile), { damping: "0.05,0.1" }],
-    ["three KiK-net files", [KIKNET + ".EW2", KIKNET + ".NS2", KIKNET + ".UD2"].map(exampleFile), {}],
+    ["three K-NET files", [KNET + ".NS", KNET + ".EW", KNET + ".UD"].map(exampleFile), { damping: "0.05,0.1" }],
+    ["three KiK-net files", [KIKNET + ".NS2", KIKNET + ".EW2", KIKNET + ".UD2"].map(exampleFile), {}],
     ["one COSMOS V2 file with three channels", ["FIX.V2c"].map(exampleFile), { periods: "log:0.05:5:20" }],
     ["delimited columns", ["spreadsheet.csv"].map(exampleFile), { rotd: "" }],
     ["three ESM ASCII files", ["HNE", "HNN", "HNZ"].map((c) => exampleFile(`XX.FIX..${c}.D.20000101.000000.C.ACC.ASC`)),
@@ -197,6 +200,9 @@ describe("the spectra mode gives native rura-spectra's files byte for byte", () 
     ["one GeoNet V2A file", ["20000101_000000_FIX_20.V2A"].map(exampleFile), {}],
     ["one CSMIP V2 file", ["FIX.V2"].map(exampleFile), { unit: "cm/s2" }],
     ["three USGS SMC files", ["FIX0A.smc", "FIX0B.smc", "FIX0C.smc"].map(exampleFile), {}],
+    // The RotD field as the page fills it: blank, the command's own, which
+    // drops RotD for one component instead of failing.
+    ["one PEER file, the page's own RotD", ["FIX-H1.AT2"].map(exampleFile), { rotd: null }],
   ];
   for (const [name, files, form] of cases) {
     test(name, async () => {
@@ -207,7 +213,7 @@ describe("the spectra mode gives native rura-spectra's files byte for byte", () 
       const json = { stderr: native.stderr, output: native.outputs[0] };
       const csv = { output: native.outputs[1] };
       const folder = freshFolder();
-      // Chosen in reverse: the page takes them in the order of their names.
+      // Chosen in reverse: the page takes them in its own order.
       for (const [file, bytes] of files) fs.writeFileSync(path.join(folder, file), bytes);
       const shown = await runPage(files.map(([file]) => path.join(folder, file)).reverse(), form);
       assert.equal(shown.error, json.stderr);
@@ -279,6 +285,79 @@ describe("the spectra mode gives native rura-spectra's files byte for byte", () 
     const foreign = requests.filter((u) => !u.startsWith(origin + "/") && !u.startsWith("blob:") &&
       !u.startsWith("data:"));
     assert.deepEqual(foreign, []);
+  });
+});
+
+describe("the plots' axes", () => {
+  // A record of tiny values (PSA about 1e-5 g): each tick of the log axes
+  // reads as its number, and the period axis ends where the periods do.
+  test("ticks read 1e-5 and 0.0001, never 0; the period axis spans the periods", async () => {
+    const values = [];
+    for (let i = 0; i < 400; i++) values.push((2e-6 * Math.sin(i / 5)).toExponential(7));
+    const rows = [];
+    for (let i = 0; i < values.length; i += 5) rows.push(" " + values.slice(i, i + 5).join(" "));
+    const folder = freshFolder();
+    const file = path.join(folder, "TINY.AT2");
+    fs.writeFileSync(file, "PEER NGA STRONG MOTION DATABASE RECORD\nTiny, 01/01/2000, FIX, H1\n" +
+      "ACCELERATION TIME HISTORY IN UNITS OF G\nNPTS=    400, DT=    .0100 SEC\n" + rows.join("\n") + "\n");
+    const shown = await runPage([file], { rotd: "" });
+    assert.equal(shown.error, "");
+    const axes = await page.evaluate(() => Array.from(document.querySelectorAll("#design-plots figure.panel")).map((f) => ({
+      x: [f.ruraPlot.scales.x.min, f.ruraPlot.scales.x.max],
+      ticks: f.ruraPlot.axes.map((a) => a._values),
+      y: [f.ruraPlot.scales.y.min, f.ruraPlot.scales.y.max],
+    })));
+    assert.equal(axes.length, 1);
+    const [{ x, ticks, y }] = axes;
+    // The NGA-West2 periods: 0.01 s to 20 s.
+    assert.deepEqual(x, [0.01, 20]);
+    // Labels at the decades (the ticks between them unlabelled).
+    assert.deepEqual(ticks[0].filter((t) => t !== "" && t !== null), ["0.01", "0.1", "1", "10"]);
+    assert.ok(y[0] < 1e-5 && y[1] > 1e-5, `y from ${y[0]} to ${y[1]}`);
+    const yTicks = ticks[1].filter((t) => t !== "" && t !== null);
+    assert.ok(yTicks.includes("1e-5") && yTicks.includes("0.0001"), yTicks.join(" "));
+    // Each label the number of its tick, to the tick's own precision.
+    for (const t of yTicks) assert.ok(Number(t) > 0 && /^(1e-\d+|0\.0*1)$/.test(t), t);
+    // The text of each tick, from its number.
+    const texts = await page.evaluate(() => [1e-5, 0.0001, 0.001, 0.01, 1, 20, 100, 200000].map(window.rura.tickText));
+    assert.deepEqual(texts, ["1e-5", "0.0001", "0.001", "0.01", "1", "20", "100", "2e5"]);
+  });
+});
+
+describe("the components", () => {
+  // What the native rura-import says of the files, or null where it has no
+  // --describe yet.
+  function describeNative(files) {
+    const folder = freshFolder();
+    for (const [name, bytes] of files) fs.writeFileSync(path.join(folder, name), bytes);
+    const run = spawnSync(IMPORTER, ["--describe"].concat(files.map(([name]) => name)), { cwd: folder });
+    return run.status === 0 ? JSON.parse(run.stdout.toString()) : null;
+  }
+
+  test("the horizontal pair by direction, the components with their directions", async (t) => {
+    const files = ["FIX.V2"].map(exampleFile);
+    const described = describeNative(files);
+    if (!described) {
+      t.skip("the native rura-import has no --describe");
+      return;
+    }
+    const folder = freshFolder();
+    for (const [file, bytes] of files) fs.writeFileSync(path.join(folder, file), bytes);
+    await page.goto("about:blank");
+    await page.goto(origin + "/index.html#spectra");
+    await (await page.$("#spectra-files")).uploadFile(path.join(folder, "FIX.V2"));
+    await page.waitForFunction(() => window.ruraSpectraDescribed !== undefined, { timeout: 30000 });
+    const shown = await page.evaluate(() => ({
+      hidden: document.getElementById("spectra-pair-field").hidden,
+      line: document.getElementById("spectra-components").textContent,
+      chosen: document.getElementById("spectra-horizontals").value,
+      described: window.ruraSpectraDescribed,
+    }));
+    assert.deepEqual(shown.described, described);
+    assert.equal(shown.hidden, false);
+    for (const c of described.components.filter((x) => x.present))
+      assert.ok(shown.line.includes(c.number + ": " + c.name + " (" + c.direction), shown.line);
+    assert.equal(shown.chosen, described.horizontals.join(","));
   });
 });
 
