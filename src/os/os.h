@@ -38,7 +38,7 @@ enum class OpenMode {
   read_write,  // an existing file, for reading and writing
   read_only,   // an existing file, for reading
   create,      // an existing file for reading and writing, or a new empty one
-  write_existing,  // an existing file (a device, a pipe), for writing as it is
+  write_existing,  // an existing file (a device, a pipe), for writing from its start
 };
 
 struct Opened {
@@ -102,9 +102,11 @@ FileContent read_file(const char* path, std::size_t limit = kInputLimit);
 // exclusively under a name nobody chose (".NAME.<random>.partial", never
 // through a link) and renamed over it once every output is written; a link
 // at the name is followed, so that the file it leads to is the one replaced.
-// A named output that is neither a file nor a folder (a device, a pipe,
-// /dev/stdout) is written directly, never replaced; so is one given as an
-// open file (standard output). Direct writes come after every temporary
+// A named output that is neither a file nor a folder (a device, a pipe) is
+// written directly, never replaced; so is anything under /dev and /proc,
+// and /dev/stdout, /dev/stderr and /dev/fd/N are the files the process
+// holds, written where they stand (a log opened for appending stays one);
+// so is an output given as an open file (standard output). Direct writes come after every temporary
 // file is complete and before any rename, so that a failed direct write
 // replaces no file and a failed file write writes nothing directly.
 struct Output {
@@ -140,6 +142,7 @@ enum class NameKind { missing, regular, folder, other };
 struct NamedOutput {
   NameKind kind = NameKind::missing;
   std::string path;  // the file the name leads to, links followed
+  File open = kNoFile;  // a name for a file the process holds (/dev/stdout): that file
 };
 NamedOutput look_up_output(const char* path);
 struct Temporary {

@@ -55,6 +55,10 @@ OutputFailure write_pending(const std::vector<Output>& outputs, std::vector<Pend
     }
     const NamedOutput named = look_up_output(outputs[k].path.c_str());
     if (named.kind == NameKind::folder) return fail(OutputStep::create, k, EISDIR);
+    if (named.kind == NameKind::other && named.open != kNoFile) {
+      p.file = named.open;
+      continue;
+    }
     if (named.kind == NameKind::other) {
       const Opened o = open_file(named.path.c_str(), OpenMode::write_existing);
       if (o.error != 0) return fail(OutputStep::create, k, o.error);

@@ -35,7 +35,7 @@ Opened open_file(const char* path, OpenMode mode) {
     case OpenMode::read_write: flags |= O_RDWR; break;
     case OpenMode::read_only: flags |= O_RDONLY; break;
     case OpenMode::create: flags |= O_RDWR | O_CREAT; break;
-    case OpenMode::write_existing: flags |= O_WRONLY | O_NOCTTY; break;
+    case OpenMode::write_existing: flags |= O_WRONLY | O_NOCTTY | O_TRUNC; break;
   }
   int fd;
   do {
@@ -115,6 +115,16 @@ FileContent read_file(const char* path, std::size_t limit) {
 }
 
 NamedOutput look_up_output(const char* path) {
+  const std::string_view name(path);
+  // The names of the process's own open files: the file itself, not a
+  // reopening of it from its start.
+  int held = -1;
+  if (name == "/dev/stdout") held = STDOUT_FILENO;
+  else if (name == "/dev/stderr") held = STDERR_FILENO;
+  else if (name.substr(0, 8) == "/dev/fd/" && name.size() > 8 &&
+           name.find_first_not_of("0123456789", 8) == std::string_view::npos && name.size() < 16)
+    held = std::atoi(path + 8);
+  if (held >= 0 && ::fcntl(held, F_GETFD) != -1) return {NameKind::other, path, held};
   struct stat st{};
   if (::stat(path, &st) != 0) {
     // A dangling link: the file it leads to is the one to make.
@@ -133,7 +143,9 @@ NamedOutput look_up_output(const char* path) {
     return {NameKind::missing, path};
   }
   if (S_ISDIR(st.st_mode)) return {NameKind::folder, path};
-  if (!S_ISREG(st.st_mode)) return {NameKind::other, path};
+  // The system's own files are written where they are, never replaced.
+  const bool system_file = name.substr(0, 5) == "/dev/" || name.substr(0, 6) == "/proc/";
+  if (!S_ISREG(st.st_mode) || system_file) return {NameKind::other, path};
   // Through a link, the file it leads to is replaced and the link kept.
   if (::lstat(path, &st) == 0 && S_ISLNK(st.st_mode)) {
     if (char* real = ::realpath(path, nullptr)) {

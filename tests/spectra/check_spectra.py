@@ -498,6 +498,21 @@ def check_files():
                             "null": "<link to /dev/null>", "full": "<link to /dev/full>"}:
             fail(f"-o pipe: left {sorted(listing(tmp))}")
 
+    # -o /dev/stdout is the standard output the run was given: a log opened
+    # for appending gets the output after what it held.
+    with tempfile.TemporaryDirectory() as tmp:
+        make_entries(tmp, {"rec.txt": rec, "log": older})
+        with open(os.path.join(tmp, "log"), "ab") as log:
+            r = subprocess.run([SPECTRA, "rec.txt", "-o", "/dev/stdout"], cwd=tmp, stdout=log,
+                               stderr=subprocess.PIPE)
+        alone = clean("rec.txt", ["-o", "/dev/stdout"])
+        got = listing(tmp)
+        if r.returncode != 0 or r.stderr or not got["log"].startswith(older + b"# rura-spectra\n"):
+            fail(f"-o /dev/stdout >> log: status {r.returncode}, stderr {r.stderr!r}, "
+                 f"log {got['log'][len(older):len(older) + 40]!r}")
+        if sorted(got) != ["log", "rec.txt"] or sorted(alone) != ["rec.txt"]:
+            fail(f"-o /dev/stdout: left {sorted(got)}, alone {sorted(alone)}")
+
     # A file size limit with SIGXFSZ at its default action: the program
     # reports the failed write; the older output survives, no temporary file.
     import resource
