@@ -276,7 +276,7 @@ Result<std::string> read_input(const std::string& path) {
 std::string unreadable(int error) {
   if (error == EISDIR) return "is a folder, not a file";
   if (error == EFBIG)
-    return "holds more than " + std::to_string(os::kInputLimit >> 20) + " MiB; no record is that large";
+    return "holds more than " + std::to_string(os::kInputLimit >> 20) + " MiB, the most an input may hold";
   if (error == ENOMEM) return "cannot be read: not enough memory to hold it";
   return "cannot be read: " + os::error_text(error);
 }

@@ -78,7 +78,7 @@ Result<std::string> read_input(const std::string& path);
 // Why an input cannot be read, from the error of the operating-system layer:
 //   ENOENT -> "cannot be read: No such file or directory"
 //   EISDIR -> "is a folder, not a file"
-//   EFBIG  -> "holds more than 64 MiB; no record is that large"
+//   EFBIG  -> "holds more than 64 MiB, the most an input may hold"
 std::string unreadable(int error);
 
 // The name of the format `content` is in, as --format takes it: a row's

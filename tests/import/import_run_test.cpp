@@ -239,7 +239,7 @@ TEST_F(ImportRun, AFolderIsNoInput) {
 #ifdef RURA_HAS_FORK
   // An endless device stops at the size limit, with no memory taken beyond it.
   EXPECT_EQ(run({"/dev/zero", "-o", path("out.txt")}), kBadInput);
-  EXPECT_EQ(err_, "rura-import: /dev/zero: holds more than 64 MiB; no record is that large\n");
+  EXPECT_EQ(err_, "rura-import: /dev/zero: holds more than 64 MiB, the most an input may hold\n");
   EXPECT_EQ(files().size(), 1u);
 #endif
 }

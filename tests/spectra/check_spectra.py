@@ -554,7 +554,7 @@ def check_files():
     # Endless input: a message, no output.
     with tempfile.TemporaryDirectory() as tmp:
         r = run(["/dev/zero", "-o", "z.csv"], tmp)
-        if r.returncode != 1 or r.stderr != "rura-spectra: /dev/zero: holds more than 64 MiB; no record is that large\n":
+        if r.returncode != 1 or r.stderr != "rura-spectra: /dev/zero: holds more than 64 MiB, the most an input may hold\n":
             fail(f"/dev/zero: status {r.returncode}, stderr {r.stderr!r}")
         if os.listdir(tmp):
             fail(f"/dev/zero: left {os.listdir(tmp)}")
