@@ -207,21 +207,23 @@ FileContent read_file(const char* path, std::size_t limit) {
 }
 
 // Links are rare on Windows and need a privilege to make: a name is taken
-// as it is.
+// as it is. A device name (NUL, CON, COM1) may report the attributes of a
+// file: what it is shows once it is open.
 NamedOutput look_up_output(const char* path) {
   const DWORD a = attributes_of(path);
-  if (a == INVALID_FILE_ATTRIBUTES) {
-    // A device name (NUL, CON) has no attributes of a file but opens.
-    HANDLE h = ::CreateFileW(wide_name(path).c_str(), GENERIC_WRITE,
-                             FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                             FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE) return {NameKind::missing, path};
-    const bool disk = ::GetFileType(h) == FILE_TYPE_DISK;
-    ::CloseHandle(h);
-    return {disk ? NameKind::regular : NameKind::other, path};
+  if (a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY) != 0) return {NameKind::folder, path};
+  const std::wstring wide = wide_name(path);
+  HANDLE h = INVALID_HANDLE_VALUE;
+  for (DWORD access : {DWORD{0}, DWORD{GENERIC_WRITE}}) {
+    h = ::CreateFileW(wide.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h != INVALID_HANDLE_VALUE) break;
   }
-  if ((a & FILE_ATTRIBUTE_DIRECTORY) != 0) return {NameKind::folder, path};
-  return {NameKind::regular, path};
+  if (h == INVALID_HANDLE_VALUE)
+    return {a == INVALID_FILE_ATTRIBUTES ? NameKind::missing : NameKind::regular, path};
+  const bool disk = ::GetFileType(h) == FILE_TYPE_DISK;
+  ::CloseHandle(h);
+  return {disk ? NameKind::regular : NameKind::other, path};
 }
 
 namespace {
