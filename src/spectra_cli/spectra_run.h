@@ -3,9 +3,12 @@
 // half-written and replaces none. Everything but the process itself, so that tests can run it.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "spectra_cli/record_input.h"
 
 namespace rura::spectra_cli {
 
@@ -20,5 +23,11 @@ std::string write_all_or_none(const std::vector<std::pair<std::string, std::stri
 // args: the command-line arguments without the program name. `out` and
 // `err` receive what goes to standard output and standard error.
 int run_spectra(const std::vector<std::string>& args, std::string& out, std::string& err);
+
+// The same with the record files read by `load` (load_record_texts for
+// files held in memory, as the fuzz target does).
+using RecordLoader = std::function<LoadResult(const std::vector<std::string>& files)>;
+int run_spectra(const std::vector<std::string>& args, std::string& out, std::string& err,
+                const RecordLoader& load);
 
 }  // namespace rura::spectra_cli
