@@ -36,10 +36,6 @@ void drop(std::vector<Pending>& pending) {
   }
 }
 
-}  // namespace
-
-namespace {
-
 OutputFailure write_pending(const std::vector<Output>& outputs, std::vector<Pending>& pending) {
   const auto fail = [&](OutputStep step, std::size_t k, int error) {
     drop(pending);
