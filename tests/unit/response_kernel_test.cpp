@@ -6,9 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <numbers>
 #include <vector>
 
@@ -191,6 +193,24 @@ TEST(Rotation, PrunedSeriesGiveTheBruteForceBits) {
     e2.push_back(a * std::sin(0.5236) + b * std::cos(0.5236));
   }
   cases.push_back({"thin ellipse", {e1, e2}});
+  // Within each chunk of 64 the radius rising, falling, or zig-zagging
+  // about the value the floors settle on, the direction turning: the order
+  // in which a chunk's samples are taken, largest first, must not matter.
+  for (const char* shape : {"rising", "falling", "zig-zag"}) {
+    std::vector<double> s1, s2;
+    for (int i = 0; i < 64 * 40; ++i) {
+      const int m = i % 64;
+      const double r = shape[0] == 'r' ? 1 + m / 64.0 : shape[0] == 'f' ? 2 - m / 64.0 : 1.5 + (m % 2 ? 0.01 : -0.01) * m;
+      const double theta = (i * 7 % 180) * std::numbers::pi / 180.0;
+      s1.push_back(r * std::cos(theta));
+      s2.push_back(r * std::sin(theta));
+    }
+    cases.push_back({shape, {s1, s2}});
+  }
+  // NaNs among the samples set no peak, in the brute force either.
+  std::vector<double> n1 = noise(1000, 5), n2 = noise(1000, 6);
+  for (int i = 3; i < 1000; i += 97) n1[i] = std::numeric_limits<double>::quiet_NaN();
+  cases.push_back({"noise with NaNs", {n1, n2}});
   for (const auto& [name, xy] : cases) {
     SCOPED_TRACE(name);
     expect_same_peaks(rotated_peaks(SeriesOrbit(xy.first, xy.second), angles),
@@ -210,6 +230,34 @@ TEST(Rotation, PercentilesInterpolateBetweenOrderStatistics) {
   EXPECT_EQ(r.values[3], 2 * (821.0 + 44.75));  // rank 0.25 * 179 = 44.75
   EXPECT_EQ(r.angle_min, 179);
   EXPECT_EQ(r.angle_max, 0);
+}
+
+// The percentiles come from the order statistics they need, without
+// sorting: the values of the definition (percentile() over all the peaks
+// sorted), bit for bit, for every percentile, with ties and in any order.
+TEST(Rotation, PercentilesAreThoseOfTheSortedPeaks) {
+  std::uint64_t s = 7;
+  auto next = [&s] {
+    s = s * 6364136223846793005u + 1442695040888963407u;
+    return s >> 11;
+  };
+  std::vector<double> ps;
+  for (int p = 0; p <= 100; ++p) ps.push_back(p);
+  for (double p : {0.5, 12.25, 49.999, 50.001, 99.5, 99.9}) ps.push_back(p);
+  for (int trial = 0; trial < 200; ++trial) {
+    AnglePeaks peaks;
+    const std::uint64_t distinct = trial % 4 == 0 ? 3 : std::uint64_t{1} << 40;  // many ties, or none
+    for (double& v : peaks) v = static_cast<double>(next() % distinct) * 0.37;
+    const double scale = 1.0 + static_cast<double>(next() % 1000) / 7.0;
+    AnglePeaks sorted;
+    for (int j = 0; j < kAngles; ++j) sorted[j] = scale * peaks[j];
+    std::sort(sorted.begin(), sorted.end());
+    const RotD r = rotd(peaks, scale, ps);
+    ASSERT_EQ(r.values.size(), ps.size());
+    for (std::size_t i = 0; i < ps.size(); ++i)
+      ASSERT_EQ(std::bit_cast<std::uint64_t>(r.values[i]), std::bit_cast<std::uint64_t>(percentile(sorted, ps[i])))
+          << "trial " << trial << ", percentile " << ps[i];
+  }
 }
 
 TEST(GroundMotion, TrapezoidAndHusidDurations) {
