@@ -20,8 +20,9 @@ struct Options {
   std::vector<double> dampings{0.05};
   AccUnit unit = AccUnit::g;
   std::optional<std::vector<double>> rotd;  // unset: 50,100 where two horizontals; empty: none
-  std::vector<int> horizontals{1, 2};
-  bool horizontals_given = false;
+  std::string horizontals;             // --horizontals as given ("1,3", "H1,H2", "NS,EW", "90,360"); "": by direction
+  bool pair_vertical = false;          // --pair-vertical: the pair may hold the vertical
+  bool allow_mixed = false;            // --allow-mixed: join as rura-import --allow-mixed does
   bool measures = false;
   unsigned oversample = 1;             // --oversample K: spectra of the record interpolated by K
   OutputFormat format = OutputFormat::automatic;

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "analysis/spectra_compute.h"
+#include "import/component_direction.h"
 #include "spectra_cli/spectra_options.h"
 
 namespace rura::spectra_cli {
@@ -35,7 +36,10 @@ struct OutputTables {
   std::string command;
   AccUnit unit = AccUnit::g;
   std::vector<double> percentiles;           // RotD columns; empty: none
-  std::vector<int> horizontals;              // 1-based
+  std::vector<int> horizontals;              // the RotD pair, numbers from 1; empty: none
+  std::vector<import::Orientation> pair_orientations;  // of the pair, as the files state them
+  std::vector<import::Orientation> orientations;       // of every component
+  std::string mixed;                         // what --allow-mixed let differ, or ""
   unsigned oversample = 1;                   // spectra of the record interpolated by this factor
   double dt = 0;                             // the record's step, s
   std::size_t samples = 0;
@@ -46,6 +50,11 @@ struct OutputTables {
   std::vector<analysis::IntensityMeasures> measures;   // empty without --measures
   std::optional<analysis::GroundRotD> ground_rotd50;   // PGA, PGV, PGD RotD50
 };
+
+// Whether the RotD angles are also given as azimuths from north
+// (rotd00_azimuth, rotd100_azimuth): the pair's azimuths are known and at
+// right angles.
+bool rotd_azimuths(const OutputTables& t);
 
 // "rotd00", "rotd50", "rotd100"
 std::string rotd_column(double percentile);

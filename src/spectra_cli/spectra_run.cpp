@@ -8,6 +8,7 @@
 #include "analysis/band_limited.h"
 #include "analysis/spectra_compute.h"
 #include "os/os.h"
+#include "spectra_cli/horizontal_pair.h"
 #include "spectra_cli/record_input.h"
 #include "spectra_cli/spectra_options.h"
 #include "spectra_cli/spectra_output.h"
@@ -70,9 +71,10 @@ int run_spectra(const std::vector<std::string>& args, std::string& out, std::str
     out += "rura-spectra " RURA_VERSION "\n";
     return kDone;
   }
+  // Never an input as an output, however it is named ("./in.txt", "in.txt", a link).
   for (const auto& f : o.files)
     for (const auto& output : o.outputs)
-      if (f == output) {
+      if (output != "-" && (f == output || os::same_file(output.c_str(), f.c_str()))) {
         err += "rura-spectra: the output " + output + " is an input file; name another with -o\n";
         return kBadUsage;
       }
@@ -85,31 +87,33 @@ int run_spectra(const std::vector<std::string>& args, std::string& out, std::str
     }
   }
 
-  LoadResult loaded = load_record(o.files);
+  LoadResult loaded = load_record(o.files, o.allow_mixed);
   if (!loaded.ok) {
     err += "rura-spectra: " + loaded.error + "\n";
     return kBadInput;
   }
   LoadedRecord& rec = loaded.record;
   const std::size_t comps = rec.acc.size();
-  const bool pair = static_cast<std::size_t>(o.horizontals[0]) <= comps &&
-                    static_cast<std::size_t>(o.horizontals[1]) <= comps;
-  if (o.horizontals_given && !pair) {
-    err += "rura-spectra: --horizontals: the record has " + std::to_string(comps) +
-           " component" + (comps == 1 ? "" : "s") + "\n";
+  // The pair RotD rotates: the record's two horizontals, or the ones named.
+  const PairChoice choice = choose_pair(o.horizontals, rec.names, rec.orientations, o.pair_vertical);
+  if (!choice.error.empty()) {
+    err += "rura-spectra: --horizontals: " + choice.error + "\n";
     return kBadInput;
   }
+  const bool pair = choice.pair.has_value();
   if (o.rotd && !o.rotd->empty() && !pair) {
+    std::size_t horizontal = 0;
+    for (const auto& c : rec.orientations) horizontal += c.direction == import::Direction::horizontal;
     err += "rura-spectra: --rotd: needs two horizontal components; the record has " +
-           std::to_string(comps) + "\n";
+           (comps == 1 ? std::string("one component") :
+            std::to_string(comps) + " components, " + std::to_string(horizontal) + " of them horizontal") +
+           " (name a pair with --horizontals)\n";
     return kBadInput;
   }
   request.periods = o.periods;
   request.dampings = o.dampings;
   request.percentiles = o.rotd ? *o.rotd : (pair ? std::vector<double>{50, 100} : std::vector<double>{});
-  if (pair)
-    request.horizontals = {static_cast<std::size_t>(o.horizontals[0] - 1),
-                           static_cast<std::size_t>(o.horizontals[1] - 1)};
+  if (pair) request.horizontals = {(*choice.pair)[0], (*choice.pair)[1]};
 
   // With --oversample the spectra come from the record interpolated by K;
   // the measures always from the record as recorded.
@@ -129,7 +133,12 @@ int run_spectra(const std::vector<std::string>& args, std::string& out, std::str
   for (const auto& a : args) t.command += " " + a;
   t.unit = o.unit;
   t.percentiles = request.percentiles;
-  t.horizontals = o.horizontals;
+  if (pair) {
+    t.horizontals = {static_cast<int>((*choice.pair)[0] + 1), static_cast<int>((*choice.pair)[1] + 1)};
+    t.pair_orientations = {rec.orientations[(*choice.pair)[0]], rec.orientations[(*choice.pair)[1]]};
+  }
+  t.orientations = rec.orientations;
+  t.mixed = rec.mixed;
   t.oversample = o.oversample;
   t.periods = request.periods;
   t.dampings = request.dampings;
