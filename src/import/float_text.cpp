@@ -21,6 +21,9 @@ std::string float_text_fallback(float value) {
   // The fewest significant digits that read back to `value`: printf rounds
   // correctly, so at each count it gives the closest text, as to_chars does.
   // Nine always suffice for a float.
+  // Not a number the record layout holds; written as printf does rather
+  // than read as digits.
+  if (!std::isfinite(value)) return std::isnan(value) ? "nan" : value < 0 ? "-inf" : "inf";
   char text[64];
   int precision = 0;
   for (; precision < 8; ++precision) {

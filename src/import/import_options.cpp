@@ -4,6 +4,7 @@
 
 #include "import/format_table.h"
 #include "import/text_scan.h"
+#include "import/time_step.h"
 
 namespace rura::import {
 namespace {
@@ -98,6 +99,7 @@ std::string parse_options(const std::vector<std::string>& args, Options& o, bool
       if (!take(v)) return "option --dt needs a step in seconds";
       auto d = seconds(v);
       if (!d || !(*d > 0)) return "--dt must be a positive number of seconds, not \"" + v + "\"";
+      if (std::string fault = step_fault(*d); !fault.empty()) return "--dt: " + fault;
       o.import.columns.dt = *d;
     } else if (arg == "--columns") {
       if (!take(v)) return "option --columns needs a list such as 2,3,4";

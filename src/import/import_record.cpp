@@ -6,6 +6,8 @@
 
 #include "import/arias_window.h"
 #include "import/format_table.h"
+#include "import/text_scan.h"
+#include "import/time_step.h"
 #include "import/record_header.h"
 #include "os/os.h"
 #include "record/record_layout.h"
@@ -28,6 +30,8 @@ ImportError file_error(const std::string& file, ImportError e) {
 
 // recognise -> parse: one file's components, in its own unit.
 Result<ParsedFile> parse_file(const InputFile& in, const ImportOptions& o) {
+  if (std::string fault = line_end_fault(in.content); !fault.empty())
+    return failed{file_error(in.name, input_error(fault))};
   const FileFormat* format = o.format.empty() ? recognise(in.content) : format_named(o.format);
   ParseResult r;
   if (format != nullptr) {
@@ -44,6 +48,8 @@ Result<ParsedFile> parse_file(const InputFile& in, const ImportOptions& o) {
                          ") and does not read as delimited columns";
   }
   if (!r.ok) return failed{file_error(in.name, r.error)};
+  if (std::string fault = step_fault(r.file.dt); !fault.empty())
+    return failed{file_error(in.name, input_error(fault))};
   // What the parser did not set, the component's code may state.
   for (Component& c : r.file.components)
     if (c.orientation.direction == Direction::unknown) {
@@ -217,9 +223,12 @@ Result<Joined> join_step(std::vector<ParsedFile>& parsed, const std::vector<std:
 Result<ImportedRecord> window_step(Joined& j, const ImportOptions& o) {
   const double dt = j.dt;
   const std::size_t n = j.components[0].size();
+  // A sample index from a time, in double until it is known to be one of
+  // the record's: a time far beyond the record is the record's end.
+  auto index = [n](double x) { return x < static_cast<double>(n) ? static_cast<std::size_t>(x) : n; };
   std::size_t first = 0, last = n;  // [first, last)
-  if (o.start) first = static_cast<std::size_t>(std::ceil(*o.start / dt - 1e-6));
-  if (o.end) last = std::min(n, static_cast<std::size_t>(std::floor(*o.end / dt + 1e-6)) + 1);
+  if (o.start) first = index(std::max(0.0, std::ceil(*o.start / dt - 1e-6)));
+  if (o.end) last = std::min(n, index(std::floor(*o.end / dt + 1e-6)) + 1);
   if (first >= last)
     return failed{input_error("the window from " + seconds_text(o.start.value_or(0)) +
                               " s holds no sample (the record lasts " +

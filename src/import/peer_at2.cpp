@@ -4,6 +4,7 @@
 #include <string>
 
 #include "import/text_scan.h"
+#include "import/time_step.h"
 
 namespace rura::import {
 namespace {
@@ -59,8 +60,7 @@ ParseResult parse_peer_at2(std::string_view content) {
   if (lines.size() < 4) return parse_failure(static_cast<int>(lines.size()), "the header ends before its fourth line (NPTS and DT)");
   CountAndStep cs = read_count_line(lines[3]);
   if (!cs.ok) return parse_failure(4, "expected \"NPTS= n, DT= step SEC\" (or \"n step NPTS, DT\")");
-  if (cs.npts < 1 || cs.npts > 1e8 || cs.npts != static_cast<double>(static_cast<long>(cs.npts)))
-    return parse_failure(4, "NPTS must be a whole number of samples, at least 1");
+  if (std::string fault = count_fault("NPTS", cs.npts); !fault.empty()) return parse_failure(4, fault);
   if (!(cs.dt > 0)) return parse_failure(4, "DT must be a positive step in seconds");
 
   ParseResult r;

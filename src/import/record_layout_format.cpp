@@ -11,6 +11,7 @@
 
 #include "import/record_header.h"
 #include "import/text_scan.h"
+#include "import/time_step.h"
 #include "record/record_layout.h"
 #include "textio/list_read.h"
 #include "textio/text40.h"
@@ -34,6 +35,10 @@ class SampleLines final : public LineSource {
   bool next_line(std::string_view& line) override {
     const bool more = lines_.next_line(line);
     error_ = lines_.error();
+    if (more) {
+      unended_ = lines_.ended_inside_line();
+      last_blank_ = trim(line).empty();
+    }
     // A byte-order mark is no header value.
     if (more && first_line_ && line.substr(0, 3) == "\xEF\xBB\xBF") line.remove_prefix(3);
     first_line_ = false;
@@ -49,8 +54,11 @@ class SampleLines final : public LineSource {
     return more;
   }
   std::string_view time_text() const { return {time_, time_size_}; }
+  // The last line of the input held a value and had no line end.
+  bool cut_inside_last_line() const { return unended_ && !last_blank_; }
 
  private:
+  bool last_blank_ = true;
   LineSource& lines_;
   bool first_line_ = true;
   bool started_ = false;
@@ -67,12 +75,14 @@ std::string list_fault(ListStatus s) {
   }
 }
 
+}  // namespace
+
 // The record layout, read by the program's own free-format reader: the
 // values are the floats the program stores. The step is the one the
-// importer's delimited columns give a time column, (last - first) / (n - 1)
-// rounded to 12 significant digits, from the times as written (in double),
-// so that 0.005 stays 0.005.
-}  // namespace
+// importer's delimited columns give a time column (regular_step: (last -
+// first) / (n - 1) rounded to 12 significant digits, every time checked
+// against it), from the times as written (in double), so that 0.005 stays
+// 0.005.
 
 ParseResult parse_record_layout(LineSource& source, std::string_view head) {
   SampleLines lines(source);
@@ -85,8 +95,10 @@ ParseResult parse_record_layout(LineSource& source, std::string_view head) {
   // A sample takes 16 characters or more: room enough, and pages that stay
   // untouched cost nothing.
   for (auto& a : acc) a.reserve(std::size_t{1} << 15);
-  float first_time = 0, last_time = 0;
-  std::string first_text, last_text;
+  // The times as written, where they are the ones read (else as stored):
+  // the step and its regularity follow the importer's one rule.
+  std::vector<double> times;
+  times.reserve(std::size_t{1} << 15);
   for (;;) {
     float v[4] = {0, 0, 0, 0};
     float* targets[4] = {&v[0], &v[1], &v[2], &v[3]};
@@ -98,27 +110,19 @@ ParseResult parse_record_layout(LineSource& source, std::string_view head) {
       return parse_failure(0, "sample " + std::to_string(sample) + ": " + list_fault(status));
     for (float x : v)
       if (!std::isfinite(x))
-        return parse_failure(0, "sample " + std::to_string(sample) +
-                                            ": a value too large for single precision");
-    if (sample == 1) {
-      first_time = v[0];
-      first_text = lines.time_text();
-    }
-    last_time = v[0];
-    last_text.assign(lines.time_text());
+        return parse_failure(0, "sample " + std::to_string(sample) + ": a value too large for single precision");
+    const std::optional<double> written = parse_number(lines.time_text());
+    times.push_back(written && static_cast<float>(*written) == v[0] ? *written : static_cast<double>(v[0]));
     for (int c = 0; c < 3; ++c) acc[c].push_back(v[c + 1]);
   }
+  if (lines.cut_inside_last_line())
+    return parse_failure(0, "the file ends inside its last line (no line end): a number may be cut short");
   const std::size_t n = acc[0].size();
   if (n < 2) return parse_failure(0, "the record holds fewer than two samples");
-  // The times as written, where they are the ones read; else as stored.
-  double span = static_cast<double>(last_time) - first_time;
-  const std::optional<double> first = parse_number(first_text);
-  const std::optional<double> last = parse_number(last_text);
-  if (first && last && static_cast<float>(*first) == first_time &&
-      static_cast<float>(*last) == last_time)
-    span = *last - *first;
-  char text[32];
-  std::snprintf(text, sizeof text, "%.12g", span / static_cast<double>(n - 1));
+  const RegularStep regular = regular_step(times);
+  if (!(regular.step > 0)) return parse_failure(0, "sample 2: the times do not increase");
+  if (regular.stray < n)
+    return parse_failure(0, "sample " + std::to_string(regular.stray + 1) + ": " + stray_message(regular.step));
   ParseResult r;
   r.ok = true;
   r.file.format = "record";
@@ -127,7 +131,7 @@ ParseResult parse_record_layout(LineSource& source, std::string_view head) {
   r.file.event = header.event;
   r.file.station = header.station;
   r.file.title = header.source;
-  r.file.dt = std::strtod(text, nullptr);
+  r.file.dt = regular.step;
   // The components the header names, the absent ones left out; a header
   // that does not name three gives numbers.
   for (int c = 0; c < 3; ++c) {

@@ -21,6 +21,12 @@ std::vector<std::string_view> split_lines(std::string_view content) {
   return lines;
 }
 
+std::string line_end_fault(std::string_view content) {
+  const std::string_view head = content.substr(0, std::size_t{1} << 16);
+  if (head.find('\r') == std::string_view::npos || head.find('\n') != std::string_view::npos) return "";
+  return "the lines end in CR alone (old Mac text), which is not read; save the file with LF or CR LF line ends";
+}
+
 std::string_view trim(std::string_view text) {
   while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
   while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r'))

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -14,6 +15,7 @@
 #include "import/import_record.h"
 #include "import/record_layout_format.h"
 #include "import/text_scan.h"
+#include "import/time_step.h"
 #include "import/units.h"
 #include "os/os.h"
 #include "textio/line_source.h"
@@ -88,45 +90,62 @@ bool read_head(const std::string& name, std::string& head, std::string& error) {
 
 }  // namespace
 
-LoadResult load_record(const std::vector<std::string>& files, bool allow_mixed) {
+namespace {
+
+// One file's components, or false with the message naming the file.
+using ParseOne = std::function<bool(std::size_t k, import::ParsedFile& file,
+                                    std::optional<import::FrequencyBand>& band, std::string& error)>;
+
+std::string located(const std::string& name, const import::ImportError& e) {
+  return name + (e.line > 0 ? ":" + std::to_string(e.line) : "") + ": " + e.message;
+}
+
+// The record layout's components, with the checks rura-import's parse_file
+// makes of every file: the step within its bounds.
+bool record_layout_file(const std::string& name, ParseResult r, import::ParsedFile& file, std::string& error) {
+  if (!r.ok) {
+    error = located(name, r.error);
+    return false;
+  }
+  if (const std::string fault = import::step_fault(r.file.dt); !fault.empty()) {
+    error = name + ": " + fault;
+    return false;
+  }
+  r.file.format = std::string(import::kRecordName);
+  file = std::move(r.file);
+  return true;
+}
+
+bool other_file(const std::string& name, std::string content, import::ParsedFile& file,
+                std::optional<import::FrequencyBand>& band, std::string& error) {
+  band = import::stated_band(content);
+  import::Result<import::ParsedFile> r = import::parse_file({name, std::move(content)}, import::ImportOptions{});
+  if (!r.ok) {
+    error = located(name, r.error);
+    return false;
+  }
+  file = std::move(r.value);
+  return true;
+}
+
+// The files joined as rura-import joins them: each named once, the
+// importer's checks of a join with its messages, in cm/s2 as floats, cut to
+// the shortest (and said).
+LoadResult join_files(const std::vector<std::string>& files, bool allow_mixed,
+                      bool (*same)(const std::string& a, const std::string& b), const ParseOne& parse_one) {
   LoadResult result;
   LoadedRecord& rec = result.record;
   std::vector<import::ParsedFile> parsed;
-  for (const std::string& name : files) {
-    // The record layout streams through the program's reader; the other
-    // formats are parsed whole, as rura-import parses them.
-    std::string head;
-    if (!read_head(name, head, result.error)) return result;
+  for (std::size_t k = 0; k < files.size(); ++k) {
+    const std::string& name = files[k];
+    for (std::size_t j = 0; j < k; ++j)
+      if (same(files[j], name)) {
+        result.error = name + ": the same file as " + files[j] + "; name each record file once";
+        return result;
+      }
     import::ParsedFile file;
     std::optional<import::FrequencyBand> band;
-    if (import::looks_like_record_layout(head)) {
-      const os::Opened f = os::open_file(name.c_str(), os::OpenMode::read_only);
-      if (f.error != 0) {
-        result.error = name + ": cannot be read: " + os::error_text(f.error);
-        return result;
-      }
-      char storage[1 << 16];
-      DescriptorLines lines(f.file, storage);
-      ParseResult r = import::parse_record_layout(lines, head);
-      if (lines.error() != 0) r = import::parse_failure(0, "cannot be read: " + os::error_text(lines.error()));
-      os::close_file(f.file);
-      if (!r.ok) {
-        result.error = name + (r.error.line > 0 ? ":" + std::to_string(r.error.line) : "") + ": " + r.error.message;
-        return result;
-      }
-      r.file.format = std::string(import::kRecordName);
-      file = std::move(r.file);
-    } else {
-      std::string content;
-      if (!read_whole(name, content, result.error)) return result;
-      band = import::stated_band(content);
-      import::Result<import::ParsedFile> r = import::parse_file({name, std::move(content)}, import::ImportOptions{});
-      if (!r.ok) {
-        result.error = name + (r.error.line > 0 ? ":" + std::to_string(r.error.line) : "") + ": " + r.error.message;
-        return result;
-      }
-      file = std::move(r.value);
-    }
+    if (!parse_one(k, file, band, result.error)) return result;
     // The importer's checks of a join, with its messages.
     if (parsed.empty()) {
       rec.band = band;
@@ -177,18 +196,76 @@ LoadResult load_record(const std::vector<std::string>& files, bool allow_mixed) 
   }
   std::size_t n = comps.empty() ? 0 : comps[0].size();
   for (const auto& c : comps) n = std::min(n, c.size());
+  bool uneven = false;
+  for (const auto& c : comps) uneven |= c.size() != n;
+  if (uneven) {
+    std::string note = "the components have";
+    for (std::size_t k = 0; k < comps.size(); ++k) note += (k ? ", " : " ") + std::to_string(comps[k].size());
+    result.notes.push_back(note + " samples; all are cut to the shortest, " + std::to_string(n));
+  }
   for (auto& c : comps) c.resize(n);
   if (n < 2) {
     result.error = files[0] + ": the record holds fewer than two samples";
     return result;
   }
-  if (!(rec.dt > 0) || !std::isfinite(rec.dt)) {
-    result.error = files[0] + ": the time step is zero, negative or not finite";
-    return result;
-  }
   rec.acc = std::move(comps);
   result.ok = true;
   return result;
+}
+
+}  // namespace
+
+LoadResult load_record(const std::vector<std::string>& files, bool allow_mixed) {
+  auto parse_one = [&](std::size_t k, import::ParsedFile& file, std::optional<import::FrequencyBand>& band,
+                       std::string& error) {
+    const std::string& name = files[k];
+    // The record layout streams through the program's reader; the other
+    // formats are parsed whole, as rura-import parses them.
+    std::string head;
+    if (!read_head(name, head, error)) return false;
+    if (const std::string fault = import::line_end_fault(head); !fault.empty()) {
+      error = name + ": " + fault;
+      return false;
+    }
+    if (import::looks_like_record_layout(head)) {
+      const os::Opened f = os::open_file(name.c_str(), os::OpenMode::read_only);
+      if (f.error != 0) {
+        error = name + ": cannot be read: " + os::error_text(f.error);
+        return false;
+      }
+      char storage[1 << 16];
+      DescriptorLines lines(f.file, storage);
+      ParseResult r = import::parse_record_layout(lines, head);
+      if (lines.error() != 0) r = import::parse_failure(0, "cannot be read: " + os::error_text(lines.error()));
+      os::close_file(f.file);
+      return record_layout_file(name, std::move(r), file, error);
+    }
+    std::string content;
+    if (!read_whole(name, content, error)) return false;
+    return other_file(name, std::move(content), file, band, error);
+  };
+  return join_files(
+      files, allow_mixed, [](const std::string& a, const std::string& b) { return os::same_file(a.c_str(), b.c_str()); },
+      parse_one);
+}
+
+LoadResult load_record_texts(const std::vector<RecordText>& texts, bool allow_mixed) {
+  std::vector<std::string> files;
+  for (const auto& t : texts) files.push_back(t.name);
+  auto parse_one = [&](std::size_t k, import::ParsedFile& file, std::optional<import::FrequencyBand>& band,
+                       std::string& error) {
+    const std::string& name = texts[k].name;
+    const std::string_view content = texts[k].content;
+    if (const std::string fault = import::line_end_fault(content); !fault.empty()) {
+      error = name + ": " + fault;
+      return false;
+    }
+    if (import::looks_like_record_layout(content))
+      return record_layout_file(name, import::parse_record_layout(content), file, error);
+    return other_file(name, texts[k].content, file, band, error);
+  };
+  return join_files(files, allow_mixed, [](const std::string& a, const std::string& b) { return a == b; },
+                    parse_one);
 }
 
 }  // namespace rura::spectra_cli

@@ -32,11 +32,20 @@ struct LoadResult {
   bool ok = false;
   LoadedRecord record;
   std::string error;  // one line naming the file: "a.AT2:12: ..."
+  std::vector<std::string> notes;  // said on success: "the components have 104, 4000 samples; ..."
 };
 
 // One to any number of files of one format and one step, joined as
 // rura-import joins them (the same checks and messages; `allow_mixed` as its
-// --allow-mixed); their components in order, cut to the shortest.
+// --allow-mixed), each file named once, steps within import::step_fault's
+// bounds; their components in order, cut to the shortest (with a note).
 LoadResult load_record(const std::vector<std::string>& files, bool allow_mixed = false);
+
+// The same from files held in memory (name and content), for tests and
+// fuzzing: the same parsers and checks, no file opened.
+struct RecordText {
+  std::string name, content;
+};
+LoadResult load_record_texts(const std::vector<RecordText>& texts, bool allow_mixed = false);
 
 }  // namespace rura::spectra_cli

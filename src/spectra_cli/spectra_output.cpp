@@ -1,5 +1,6 @@
 #include "spectra_cli/spectra_output.h"
 
+#include <cmath>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -118,6 +119,18 @@ std::string periods_lines(const OutputTables& t) {
 }
 
 }  // namespace
+
+bool all_finite(const OutputTables& t) {
+  for (const auto& r : t.rows)
+    for (double x : row_values(t, r))
+      if (!std::isfinite(x)) return false;
+  // Among the measures NaN stands for a value that does not exist (the
+  // durations of a component without motion, the RotD50 row's integrals).
+  for (const auto& [name, values] : measure_rows(t))
+    for (double x : values)
+      if (std::isinf(x)) return false;
+  return true;
+}
 
 std::vector<double> short_periods(const OutputTables& t) {
   std::vector<double> periods;

@@ -9,6 +9,7 @@
 #include "analysis/spectra_compute.h"
 #include "os/os.h"
 #include "spectra_cli/horizontal_pair.h"
+#include "spectra_cli/period_lists.h"
 #include "spectra_cli/record_input.h"
 #include "spectra_cli/spectra_options.h"
 #include "spectra_cli/spectra_output.h"
@@ -56,6 +57,13 @@ std::string write_replacing(const std::vector<std::pair<std::string, std::string
 }
 
 int run_spectra(const std::vector<std::string>& args, std::string& out, std::string& err) {
+  return run_spectra(args, out, err, [](const std::vector<std::string>& files, bool allow_mixed) {
+    return load_record(files, allow_mixed);
+  });
+}
+
+int run_spectra(const std::vector<std::string>& args, std::string& out, std::string& err,
+                const RecordLoader& load) {
   Options o;
   bool help = false, version = false;
   const std::string usage = parse_options(args, o, help, version);
@@ -87,18 +95,24 @@ int run_spectra(const std::vector<std::string>& args, std::string& out, std::str
     }
   }
 
-  LoadResult loaded = load_record(o.files, o.allow_mixed);
+  LoadResult loaded = load(o.files, o.allow_mixed);
   if (!loaded.ok) {
     err += "rura-spectra: " + loaded.error + "\n";
     return kBadInput;
   }
   LoadedRecord& rec = loaded.record;
   const std::size_t comps = rec.acc.size();
-  // The pair RotD rotates: the record's two horizontals, or the ones named.
+  const std::string periods_fault = period_bounds_fault(o.periods, rec.dt, rec.acc[0].size());
+  if (!periods_fault.empty()) {
+    err += "rura-spectra: --periods: " + periods_fault + "\n";
+    return kBadUsage;
+  }
+  // The pair RotD rotates: the record's two horizontals, or the ones named
+  // (a pair this record cannot give is a mistake of the command line).
   const PairChoice choice = choose_pair(o.horizontals, rec.names, rec.orientations, o.pair_vertical);
   if (!choice.error.empty()) {
     err += "rura-spectra: --horizontals: " + choice.error + "\n";
-    return kBadInput;
+    return kBadUsage;
   }
   const bool pair = choice.pair.has_value();
   if (o.rotd && !o.rotd->empty() && !pair) {
@@ -120,7 +134,8 @@ int run_spectra(const std::vector<std::string>& args, std::string& out, std::str
   std::optional<analysis::Motion> interpolated;
   if (o.oversample > 1) {
     std::vector<std::vector<double>> fine;
-    for (const auto& a : rec.acc) fine.push_back(analysis::interpolate_band_limited(a, o.oversample));
+    const analysis::BandLimitedInterpolator interpolate(rec.acc.empty() ? 0 : rec.acc[0].size(), o.oversample);
+    for (const auto& a : rec.acc) fine.push_back(interpolate(a));
     interpolated = analysis::prepare_motion(rec.dt / o.oversample, std::move(fine), false);
   }
   const std::size_t samples = rec.acc[0].size();
@@ -159,6 +174,13 @@ int run_spectra(const std::vector<std::string>& args, std::string& out, std::str
     }
   }
 
+  // Within the bounds every value is finite; a value that is not would be
+  // a number the engineer cannot use, written as if it were one.
+  if (!all_finite(t)) {
+    err += "rura-spectra: the record gives values beyond double precision at these periods; nothing written\n";
+    return kBadInput;
+  }
+
   // Each output in the format --format names, else the one its name says.
   std::vector<std::pair<std::string, std::string>> files;
   std::string shown;  // for standard output, once every file is written
@@ -176,6 +198,7 @@ int run_spectra(const std::vector<std::string>& args, std::string& out, std::str
     return kBadInput;
   }
   out += shown;
+  for (const std::string& note : loaded.notes) err += "rura-spectra: note: " + note + "\n";
   return kDone;
 }
 

@@ -28,7 +28,7 @@ const std::string kKnet =
     "Depth. (km)       10\nMag.              5.0\nStation Code      ABC001\nStation Lat.      36.1000\n"
     "Station Lon.      140.1000\nStation Height(m) 10\nRecord Time       2000/01/01 00:00:15\n"
     "Sampling Freq(Hz) 100Hz\nDuration Time(s)  0.02\nDir.              N-S\nScale Factor      2(gal)/4\n"
-    "Max. Acc. (gal)   1.000\nLast Correction   2000/01/01 00:00:00\nMemo.             \n"
+    "Max. Acc. (gal)   0.500\nLast Correction   2000/01/01 00:00:00\nMemo.             \n"
     "       1        3 \n";
 
 const std::string kCosmos =

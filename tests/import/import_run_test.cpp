@@ -104,6 +104,35 @@ TEST_F(ImportRun, MalformedInputsWriteNothing) {
       {"knet.NS", "Origin Time       2000/01/01 00:00:00\nLat.              1\n", {},
        ":2: the header ends before its line 3 (\"Lon\")"},
       {"huge.csv", "0 1e39\n0.01 0\n", {}, ""},
+      // Steps and counts a strong-motion record cannot have: refused before
+      // a time or value leaves single precision.
+      {"dt-huge.AT2", kPeerHead + "NPTS= 3, DT= 1e300 SEC\n1 2 3\n", {},
+       ": the step 1e+300 s is outside the steps of a strong-motion record (0.0001 s to 1 s)"},
+      {"dt-tiny.AT2", kPeerHead + "NPTS= 3, DT= 1e-300 SEC\n1 2 3\n", {},
+       ": the step 1e-300 s is outside the steps of a strong-motion record (0.0001 s to 1 s)"},
+      {"npts.AT2", kPeerHead + "NPTS= 1e12, DT= 0.01 SEC\n1 2 3\n", {},
+       ":4: NPTS says 1e+12 samples, more than a record holds (at most 100000000)"},
+      {"times.csv", "0 1\n1e-300 2\n2e-300 3\n", {},
+       ": the step 1e-300 s is outside the steps of a strong-motion record (0.0001 s to 1 s)"},
+      // One time mistyped: the step from first and last would be a tenth.
+      {"typo.csv", "0 1\n0.01 2\n0.02 3\n0.3 4\n", {},
+       ":2: the time strays from the regular step 0.1 s; the program needs equally spaced samples"},
+      // The record layout cut inside its last number, and CR-only line ends.
+      {"cut.txt", "\"a\"\n\"b\"\n\"c\"\n\"unit: cm/s2\"\n0 1 2 3\n0.01 4.7369", {},
+       ": the file ends inside its last line (no line end): a number may be cut short"},
+      {"cr.csv", "0 1\r0.01 2\r0.02 3\r", {},
+       ": the lines end in CR alone (old Mac text), which is not read; save the file with LF or CR LF line ends"},
+      // The scale factor contradicted by the peak the same header states.
+      {"scale.NS",
+       "Origin Time       2000/01/01 00:00:00\nLat.              36.000\nLon.              140.000\n"
+       "Depth. (km)       10\nMag.              5.0\nStation Code      ABC001\nStation Lat.      36.1000\n"
+       "Station Lon.      140.1000\nStation Height(m) 10\nRecord Time       2000/01/01 00:00:15\n"
+       "Sampling Freq(Hz) 100Hz\nDuration Time(s)  0.02\nDir.              N-S\nScale Factor      6(gal)/4\n"
+       "Max. Acc. (gal)   0.500\nLast Correction   2000/01/01 00:00:00\nMemo.             \n"
+       "       1        3 \n",
+       {},
+       ":15: the samples (counts times the scale factor, less their mean) peak at 1.500 gal but the header "
+       "states 0.500: the scale factor or the counts are damaged"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -138,6 +167,8 @@ TEST_F(ImportRun, BadUsage) {
       {{a, "--unit", "furlong"}, "unknown unit \"furlong\" (cm/s2, m/s2, mm/s2 or g)"},
       {{a, "--format", "sac"}, "unknown format \"sac\" (peer, knet, cosmos, esm, geonet, csmip, smc, record or columns)"},
       {{a, "--dt", "0"}, "--dt must be a positive number of seconds, not \"0\""},
+      {{a, "--dt", "1e300"}, "--dt: the step 1e+300 s is outside the steps of a strong-motion record (0.0001 s to 1 s)"},
+      {{a, "--dt", "1e-300"}, "--dt: the step 1e-300 s is outside the steps of a strong-motion record (0.0001 s to 1 s)"},
       {{a, "--columns", "2,x"}, "--columns takes column numbers from 1, as 2,3,4; not \"2,x\""},
       {{a, "--columns", "2,3,4,5"}, "--columns takes one to three column numbers"},
       {{a, "--start", "5", "--end", "2"}, "--end must come after --start"},
@@ -349,6 +380,37 @@ TEST_F(ImportRun, ARecordOfTheProgramsCapacity) {
   EXPECT_EQ(out_, "rura-import: wrote " + path("out.txt") + ": 33000 samples at dt = 0.01 s, 1 component, in cm/s2\n");
   const std::string rec = files().at("out.txt");
   EXPECT_EQ(rec.substr(rec.size() - 14), "\n329.99 7 0 0\n");
+}
+
+// Times far beyond the record: the window's ends are the record's (no
+// conversion of a huge sample index to an integer), or no sample is left.
+TEST_F(ImportRun, WindowEndsFarBeyondTheRecord) {
+  write("a.csv", "0 1\n0.01 2\n0.02 3\n");
+  struct Case {
+    std::vector<std::string> window;
+    int status;
+    std::string err;
+  };
+  const std::string none = "rura-import: the window from ";
+  const Case cases[] = {
+      {{"--start", "9.3e17"}, kBadInput, none + "9.3e+17 s holds no sample (the record lasts 0.02 s)\n"},
+      {{"--start", "1e18"}, kBadInput, none + "1e+18 s holds no sample (the record lasts 0.02 s)\n"},
+      {{"--start", "1e300"}, kBadInput, none + "1e+300 s holds no sample (the record lasts 0.02 s)\n"},
+      {{"--end", "1e300"}, kDone, ""},
+      {{"--end", "9.3e17"}, kDone, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.window[0] + " " + c.window[1]);
+    std::vector<std::string> args = {path("a.csv"), "-o", path("out.txt")};
+    args.insert(args.end(), c.window.begin(), c.window.end());
+    EXPECT_EQ(run(args), c.status);
+    EXPECT_EQ(err_, c.err);
+    if (c.status == kDone) {
+      EXPECT_EQ(files().at("out.txt").substr(files().at("out.txt").find("\n0 ")), "\n0 1 0 0\n0.01 2 0 0\n0.02 3 0 0\n");
+      fs::remove(path("out.txt"));
+    }
+    EXPECT_EQ(files().size(), 1u);
+  }
 }
 
 TEST_F(ImportRun, RecogniseNamesEachFilesFormat) {
