@@ -765,7 +765,10 @@ def check_components():
         other = os.path.join(tmp, "FIX0020001010000.EW")
         with open(fx("FIX0010001010000.EW")[0]) as f, open(other, "w") as g:
             g.write(f.read().replace("FIX001", "FIX002"))
-        for paths in ([fx("FIX0010001010000.NS")[0], other], fx("FIX0010001010000.NS", "FIX0010001010000.NS"),
+        twice = os.path.join(tmp, "FIX0010001010000.NS")  # NS again, in another file
+        with open(fx("FIX0010001010000.NS")[0]) as f, open(twice, "w") as g:
+            g.write(f.read())
+        for paths in ([fx("FIX0010001010000.NS")[0], other], [fx("FIX0010001010000.NS")[0], twice],
                       fx("FIXH010001010000.NS1", "FIXH010001010000.EW2")):
             imp = subprocess.run([IMPORT, *paths, "-o", os.path.join(tmp, "r.txt")], capture_output=True, text=True)
             spe = run(paths + ["-o", os.path.join(tmp, "s.csv")], tmp)
@@ -777,7 +780,7 @@ def check_components():
             mixed = [k for k in header_of(os.path.join(tmp, "s.csv")) if k.startswith("joined with --allow-mixed")]
             if spe.returncode != 0 or not mixed:
                 fail(f"--allow-mixed join of {paths}: {spe.returncode} {spe.stderr!r} {mixed}")
-        if sorted(os.listdir(tmp)) != ["FIX0020001010000.EW", "s.csv"]:
+        if sorted(os.listdir(tmp)) != ["FIX0010001010000.NS", "FIX0020001010000.EW", "s.csv"]:
             fail(f"joins left {os.listdir(tmp)}")
 
     # An output that is an input, however it is named.
