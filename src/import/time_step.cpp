@@ -2,7 +2,8 @@
 
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
+
+#include "textio/decimal_scan.h"
 
 namespace rura::import {
 namespace {
@@ -13,11 +14,8 @@ std::string short_number(double x) {
   return text;
 }
 
-double round_to_12_digits(double x) {
-  char text[40];
-  std::snprintf(text, sizeof text, "%.12g", x);
-  return std::strtod(text, nullptr);
-}
+// Through the shared scanner, never the locale's decimal mark.
+double round_to_12_digits(double x) { return decimal::round_to_digits(x, 12); }
 
 }  // namespace
 

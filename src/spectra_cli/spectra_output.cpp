@@ -8,6 +8,7 @@
 
 #include "spectra_cli/horizontal_pair.h"
 #include "spectra_cli/number_text.h"
+#include "textio/decimal_scan.h"
 
 namespace rura::spectra_cli {
 namespace {
@@ -148,9 +149,7 @@ unsigned oversample_for(const OutputTables& t, double shortest) {
 
 double duration(const OutputTables& t) {
   // (n - 1) * dt to 12 significant digits: 10200 samples at 0.01 s last 101.99 s.
-  char text[32];
-  std::snprintf(text, sizeof text, "%.12g", static_cast<double>(t.samples - 1) * t.dt);
-  return std::strtod(text, nullptr);
+  return decimal::round_to_digits(static_cast<double>(t.samples - 1) * t.dt, 12);
 }
 
 bool rotd_azimuths(const OutputTables& t) {
@@ -207,10 +206,14 @@ std::string csv_text(const OutputTables& t) {
   const auto cols = spectra_columns(t);
   for (std::size_t i = 0; i < cols.size(); ++i) out += (i ? "," : "") + cols[i];
   out += "\n";
+  out.reserve(out.size() + t.rows.size() * 24 * (cols.size() + 1));
   for (const auto& r : t.rows) {
     const auto v = row_values(t, r);
-    for (std::size_t i = 0; i < v.size(); ++i) out += (i ? "," : "") + double_text(v[i]);
-    out += "\n";
+    for (std::size_t i = 0; i < v.size(); ++i) {
+      if (i) out += ',';
+      append_double_text(out, v[i]);
+    }
+    out += '\n';
   }
   if (!t.measures.empty()) {
     out += "\ncomponent";
