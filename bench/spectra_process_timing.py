@@ -1,11 +1,14 @@
 #!/usr/bin/env python3
 """The whole rura-spectra process on the 31932-sample Ridgecrest record of
 ../shared/records, as an engineer runs it: wall time from the start of the
-process to its end, reading, computing and writing included. Three cases
+process to its end, reading, computing and writing included. Five cases
 (the 111 NGA-West2 periods at 5 % with RotD00/50/100; the same at 2, 5 and
-10 %; the program's 300 periods), run in turns so that a change in the
-machine's load falls on all of them alike; the median, the first quartile
-and the fastest of each. The split by stage is spectra_timing's.
+10 %; the program's 300 periods; the first with --oversample 2 and 4), run
+in turns so that a change in the machine's load falls on all of them alike;
+the median, the first quartile and the fastest of each, and the median
+ratio of each to the first case in the same round. Then, for the same cases, the split by stage and
+the floor of each stage side by side, from spectra_timing (built beside the
+program; its header says what each floor is).
 
   make bench
   python3 bench/spectra_process_timing.py [--runs N] [--program build-bench/rura-spectra] [RECORD]
@@ -38,6 +41,8 @@ def main():
         ("111 periods, 5 %, RotD00/50/100", ["--rotd", "0,50,100"]),
         ("111 periods, 2 %, 5 %, 10 %", ["--rotd", "0,50,100", "--damping", "0.02,0.05,0.1"]),
         ("program's 300 periods, 5 %", ["--rotd", "0,50,100", "--periods", "program"]),
+        ("the first with --oversample 2", ["--rotd", "0,50,100", "--oversample", "2"]),
+        ("the first with --oversample 4", ["--rotd", "0,50,100", "--oversample", "4"]),
     ]
     times = {name: [] for name, _ in cases}
     with tempfile.TemporaryDirectory() as folder:
@@ -52,10 +57,23 @@ def main():
                     sys.exit(f"{name}: {done.stderr.decode().strip()}")
                 times[name].append(elapsed)
     print(f"{record.name}: whole process, wall time over {args.runs} runs")
+    first = cases[0][0]
     for name, t in times.items():
+        # Each run against the first case's run of the same round: a ratio
+        # the machine's drift moves less than either time.
+        ratios = sorted(a / b for a, b in zip(t[1:], times[first][1:]))
         t = sorted(t[1:])
         print(f"  {name:<34} median {t[len(t) // 2]:6.1f} ms   first quartile {t[len(t) // 4]:6.1f} ms"
-              f"   fastest {t[0]:6.1f} ms")
+              f"   fastest {t[0]:6.1f} ms   {ratios[len(ratios) // 2]:5.2f}x the first")
+    stages = Path(args.program).with_name("spectra_timing")
+    if stages.exists():
+        print("split by stage and the floor of each (processor time, the best of 5):")
+        sys.stdout.flush()
+        done = subprocess.run([str(stages), str(record), "5"])
+        if done.returncode != 0:
+            sys.exit("spectra_timing failed")
+    else:
+        print(f"no {stages}: the split by stage needs make bench")
     return 0
 
 

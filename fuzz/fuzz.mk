@@ -1,12 +1,15 @@
 # Sanitizer test runs, and fuzzing of the record and console readers, of
 # the number scanner and of rura-import's format parsers; included from the
 # Makefile.
-#   make sanitize                  every test, built with AddressSanitizer and UBSan
+#   make sanitize                  every test, built with clang's AddressSanitizer and UBSan
+#                                  (and float-cast-overflow, which GCC lacks)
 #   make fuzz FUZZ_SECONDS=60      each fuzz target for FUZZ_SECONDS seconds
 #   make fuzz-smoke                each fuzz target for FUZZ_SMOKE_SECONDS (CI)
 SANITIZE_BUILD ?= build-sanitize
 FUZZ_BUILD ?= build-fuzz
 FUZZ_CXX ?= clang++
+SANITIZE_CC ?= clang
+SANITIZE_CXX ?= clang++
 FUZZ_SECONDS ?= 60
 FUZZ_SMOKE_SECONDS ?= 20
 FUZZ_FLAGS ?=
@@ -20,7 +23,8 @@ SANITIZE_ENV = ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:detect_stack_use_afte
 # The build runs the unit test program once to list its tests, so the
 # sanitizer settings apply to the build as well.
 sanitize: setup
-	@cmake -S . -B $(SANITIZE_BUILD) -DRURA_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug >/dev/null
+	@cmake -S . -B $(SANITIZE_BUILD) -DRURA_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug \
+	  -DCMAKE_C_COMPILER=$(SANITIZE_CC) -DCMAKE_CXX_COMPILER=$(SANITIZE_CXX) >/dev/null
 	@$(SANITIZE_ENV) cmake --build $(SANITIZE_BUILD) -j$(JOBS)
 	$(SANITIZE_ENV) ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j$(JOBS)
 

@@ -11,9 +11,11 @@
 #include "analysis/ground_motion.h"
 #include "analysis/response_kernel.h"
 #include "analysis/spectra_compute.h"
+#include "import/component_direction.h"
 #include "import/format_table.h"
 #include "import/import_options.h"
 #include "import/import_record.h"
+#include "import/record_header.h"
 #include "import/text_scan.h"
 #include "import/units.h"
 #include "os/os.h"
@@ -80,65 +82,21 @@ TransferNote note_for(const std::string& name) {
   return note;
 }
 
-// The lines the four header values were read from, each value without its
-// quotes (a doubled quote inside is one quote): the header as rura-import
-// wrote it.
-std::vector<std::string> header_values(std::string_view text) {
-  MemoryLines lines(text);
-  Text40 head[4];
-  Text40* targets[] = {&head[0], &head[1], &head[2], &head[3]};
-  (void)read_list(lines, targets, 4);  // read_samples() has already checked them
-  std::vector<std::string> out;
-  std::size_t pos = 0;
-  const std::string_view read = text.substr(0, lines.offset());
-  while (pos < read.size()) {
-    std::string_view line = import::trim(split_line(read, pos));
-    if (line.substr(0, 3) == "\xEF\xBB\xBF") line = import::trim(line.substr(3));
-    if (line.empty()) continue;
-    std::string value(line);
-    const char q = line.front();
-    if (line.size() >= 2 && (q == '"' || q == '\'') && line.back() == q) {
-      value.clear();
-      for (std::size_t i = 1; i + 1 < line.size(); ++i) {
-        value += line[i];
-        if (line[i] == q && line[i + 1] == q) ++i;
-      }
-    }
-    out.push_back(std::move(value));
-  }
-  return out;
+// What the header of a record says of one component.
+ComponentInfo component_info(const std::string& name, const import::Orientation& o, bool present) {
+  ComponentInfo c;
+  c.name = name;
+  c.direction = std::string(import::direction_name(o.direction));
+  c.azimuth = o.azimuth;
+  c.present = present;
+  return c;
 }
 
-// What a header value "unit: g" (or "units: g") names; cm/s2 without one,
-// as rura-spectra reads a record.
-import::Unit header_unit(const std::vector<std::string>& header) {
-  for (const std::string& value : header)
-    for (std::string_view key : {std::string_view("unit:"), std::string_view("units:")})
-      if (value.compare(0, key.size(), key) == 0)
-        if (auto u = import::unit_from_text(import::trim(std::string_view(value).substr(key.size())))) return *u;
-  return import::Unit::cm_s2;
+// The name the record's header gives a component the files do not hold.
+const std::string& absent_name() {
+  static const std::string name = import::read_record_header("\"\"\n\"\"\n\"components: none (zeros)\"\n").components.at(0).name;
+  return name;
 }
-
-// The names a header value "components: H1, H2, UP" gives; "1", "2", "3"
-// without one.
-std::array<std::string, 3> header_names(const std::vector<std::string>& header) {
-  constexpr std::string_view kKey = "components:";
-  for (const std::string& value : header) {
-    if (value.compare(0, kKey.size(), kKey) != 0) continue;
-    std::vector<std::string> names;
-    for (std::string_view rest = std::string_view(value).substr(kKey.size());;) {
-      const std::size_t comma = rest.find(',');
-      names.emplace_back(import::trim(rest.substr(0, comma)));
-      if (comma == std::string_view::npos) break;
-      rest.remove_prefix(comma + 1);
-    }
-    if (names.size() == 3) return {names[0], names[1], names[2]};
-  }
-  return {"1", "2", "3"};
-}
-
-// The name rura-import's header gives a component the files do not hold.
-constexpr std::string_view kAbsentName = "none (zeros)";
 
 constexpr import::Unit kImportUnits[] = {import::Unit::cm_s2, import::Unit::m_s2, import::Unit::mm_s2,
                                          import::Unit::g};
@@ -220,9 +178,16 @@ StoredRecord read_record_text(std::string_view text, int error, TransferNote& no
   if (error != 0) lines.fail_with(error);
   out.n = read_samples(lines, note, *s);
   out.dt = record_step(note, *s, out.n);
-  out.header = header_values(text);
-  const import::Unit unit = header_unit(out.header);
-  out.unit = import::unit_name(unit);
+  // The header as every reader of the layout reads it: its values, unit
+  // (cm/s2 where it states none) and components.
+  out.header = import::header_values(text, 4);
+  const import::RecordHeader header = import::read_record_header(text);
+  out.unit = import::unit_name(header.unit.value_or(import::Unit::cm_s2));
+  for (std::size_t c = 0; c < 3; ++c)
+    out.components[c] = c < header.components.size() && header.components.size() == 3
+                            ? component_info(header.components[c].name, header.components[c].orientation,
+                                             header.components[c].present)
+                            : component_info(std::to_string(c + 1), {}, true);
   out.acc.resize(static_cast<std::size_t>(out.n) * 3);
   const float* ddy[3] = {s->ddy1, s->ddy2, s->ddy3};
   for (std::int32_t k = 0; k < out.n; ++k)
@@ -248,18 +213,11 @@ StoredRecord read_record(const std::string& path) {
   // written, the components' names, the format.
   out.stated_dt = out.dt;
   out.format = "record";
-  // A record rura-spectra refuses (one sample, say) keeps what its header
-  // names, "components: H1, H2, UP".
-  const std::array<std::string, 3> names = header_names(out.header);
-  for (std::size_t c = 0; c < 3; ++c) out.components[c].name = names[c];
   const spectra_cli::LoadResult loaded = spectra_cli::load_record({path});
   if (loaded.ok) {
     out.stated_dt = loaded.record.dt;
     out.format = loaded.record.format;
-    for (std::size_t c = 0; c < 3 && c < loaded.record.names.size(); ++c)
-      out.components[c].name = loaded.record.names[c];
   }
-  for (ComponentInfo& c : out.components) c.present = c.name != kAbsentName;
   return out;
 }
 
@@ -363,13 +321,12 @@ ImportedRecord import_files(const ImportRequest& request) {
     throw CommandFailure{without_last_line_end(stop.diagnostic)};
   }
   s.unit = import::unit_name(r.unit);
-  s.format = r.header[0].substr(0, r.header[0].find(':'));
+  s.format = r.format;
   s.header.assign(r.header.begin(), r.header.end());
-  for (std::size_t c = 0; c < 3; ++c) {
-    ComponentInfo& info = s.components[c];
-    info.present = c < r.components.size();
-    info.name = info.present ? r.names[c] : std::string(kAbsentName);
-  }
+  for (std::size_t c = 0; c < 3; ++c)
+    s.components[c] = c < r.components.size()
+                          ? component_info(r.names[c], c < r.orientations.size() ? r.orientations[c] : import::Orientation{}, true)
+                          : component_info(absent_name(), {}, false);
   return out;
 }
 
@@ -510,9 +467,13 @@ std::optional<std::array<std::size_t, 2>> horizontal_pair(const AnalysisRequest&
       if (h.names.size() != 2) throw refused(asked);
       for (int k = 0; k < 2; ++k) {
         std::size_t found = count;
+        // A name as the record gives it, else an azimuth ("90", "360").
+        const std::optional<double> degrees = import::parse_number(h.names[k]);
         for (std::size_t c = 0; c < count && found == count; ++c) {
           const auto az = comps[c].azimuth;
-          if (comps[c].name == h.names[k] || (az && number_text(*az) == h.names[k])) found = c;
+          if (comps[c].name == h.names[k] ||
+              (az && degrees && std::isfinite(*degrees) && import::normal_azimuth(*degrees) == *az))
+            found = c;
         }
         if (found == count) throw refused(asked);
         pair[k] = found;
@@ -521,17 +482,22 @@ std::optional<std::array<std::size_t, 2>> horizontal_pair(const AnalysisRequest&
     if (pair[0] == pair[1] || !comps[pair[0]].present || !comps[pair[1]].present) throw refused(asked);
     return pair;
   }
-  bool any_direction = false;
-  std::vector<std::size_t> horizontal, present;
+  // The importer's rule, on the components present.
+  std::vector<std::size_t> present;
+  std::vector<import::Orientation> orientations;
   for (std::size_t c = 0; c < count; ++c) {
     if (!comps[c].present) continue;
     present.push_back(c);
-    any_direction |= comps[c].direction != "unknown";
-    if (comps[c].direction == "horizontal") horizontal.push_back(c);
+    import::Orientation o;
+    o.direction = comps[c].direction == "horizontal" ? import::Direction::horizontal
+                  : comps[c].direction == "vertical" ? import::Direction::vertical
+                                                     : import::Direction::unknown;
+    o.azimuth = comps[c].azimuth;
+    orientations.push_back(o);
   }
-  const std::vector<std::size_t>& from = any_direction ? horizontal : present;
-  if (from.size() < 2) return std::nullopt;
-  return std::array<std::size_t, 2>{from[0], from[1]};
+  const auto pair = import::default_horizontals(orientations);
+  if (!pair) return std::nullopt;
+  return std::array<std::size_t, 2>{present[(*pair)[0]], present[(*pair)[1]]};
 }
 
 std::optional<spectra_cli::AccUnit> spectra_unit(const std::string& text) {

@@ -33,11 +33,3 @@
 #else
 #define RURA_HAS_FLOAT_TO_CHARS 1
 #endif
-
-// std::from_chars for double, where the library announces it; strtod in the
-// C locale is the fallback.
-#if defined(__cpp_lib_to_chars) && __cpp_lib_to_chars >= 201611L
-#define RURA_HAS_DOUBLE_FROM_CHARS 1
-#else
-#define RURA_HAS_DOUBLE_FROM_CHARS 0
-#endif

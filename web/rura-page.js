@@ -83,7 +83,8 @@
     for (const value of values) {
       let m = /^components?\s*[:=]\s*(.+)$/i.exec(value);
       if (m && !components) {
-        const list = m[1].trim();
+        // "NS (0 deg), UD (vertical)": the orientation in parentheses is no part of the name.
+        const list = m[1].replace(/\s*\((?!zeros\))[^)]*\)/g, "").trim();
         const names = list.split(/[,;]/.test(list) ? /[,;]/ : /\s+/).map((n) => n.trim());
         if (names.length === 3 && names.every((n) => n)) components = names;
       }

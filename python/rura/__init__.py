@@ -208,7 +208,7 @@ def import_files(paths, unit="cm/s2", format=None, input_unit=None, dt=None, col
 
     >>> r = rura.import_files(["examples/import/FIX-H1.AT2", "examples/import/FIX-H2.AT2"])
     >>> r.names, [c.present for c in r.components], r.unit
-    (('H1', 'H2', 'none (zeros)'), [True, True, False], 'cm/s2')
+    (('H1', 'H2', 'none'), [True, True, False], 'cm/s2')
     """
     made, notes = _rura.import_files(paths, unit=unit, format=format, input_unit=input_unit, dt=dt,
                                      columns=columns, decimal_comma=decimal_comma, start=start,

@@ -101,7 +101,7 @@ BAD_ARGUMENTS = [
     (dict(paths="a", unit=None), None, "unit: expected a string, got None"),
     (dict(paths="a", input_unit="ft/s2"), ["--input-unit", "ft/s2"], 'input_unit: unknown unit "ft/s2"'),
     (dict(paths="a", format="sac"), ["--format", "sac"],
-     'format: unknown format "sac" (peer, knet, cosmos, esm, geonet, csmip, smc or columns)'),
+     'format: unknown format "sac" (peer, knet, cosmos, esm, geonet, csmip, smc, record or columns)'),
     (dict(paths="a", dt=0), ["--dt", "0"], "dt: must be a positive number of seconds, not 0"),
     (dict(paths="a", dt=float("nan")), ["--dt", "nan"], "dt: must be a positive number of seconds, not nan"),
     (dict(paths="a", dt="0.01"), None, "dt: expected a number, got '0.01'"),

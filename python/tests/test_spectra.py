@@ -154,9 +154,9 @@ def test_a_record_in_g_gives_the_commands_numbers_in_its_default_unit(tmp_path):
                  ["made in g", "components: 90, 360, UP", "units: g", "-"])
     record = rura.read_record(tmp_path / "rec-g.txt")
     assert record.unit == "g" and record.stated_dt == 0.005
-    s = rura.spectra(record, measures=True)
+    s = rura.spectra(record, measures=True, horizontals=("90", "360"))
     assert s.unit == "g" and s.horizontals == (0, 1)
-    out = spectra_json(tmp_path, ["rec-g.txt"])
+    out = spectra_json(tmp_path, ["rec-g.txt"], ["--horizontals", "1,2"])
     assert out["unit"]["acceleration"] == "g"
     assert_same_as_command(s, out)
     # The samples as cm/s2 give the same spectra only in cm/s2's own terms:
@@ -182,7 +182,8 @@ def test_the_shared_record_in_g_gives_the_commands_numbers(tmp_path):
     shutil.copyfile(RIDGECREST, tmp_path / "rc.txt")
     record = rura.read_record(tmp_path / "rc.txt")
     assert record.unit == "g"
-    assert_same_as_command(rura.spectra(record, measures=True), spectra_json(tmp_path, ["rc.txt"]))
+    assert_same_as_command(rura.spectra(record, measures=True, horizontals=(0, 1)),
+                           spectra_json(tmp_path, ["rc.txt"], ["--horizontals", "1,2"]))
 
 
 # Database files: the module's record of them (import_files) and the
@@ -206,3 +207,36 @@ def test_an_imported_record_gives_the_commands_numbers_on_its_files(tmp_path, fi
     assert s.components == present
     assert (s.horizontals is None) == (len(present) < 2) and (s.rotd == {}) == (len(present) < 2)
     assert_same_as_command(s, spectra_json(tmp_path, files))
+
+
+# The default pair is the two horizontals by direction, wherever they are;
+# it is named by number (from 0), by name or by azimuth as on the command line.
+PAIRS = [
+    (["FIXH.V2"], {}, (0, 2), "1,3"),                          # H1, Up, H2
+    (["FIX.V2"], {}, (0, 1), "1,2"),                           # 360 Deg, 90 Deg, Up
+    (["FIX.V2"], dict(horizontals=("90", "360")), (1, 0), "2,1"),
+    (["FIX.V2"], dict(horizontals=("90 Deg", "360 Deg")), (1, 0), "2,1"),
+    (["FIX.V2"], dict(horizontals=(1, 2)), (1, 2), "2,3"),     # a vertical, asked for
+    (["FIX0010001010000.NS", "FIX0010001010000.EW", "FIX0010001010000.UD"],
+     dict(horizontals=("EW", "NS")), (1, 0), "2,1"),
+]
+
+
+@pytest.mark.parametrize("files,kwargs,pair,command_pair", PAIRS, ids=[f"{p[0][0]} {p[1]}" for p in PAIRS])
+def test_the_horizontal_pair(tmp_path, files, kwargs, pair, command_pair):
+    for f in files:
+        shutil.copyfile(KNET_FIXTURES / f, tmp_path / f)
+    s = rura.spectra(rura.import_files([tmp_path / f for f in files]), measures=True, **kwargs)
+    assert s.horizontals == pair
+    assert_same_as_command(s, spectra_json(tmp_path, files, ["--horizontals", command_pair]))
+
+
+def test_a_record_without_two_horizontals_has_no_rotd(tmp_path):
+    one = rura.import_files(KNET_FIXTURES / "one-component.txt")
+    assert [c.present for c in one.components] == [True, False, False]
+    s = rura.spectra(one, measures=True)
+    assert s.components == (0,) and s.horizontals is None and s.rotd == {} and s.measures_rotd50 is None
+    with pytest.raises(ValueError, match="rotd: needs two horizontal components"):
+        rura.spectra(one, rotd=(50,))
+    with pytest.raises(ValueError, match=r"horizontals: \(0, 1\) is not two different components present"):
+        rura.spectra(one, horizontals=(0, 1))

@@ -1,84 +1,353 @@
 #include "analysis/fft.h"
 
-#include <cmath>
+#include <algorithm>
 #include <cstdint>
+#include <utility>
 
 #include "analysis/portable_math.h"
 
 namespace rura::analysis {
 namespace {
 
-using cplx = std::complex<double>;
-constexpr double kPi = 3.14159265358979323846;
-
-bool power_of_two(std::size_t n) { return n != 0 && (n & (n - 1)) == 0; }
-
-// exp(sign 2 pi i k / n), the argument taken from k mod n so it stays below 2 pi.
-cplx unit_root(std::uint64_t k, std::uint64_t n, double sign) {
-  const double angle = 2.0 * kPi * static_cast<double>(k % n) / static_cast<double>(n);
-  return {portable::cos(angle), sign * portable::sin(angle)};
+// exp(-2 pi i k / n).
+Complex root(std::uint64_t k, std::uint64_t n) {
+  const portable::CosSin r = portable::unit_root(k, n);
+  return {r.cos, 0.0 - r.sin};
 }
 
-// In place, length a power of two (or 0/1).
-void radix2(std::vector<cplx>& a, double sign) {
-  const std::size_t n = a.size();
-  if (n < 2) return;
-  for (std::size_t i = 1, j = 0; i < n; ++i) {  // bit reversal
-    std::size_t bit = n >> 1;
-    for (; j & bit; bit >>= 1) j ^= bit;
-    j |= bit;
-    if (i < j) std::swap(a[i], a[j]);
-  }
-  // One table of the n-th roots; the stage of length len takes every (n/len)-th.
-  std::vector<cplx> root(n / 2);
-  for (std::size_t k = 0; k < n / 2; ++k) root[k] = unit_root(k, n, sign);
-  for (std::size_t len = 2; len <= n; len <<= 1) {
-    const std::size_t half = len / 2, stride = n / len;
-    for (std::size_t start = 0; start < n; start += len) {
-      for (std::size_t k = 0; k < half; ++k) {
-        const cplx t = a[start + k + half] * root[k * stride];
-        a[start + k + half] = a[start + k] - t;
-        a[start + k] += t;
+// The products written out, in one order everywhere (std::complex's
+// operator* may take another path for infinities and NaNs).
+inline Complex mul(Complex a, Complex b) {
+  return {a.real() * b.real() - a.imag() * b.imag(), a.real() * b.imag() + a.imag() * b.real()};
+}
+inline Complex add(Complex a, Complex b) { return {a.real() + b.real(), a.imag() + b.imag()}; }
+inline Complex sub(Complex a, Complex b) { return {a.real() - b.real(), a.imag() - b.imag()}; }
+inline Complex times_minus_i(Complex a) { return {a.imag(), 0.0 - a.real()}; }
+inline Complex conj(Complex a) { return {a.real(), 0.0 - a.imag()}; }
+
+// The butterflies' own points: a plain pair, left uninitialised where
+// std::complex would be zeroed first.
+struct Point {
+  double re, im;
+  Point() = default;
+  Point(Complex c) : re(c.real()), im(c.imag()) {}
+  Point(double r, double i) : re(r), im(i) {}
+  operator Complex() const { return {re, im}; }
+};
+inline Point mul(Point a, Complex b) { return {a.re * b.real() - a.im * b.imag(), a.re * b.imag() + a.im * b.real()}; }
+inline Point add(Point a, Point b) { return {a.re + b.re, a.im + b.im}; }
+inline Point sub(Point a, Point b) { return {a.re - b.re, a.im - b.im}; }
+inline Point times_minus_i(Point a) { return {a.im, 0.0 - a.re}; }
+
+// The radices taken out of n, 8 first; what is left has a prime factor above 7.
+std::vector<unsigned> factor(std::size_t& n) {
+  std::vector<unsigned> radices;
+  for (unsigned p : {8u, 4u, 2u, 3u, 5u, 7u})
+    while (n > 1 && n % p == 0) {
+      radices.push_back(p);
+      n /= p;
+    }
+  return radices;
+}
+
+bool smooth(std::size_t n) {
+  factor(n);
+  return n == 1;
+}
+
+// A DFT of R points, written to out[q done].
+template <unsigned R>
+inline void butterfly(Point (&v)[R], Complex* out, std::size_t done, const Complex* roots) {
+  if constexpr (R == 2) {
+    out[0] = add(v[0], v[1]);
+    out[done] = sub(v[0], v[1]);
+  } else if constexpr (R == 8) {
+    // Two DFTs of 4 (even and odd points), the odd one turned by exp(-2 pi i q / 8).
+    const Point s04 = add(v[0], v[4]), d04 = sub(v[0], v[4]), s26 = add(v[2], v[6]);
+    const Point d26 = times_minus_i(sub(v[2], v[6]));
+    const Point s15 = add(v[1], v[5]), d15 = sub(v[1], v[5]), s37 = add(v[3], v[7]);
+    const Point d37 = times_minus_i(sub(v[3], v[7]));
+    const Point e0 = add(s04, s26), e1 = add(d04, d26), e2 = sub(s04, s26), e3 = sub(d04, d26);
+    const Point o0 = add(s15, s37), o1 = mul(add(d15, d37), roots[1]), o2 = times_minus_i(sub(s15, s37));
+    const Point o3 = mul(sub(d15, d37), roots[3]);
+    out[0] = add(e0, o0);
+    out[done] = add(e1, o1);
+    out[2 * done] = add(e2, o2);
+    out[3 * done] = add(e3, o3);
+    out[4 * done] = sub(e0, o0);
+    out[5 * done] = sub(e1, o1);
+    out[6 * done] = sub(e2, o2);
+    out[7 * done] = sub(e3, o3);
+  } else if constexpr (R == 4) {
+    const Point s02 = add(v[0], v[2]), d02 = sub(v[0], v[2]);
+    const Point s13 = add(v[1], v[3]), d13 = times_minus_i(sub(v[1], v[3]));
+    out[0] = add(s02, s13);
+    out[done] = add(d02, d13);
+    out[2 * done] = sub(s02, s13);
+    out[3 * done] = sub(d02, d13);
+  } else {
+    // Odd R: the points r and R - r share the cosine and oppose the sine.
+    constexpr unsigned H = (R - 1) / 2;
+    Point sum[H + 1], diff[H + 1];
+    for (unsigned r = 1; r <= H; ++r) sum[r] = add(v[r], v[R - r]), diff[r] = sub(v[r], v[R - r]);
+    Point total = v[0];
+    for (unsigned r = 1; r <= H; ++r) total = add(total, sum[r]);
+    out[0] = total;
+    for (unsigned q = 1; q <= H; ++q) {
+      double ar = v[0].re, ai = v[0].im, br = 0, bi = 0;  // a = cosine part, b = sine part
+      for (unsigned r = 1; r <= H; ++r) {
+        const Complex w = roots[q * r % R];  // cos - i sin
+        ar += w.real() * sum[r].re;
+        ai += w.real() * sum[r].im;
+        br -= w.imag() * diff[r].re;
+        bi -= w.imag() * diff[r].im;
       }
+      // V[q] = a - i b, V[R - q] = a + i b
+      out[q * done] = Complex{ar + bi, ai - br};
+      out[(R - q) * done] = Complex{ar - bi, ai + br};
     }
   }
 }
 
-std::vector<cplx> bluestein(std::span<const cplx> x, double sign) {
-  const std::size_t n = x.size();
-  std::size_t m = 1;
-  while (m < 2 * n - 1) m <<= 1;
-  // chirp[j] = exp(sign pi i j^2 / n) = exp(sign 2 pi i (j^2 mod 2n) / 2n)
-  std::vector<cplx> chirp(n);
-  const std::uint64_t two_n = 2 * static_cast<std::uint64_t>(n);
-  for (std::size_t j = 0; j < n; ++j) {
-    const std::uint64_t jj = static_cast<std::uint64_t>(j) * j % two_n;
-    chirp[j] = unit_root(jj, two_n, sign);
+// One Stockham pass of radix R over n points: the pass reads x, writes y.
+// done = the product of the radices before it; each of its n / R
+// butterflies takes the points j + r n / R, j = b done + k (k < done),
+// turns them by the twiddles of k, and writes a DFT of R to b done R + k + q done.
+template <unsigned R>
+void pass(const Complex* __restrict x, Complex* __restrict y, std::size_t n, std::size_t done,
+          const Complex* __restrict tw, const Complex* roots) {
+  const std::size_t stride = n / R, blocks = stride / done;
+  if (done == 1) {  // the first pass: no twiddles
+    for (std::size_t b = 0; b < blocks; ++b) {
+      Point v[R];
+      for (unsigned r = 0; r < R; ++r) v[r] = x[b + r * stride];
+      butterfly<R>(v, y + b * R, 1, roots);
+    }
+    return;
   }
-  std::vector<cplx> a(m), b(m);
-  for (std::size_t j = 0; j < n; ++j) a[j] = x[j] * chirp[j];
-  b[0] = std::conj(chirp[0]);
-  for (std::size_t j = 1; j < n; ++j) b[j] = b[m - j] = std::conj(chirp[j]);
-  radix2(a, -1.0);
-  radix2(b, -1.0);
-  for (std::size_t k = 0; k < m; ++k) a[k] *= b[k];
-  radix2(a, 1.0);
-  std::vector<cplx> out(n);
-  const double scale = 1.0 / static_cast<double>(m);
-  for (std::size_t k = 0; k < n; ++k) out[k] = a[k] * chirp[k] * scale;
-  return out;
+  for (std::size_t b = 0; b < blocks; ++b) {
+    const Complex* in = x + b * done;
+    Complex* out = y + b * done * R;
+    for (std::size_t k = 0; k < done; ++k) {
+      Point v[R];
+      v[0] = in[k];
+      for (unsigned r = 1; r < R; ++r) v[r] = mul(Point(in[k + r * stride]), tw[k * (R - 1) + r - 1]);
+      butterfly<R>(v, out + k, done, roots);
+    }
+  }
 }
 
 }  // namespace
 
-std::vector<cplx> dft(std::span<const cplx> x, FftDirection direction) {
-  const double sign = direction == FftDirection::forward ? -1.0 : 1.0;
-  if (x.size() < 2 || power_of_two(x.size())) {
-    std::vector<cplx> a(x.begin(), x.end());
-    radix2(a, sign);
+std::vector<Complex> unit_roots(std::size_t n, std::size_t count) {
+  std::vector<Complex> out(count);
+  if (n % 8 != 0) {
+    // Then unit_root(n - k, n) reduces to the same eighth as unit_root(k, n)
+    // and is its conjugate to the bit (it never meets the eighth's edge).
+    for (std::size_t k = 0; k < count; ++k) out[k] = 2 * k > n ? conj(out[n - k]) : root(k, n);
+    return out;
+  }
+  // unit_root reduces k to an eighth of a turn in integers; the same steps
+  // here, from the roots of the first eighth.
+  const std::size_t quarter = n / 4, eighth = n / 8;
+  std::vector<portable::CosSin> base(std::min(eighth, count) + 1);
+  for (std::size_t k = 0; k < base.size(); ++k) base[k] = portable::unit_root(k, n);
+  auto first = [&](std::size_t r) {  // r <= eighth
+    return r < base.size() ? base[r] : portable::unit_root(r, n);
+  };
+  for (std::size_t k = 0; k < count; ++k) {
+    const std::size_t quadrant = k / quarter % 4, r = k % quarter;
+    portable::CosSin v = r <= eighth ? first(r) : first(quarter - r);
+    if (r > eighth) std::swap(v.cos, v.sin);
+    double c = v.cos, s = v.sin;
+    switch (quadrant) {
+      case 0: break;
+      case 1: c = 0.0 - v.sin, s = v.cos; break;
+      case 2: c = 0.0 - v.cos, s = 0.0 - v.sin; break;
+      default: c = v.sin, s = 0.0 - v.cos; break;
+    }
+    out[k] = {c, 0.0 - s};
+  }
+  return out;
+}
+
+ComplexFft::ComplexFft(std::size_t n) : n_(n) {
+  if (n < 2) return;
+  std::size_t rest = n;
+  const std::vector<unsigned> radices = factor(rest);
+  if (rest != 1 && rest != n) {
+    // n = s p, s the 2-3-5-7 part: s transforms of p (every s-th point),
+    // turned by exp(-2 pi i j1 k1 / n), then p transforms of s.
+    const std::size_t s = n / rest;
+    rest_ = std::make_unique<ComplexFft>(rest);
+    smooth_ = std::make_unique<ComplexFft>(s);
+    const std::vector<Complex> roots = unit_roots(n, n);
+    twiddles_.resize(n);
+    for (std::size_t j1 = 0; j1 < s; ++j1)
+      for (std::size_t k1 = 0; k1 < rest; ++k1) twiddles_[j1 * rest + k1] = roots[j1 * k1];
+    return;
+  }
+  if (rest != 1) {
+    std::size_t m = 2 * n - 1;
+    while (!smooth(m)) ++m;
+    convolution_ = std::make_unique<ComplexFft>(m);
+    const std::uint64_t two_n = 2 * static_cast<std::uint64_t>(n);
+    chirp_.resize(n);
+    for (std::size_t j = 0; j < n; ++j) chirp_[j] = root(static_cast<std::uint64_t>(j) * j % two_n, two_n);
+    kernel_.assign(m, Complex{});
+    kernel_[0] = conj(chirp_[0]);
+    for (std::size_t j = 1; j < n; ++j) kernel_[j] = kernel_[m - j] = conj(chirp_[j]);
+    convolution_->forward(kernel_);
+    const double scale = 1.0 / static_cast<double>(m);
+    for (Complex& k : kernel_) k = {k.real() * scale, k.imag() * scale};
+    return;
+  }
+  radix_roots_.resize(23);
+  for (unsigned p : {3u, 5u, 7u, 8u})
+    for (unsigned q = 0; q < p; ++q) radix_roots_[(p == 3 ? 0 : p == 5 ? 3 : p == 7 ? 8 : 15) + q] = root(q, p);
+  // The twiddles of a pass: exp(-2 pi i r k / (done R)), k < done, 0 < r < R,
+  // from the n-th roots.
+  const std::vector<Complex> roots = unit_roots(n, n);
+  std::size_t done = 1;
+  for (unsigned radix : radices) {
+    passes_.push_back({radix, done, twiddles_.size()});
+    const std::size_t step = n / (done * radix);
+    for (std::size_t k = 0; k < done; ++k)
+      for (unsigned r = 1; r < radix; ++r) twiddles_.push_back(roots[r * k * step]);
+    done *= radix;
+  }
+}
+
+ComplexFft::~ComplexFft() = default;
+ComplexFft::ComplexFft(ComplexFft&&) noexcept = default;
+ComplexFft& ComplexFft::operator=(ComplexFft&&) noexcept = default;
+
+void ComplexFft::mixed_radix(Complex* data, Complex* scratch) const {
+  Complex* x = data;
+  Complex* y = scratch;
+  for (const Pass& p : passes_) {
+    const Complex* tw = twiddles_.data() + p.twiddle;
+    switch (p.radix) {
+      case 2: pass<2>(x, y, n_, p.done, tw, nullptr); break;
+      case 3: pass<3>(x, y, n_, p.done, tw, radix_roots_.data()); break;
+      case 4: pass<4>(x, y, n_, p.done, tw, nullptr); break;
+      case 8: pass<8>(x, y, n_, p.done, tw, radix_roots_.data() + 15); break;
+      case 5: pass<5>(x, y, n_, p.done, tw, radix_roots_.data() + 3); break;
+      default: pass<7>(x, y, n_, p.done, tw, radix_roots_.data() + 8); break;
+    }
+    std::swap(x, y);
+  }
+  if (x != data)
+    for (std::size_t i = 0; i < n_; ++i) data[i] = x[i];
+}
+
+void ComplexFft::bluestein(std::span<Complex> data) const {
+  const std::size_t m = convolution_->size();
+  std::vector<Complex> a(m);
+  for (std::size_t j = 0; j < n_; ++j) a[j] = mul(data[j], chirp_[j]);
+  convolution_->forward(a);
+  for (std::size_t k = 0; k < m; ++k) a[k] = mul(a[k], kernel_[k]);
+  convolution_->inverse(a);
+  for (std::size_t k = 0; k < n_; ++k) data[k] = mul(a[k], chirp_[k]);
+}
+
+void ComplexFft::split(std::span<Complex> data) const {
+  const std::size_t p = rest_->size(), s = smooth_->size();
+  std::vector<Complex> turned(n_), column(p), row(s);
+  for (std::size_t j1 = 0; j1 < s; ++j1) {
+    for (std::size_t j2 = 0; j2 < p; ++j2) column[j2] = data[j1 + s * j2];
+    rest_->forward(column);
+    const Complex* tw = twiddles_.data() + j1 * p;
+    for (std::size_t k1 = 0; k1 < p; ++k1) turned[j1 * p + k1] = mul(column[k1], tw[k1]);
+  }
+  // X[k1 + p k2] = the transform over j1 of turned[j1 p + k1], at k2.
+  for (std::size_t k1 = 0; k1 < p; ++k1) {
+    for (std::size_t j1 = 0; j1 < s; ++j1) row[j1] = turned[j1 * p + k1];
+    smooth_->forward(row);
+    for (std::size_t k2 = 0; k2 < s; ++k2) data[k1 + p * k2] = row[k2];
+  }
+}
+
+void ComplexFft::forward(std::span<Complex> data) const {
+  if (n_ < 2) return;
+  if (rest_) return split(data);
+  if (convolution_) return bluestein(data);
+  std::vector<Complex> scratch(n_);
+  mixed_radix(data.data(), scratch.data());
+}
+
+// conj(forward(conj(x))): the inverse from the same tables.
+void ComplexFft::inverse(std::span<Complex> data) const {
+  for (Complex& c : data) c = conj(c);
+  forward(data);
+  for (Complex& c : data) c = conj(c);
+}
+
+RealFft::RealFft(std::size_t n) : n_(n), half_(n % 2 == 0 ? n / 2 : n) {
+  if (n == 0 || n % 2 != 0) return;
+  twiddle_ = unit_roots(n, n / 2 + 1);
+}
+
+// Even n: z[j] = x[2j] + i x[2j+1] transformed in n/2 points gives
+// Z = E + i O (E, O the transforms of the even and odd samples), and
+// X[k] = E[k] + exp(-2 pi i k / n) O[k].
+std::vector<Complex> RealFft::forward(std::span<const double> x) const {
+  const std::size_t n = n_, bins = n / 2 + 1;
+  if (n == 0) return {};
+  if (n % 2 != 0) {
+    std::vector<Complex> a(x.begin(), x.end());
+    half_.forward(a);
+    a.resize(bins);
     return a;
   }
-  return bluestein(x, sign);
+  const std::size_t h = n / 2;
+  std::vector<Complex> z(h);
+  for (std::size_t j = 0; j < h; ++j) z[j] = {x[2 * j], x[2 * j + 1]};
+  half_.forward(z);
+  std::vector<Complex> out(bins);
+  for (std::size_t k = 0; k <= h; ++k) {
+    const Complex zk = z[k == h ? 0 : k], zc = conj(z[k == 0 ? 0 : h - k]);
+    const Complex s = add(zk, zc), d = sub(zk, zc);
+    const Complex e{0.5 * s.real(), 0.5 * s.imag()};
+    const Complex o{0.5 * d.imag(), -0.5 * d.real()};  // d / 2i
+    out[k] = add(e, mul(twiddle_[k], o));
+  }
+  return out;
+}
+
+// The way back: 2 E[k] = X[k] + conj(X[h-k]), 2 O[k] = (X[k] - conj(X[h-k]))
+// exp(2 pi i k / n); the inverse of 2 (E + i O) in h points is n z.
+std::vector<double> RealFft::inverse(std::span<const Complex> bins) const {
+  const std::size_t n = n_;
+  if (n == 0) return {};
+  std::vector<double> out(n);
+  if (n % 2 != 0) {
+    std::vector<Complex> a(n);
+    a[0] = bins[0];
+    for (std::size_t k = 1; k <= n / 2; ++k) a[k] = bins[k], a[n - k] = conj(bins[k]);
+    half_.inverse(a);
+    for (std::size_t j = 0; j < n; ++j) out[j] = a[j].real();
+    return out;
+  }
+  const std::size_t h = n / 2;
+  std::vector<Complex> z(h);
+  for (std::size_t k = 0; k < h; ++k) {
+    const Complex xk = bins[k], xc = conj(bins[h - k]);
+    const Complex o = mul(sub(xk, xc), conj(twiddle_[k]));
+    const Complex e = add(xk, xc);
+    z[k] = {e.real() - o.imag(), e.imag() + o.real()};  // e + i o
+  }
+  half_.inverse(z);
+  for (std::size_t j = 0; j < h; ++j) out[2 * j] = z[j].real(), out[2 * j + 1] = z[j].imag();
+  return out;
+}
+
+std::vector<Complex> dft(std::span<const Complex> x, FftDirection direction) {
+  std::vector<Complex> a(x.begin(), x.end());
+  const ComplexFft plan(a.size());
+  if (direction == FftDirection::forward) plan.forward(a);
+  else plan.inverse(a);
+  return a;
 }
 
 }  // namespace rura::analysis

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <iterator>
 #include <limits>
+#include <utility>
 
 namespace rura::portable {
 namespace {
@@ -227,6 +228,33 @@ double cos(double x) {
     case 1: return -sin_near(r.hi, r.lo);
     case 2: return -cos_near(r.hi, r.lo);
     default: return sin_near(r.hi, r.lo);
+  }
+}
+
+CosSin unit_root(std::uint64_t k, std::uint64_t n) {
+  k %= n;  // n below 2^61, the lengths of any transform, so 4 k does not overflow
+  // 2 pi k / n = quadrant pi/2 + (pi/2) b / n, 0 <= b < n; past half a
+  // quadrant, the rest c = n - b is taken from the quadrant's end.
+  const unsigned quadrant = static_cast<unsigned>(4 * k / n);
+  const u64 b = 4 * k % n;
+  const bool complement = 2 * b > n;
+  const u64 c = complement ? n - b : b;
+  // phi = (pi/2) c / n in two doubles: the quotient and what its rounding
+  // lost (c and n below 2^53, so exact_product and the difference are exact).
+  const double cd = static_cast<double>(c), nd = static_cast<double>(n);
+  const double q = cd / nd;
+  const Pair back = exact_product(q, nd);
+  const double q_lo = ((cd - back.hi) - back.lo) / nd;
+  const Pair p = exact_product(q, kHalfPi);
+  const double tail = p.lo + (q * kHalfPiTail + q_lo * kHalfPi);
+  const double h = p.hi + tail, l = tail - (h - p.hi);
+  double cs = cos_near(h, l), sn = sin_near(h, l);
+  if (complement) std::swap(cs, sn);
+  switch (quadrant) {  // 0.0 - v, so that a zero stays +0
+    case 0: return {cs, sn};
+    case 1: return {0.0 - sn, cs};
+    case 2: return {0.0 - cs, 0.0 - sn};
+    default: return {sn, 0.0 - cs};
   }
 }
 

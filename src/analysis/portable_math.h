@@ -13,11 +13,23 @@
 //   sin(inf)    -> nan                    exp(1000) -> inf
 #pragma once
 
+#include <cstdint>
+
 namespace rura::portable {
 
 double sin(double x);
 double cos(double x);
 double exp(double x);
 double log(double x);  // nan below 0, -inf at 0
+
+// cos and sin of 2 pi k / n (n > 0), the angle reduced by whole eighths of
+// a turn in integers first, so that the series sees at most pi/4 and the
+// result is as close as sin and cos of that reduced angle (the roots of
+// unity of the Fourier transforms, without the cost of a general reduction):
+//   unit_root(1, 4) -> {0, 1}    unit_root(3, 8) -> {-0.7071067811865476, 0.7071067811865475}
+struct CosSin {
+  double cos, sin;
+};
+CosSin unit_root(std::uint64_t k, std::uint64_t n);
 
 }  // namespace rura::portable

@@ -163,8 +163,30 @@ RotD rotd(const AnglePeaks& peaks, double scale, std::span<const double> ps) {
   RotD r;
   r.angle_min = static_cast<int>(std::min_element(scaled.begin(), scaled.end()) - scaled.begin());
   r.angle_max = static_cast<int>(std::max_element(scaled.begin(), scaled.end()) - scaled.begin());
-  std::sort(scaled.begin(), scaled.end());
-  for (double p : ps) r.values.push_back(percentile(scaled, p));
+  const double smallest = scaled[r.angle_min], largest = scaled[r.angle_max];
+  // Only the order statistics the percentiles take, each put in its place
+  // (nth_element): the values a full sort gives there, without the sort.
+  // RotD00 and RotD100 are the ends, already known.
+  auto order_statistic = [&scaled, smallest, largest](std::size_t rank) {
+    if (rank == 0) return smallest;
+    if (rank + 1 == scaled.size()) return largest;
+    std::nth_element(scaled.begin(), scaled.begin() + static_cast<std::ptrdiff_t>(rank), scaled.end());
+    return scaled[rank];
+  };
+  for (double p : ps) {
+    const double rank = p / 100.0 * static_cast<double>(kAngles - 1);
+    const std::size_t low = std::min<std::size_t>(kAngles - 1, static_cast<std::size_t>(std::floor(rank)));
+    const double frac = rank - static_cast<double>(low);
+    // As percentile() on the sorted values.
+    if (frac == 0.0 || low + 1 >= kAngles) {
+      r.values.push_back(order_statistic(low));
+    } else {
+      // With the one at `low` in its place, the next is the least above it.
+      const auto at = scaled.begin() + static_cast<std::ptrdiff_t>(low);
+      std::nth_element(scaled.begin(), at, scaled.end());
+      r.values.push_back((1.0 - frac) * *at + frac * *std::min_element(at + 1, scaled.end()));
+    }
+  }
   return r;
 }
 

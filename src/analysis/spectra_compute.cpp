@@ -106,7 +106,9 @@ std::vector<SpectrumRow> damping_rows(const Motion& motion, double h, const Spec
 
 std::vector<SpectrumRow> compute_spectra(const Motion& motion, const SpectraRequest& request,
                                          StageTimes* times) {
-  const AngleTable angles = angle_table();
+  // The angles only for a rotation asked for.
+  const bool rotate = !request.percentiles.empty() && motion.acc.size() >= 2;
+  const AngleTable angles = rotate ? angle_table() : AngleTable{};
   std::vector<SpectrumRow> rows;
   for (double h : request.dampings) {
     std::vector<SpectrumRow> part = damping_rows(motion, h, request, angles, times);

@@ -7,6 +7,7 @@
 
 #include "import/blocks.h"
 #include "import/fixed_fields.h"
+#include "import/stated_peak.h"
 #include "import/text_scan.h"
 
 namespace rura::import {
@@ -173,7 +174,8 @@ ParseResult ChannelReader::read(std::size_t at, std::size_t& next) {
   ++i;
   for (long k = 0; k < *ncomments; ++k, ++i) {
     if (i >= lines_.size()) return parse_failure(0, "the file ends inside the comment lines");
-    if (lines_[i].rfind("|", 0) != 0)
+    // The format's own sample files put a blank before some of the bars.
+    if (trim(lines_[i]).rfind("|", 0) != 0)
       return fail(i, "comment line " + std::to_string(k + 1) + " of the " + std::to_string(*ncomments) +
                          " that line " + std::to_string(comments_line + 1) +
                          " announces does not start with \"|\": the count disagrees with the file");
@@ -232,6 +234,13 @@ ParseResult ChannelReader::read(std::size_t at, std::size_t& next) {
   }
   FieldBlock b = read_fields(lines_, i + 1, *npts, *layout, c.acc, "acceleration values");
   if (!b.ok) return parse_failure(b.error.line, b.error.message);
+  // The peak stated twice: "Processed: ..., Max =   -6.852 cm/sec2 at ...".
+  for (std::size_t k = text; k < text + static_cast<std::size_t>(*text_lines); ++k)
+    if (lines_[k].find("Processed") != std::string_view::npos)
+      if (auto stated = stated_peak(lines_[k], "Max =")) {
+        if (std::string fault = peak_fault(c.acc, *unit, *stated); !fault.empty()) return fail(k, fault);
+        break;
+      }
   i = b.next;
 
   // Velocity and displacement follow, each located by its own count, then the end line.

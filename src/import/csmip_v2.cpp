@@ -6,6 +6,7 @@
 
 #include "import/blocks.h"
 #include "import/fixed_fields.h"
+#include "import/stated_peak.h"
 #include "import/text_scan.h"
 
 namespace rura::import {
@@ -27,22 +28,29 @@ struct DataHead {
 };
 
 // "  7500 points of accel data equally spaced at  .010 sec, in cm/sec2. (8f10.6)"
+// or, as files processed in the 1980s state it, in capitals with the unit in
+// parentheses and no format (their values are eight of ten characters a line):
+// "  3251 POINTS OF ACCEL DATA EQUALLY SPACED AT  .020 SEC.  (UNITS: CM/SEC/SEC)"
 std::optional<DataHead> data_head(std::string_view line, std::string_view kind) {
   auto fields = blank_fields(line);
-  if (fields.size() < 4 || fields[1] != "points" || fields[3] != kind) return std::nullopt;
+  if (fields.size() < 4 || lower(fields[1]) != "points" || lower(fields[3]) != kind) return std::nullopt;
   auto count = parse_integer(fields[0]);
-  auto layout = fortran_layout(line.substr(line.rfind('(') == std::string_view::npos ? 0 : line.rfind('(')));
+  const std::size_t open = line.rfind('(');
+  auto layout = fortran_layout(line.substr(open == std::string_view::npos ? 0 : open));
+  const bool unit_in_parentheses = lower(line).find("(units:") != std::string::npos;
+  if (!layout && unit_in_parentheses) layout = FieldLayout{8, 10};
   if (!count || *count < 0 || *count > 100000000 || !layout) return std::nullopt;
   DataHead h;
   h.count = static_cast<long>(*count);
   h.layout = *layout;
   for (std::size_t k = 0; k + 1 < fields.size(); ++k) {
-    if (fields[k] == "at") {
+    const std::string word = lower(fields[k]);
+    if (word == "at") {
       if (auto s = parse_number(fields[k + 1])) h.step = *s;
     }
-    if (fields[k] == "in") {
+    if (word == "in" || (word == "(units:" && unit_in_parentheses)) {
       std::string_view u = fields[k + 1];
-      while (!u.empty() && (u.back() == '.' || u.back() == ',')) u.remove_suffix(1);
+      while (!u.empty() && (u.back() == '.' || u.back() == ',' || u.back() == ')')) u.remove_suffix(1);
       h.unit = std::string(u);
     }
   }
@@ -114,6 +122,12 @@ ParseResult read_channel(const std::vector<std::string_view>& lines, std::size_t
   if (c.name.empty()) c.name = "channel " + std::to_string(number);
   b = read_fields(lines, i + 1, head->count, head->layout, c.acc, "acceleration values");
   if (!b.ok) return parse_failure(b.error.line, b.error.message);
+  // The peak stated twice: "Peak acceleration =    27.114    cm/sec/sec  at   32.570   sec."
+  for (std::size_t k = t; k < t + kTextLines; ++k)
+    if (auto stated = stated_peak(lines[k], "Peak acceleration =")) {
+      if (std::string fault = peak_fault(c.acc, *unit, *stated); !fault.empty()) return fail(k, fault);
+      break;
+    }
   i = b.next;
   std::vector<double> skipped;
   for (const char* kind : {"veloc", "displ"}) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "import/text_scan.h"
+#include "import/time_step.h"
 
 namespace rura::import {
 namespace {
@@ -35,18 +36,6 @@ bool split_fields(std::string_view line, bool decimal_comma, std::vector<std::st
     fields.push_back(line.substr(start, i - start));
     need_field = false;
   }
-}
-
-std::string short_number(double x) {
-  char text[40];
-  std::snprintf(text, sizeof text, "%.6g", x);
-  return text;
-}
-
-double round_to_12_digits(double x) {
-  char text[40];
-  std::snprintf(text, sizeof text, "%.12g", x);
-  return std::strtod(text, nullptr);
 }
 
 }  // namespace
@@ -109,13 +98,13 @@ ParseResult parse_delimited_columns(std::string_view content, const ColumnOption
   f.unit = options.unit;
   if (has_time) {
     if (rows.size() < 2) return parse_failure(row_line[0], "one line of numbers gives no step; give --dt");
-    const double t0 = rows.front()[0];
-    const double step = round_to_12_digits((rows.back()[0] - t0) / static_cast<double>(rows.size() - 1));
+    std::vector<double> times;
+    times.reserve(rows.size());
+    for (const auto& row : rows) times.push_back(row[0]);
+    const RegularStep regular = regular_step(times);
+    const double step = regular.step;
     if (!(step > 0)) return parse_failure(row_line[1], "the times do not increase");
-    for (std::size_t k = 0; k < rows.size(); ++k)
-      if (std::fabs(rows[k][0] - (t0 + static_cast<double>(k) * step)) > step * 1e-3)
-        return parse_failure(row_line[k], "the time strays from the regular step " + short_number(step) +
-                                              " s; the program needs equally spaced samples");
+    if (regular.stray < rows.size()) return parse_failure(row_line[regular.stray], stray_message(step));
     f.dt = step;
   } else {
     f.dt = options.dt;

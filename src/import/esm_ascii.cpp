@@ -6,7 +6,9 @@
 #include <map>
 #include <string>
 
+#include "import/stated_peak.h"
 #include "import/text_scan.h"
+#include "import/time_step.h"
 
 namespace rura::import {
 namespace {
@@ -76,8 +78,9 @@ ParseResult parse_esm_ascii(std::string_view content) {
     return parse_failure(line_of("SAMPLING_INTERVAL_S"), "SAMPLING_INTERVAL_S must be a positive step in seconds");
   f.dt = *dt;
   auto ndata = parse_integer(*value("NDATA"));
-  if (!ndata || *ndata < 1 || *ndata > 100000000)
-    return parse_failure(line_of("NDATA"), "NDATA must be a whole number of samples, at least 1");
+  if (!ndata) return parse_failure(line_of("NDATA"), count_fault("NDATA", 0.5));
+  if (std::string fault = count_fault("NDATA", static_cast<double>(*ndata)); !fault.empty())
+    return parse_failure(line_of("NDATA"), fault);
   // The step stated twice: DURATION_S is NDATA or NDATA - 1 steps.
   if (auto text = value("DURATION_S"); text && !text->empty()) {
     auto duration = parse_number(*text);
@@ -119,6 +122,11 @@ ParseResult parse_esm_ascii(std::string_view content) {
   if (static_cast<std::int64_t>(c.acc.size()) != *ndata)
     return parse_failure(0, "NDATA says " + std::to_string(*ndata) + " samples but the file holds " +
                                 std::to_string(c.acc.size()) + " values");
+  // The peak stated twice: PGA_CM/S^2, in cm/s2 whatever the UNITS.
+  if (auto pga_text = value("PGA_CM/S^2"); pga_text && !pga_text->empty())
+    if (auto pga = parse_number(*pga_text))
+      if (std::string fault = peak_fault(c.acc, f.unit, StatedPeak{*pga, Unit::cm_s2}); !fault.empty())
+        return parse_failure(line_of("PGA_CM/S^2"), fault);
   f.components.push_back(std::move(c));
   r.ok = true;
   return r;

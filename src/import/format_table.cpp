@@ -8,6 +8,7 @@
 #include "import/geonet_v2a.h"
 #include "import/knet_ascii.h"
 #include "import/peer_at2.h"
+#include "import/record_layout_format.h"
 #include "import/usgs_smc.h"
 
 namespace rura::import {
@@ -26,7 +27,14 @@ constexpr std::array kFormats = {
     FileFormat{"csmip", "", "CSMIP", "CSMIP V2", Recognition::loose, looks_like_csmip_v2, parse_csmip_v2},
     // A number and a word ("2 CORRECTED ACCELEROGRAM") on the first line.
     FileFormat{"smc", "", "SMC", "USGS SMC", Recognition::loose, looks_like_usgs_smc, parse_usgs_smc},
+    // The program's own layout: a quote opens the first header value. Last,
+    // so that the lists of database formats end before it.
+    FileFormat{kRecordName, "", "record", "record", Recognition::exact, looks_like_record_layout,
+               parse_record_layout},
 };
+
+// The database formats: every row but the layout's own.
+std::span<const FileFormat> database_formats() { return std::span<const FileFormat>(kFormats).first(kFormats.size() - 1); }
 
 // "a, b or c" of the items.
 template <class Item>
@@ -62,7 +70,7 @@ std::string format_names() {
 }
 
 std::string format_labels() {
-  return listed<FileFormat>(kFormats, [](const FileFormat& f) { return f.label; }, "");
+  return listed<FileFormat>(database_formats(), [](const FileFormat& f) { return f.label; }, "");
 }
 
 }  // namespace rura::import

@@ -32,6 +32,8 @@ struct FileFormat {
 
 // What --format takes for delimited columns, and their display name.
 inline constexpr std::string_view kColumnsName = "columns";
+// The row of a record already in the program's layout.
+inline constexpr std::string_view kRecordName = "record";
 
 // Every row, in the order the help and the messages list them.
 std::span<const FileFormat> file_formats();
@@ -44,9 +46,9 @@ const FileFormat* format_named(std::string_view name);
 // each in table order); nullptr: delimited columns.
 const FileFormat* recognise(std::string_view content);
 
-// "peer, knet, cosmos or columns": what --format takes.
+// "peer, knet, cosmos, record or columns": what --format takes.
 std::string format_names();
-// "PEER, K-NET or COSMOS": the formats recognised from their content.
+// "PEER, K-NET or COSMOS": the database formats recognised from their content.
 std::string format_labels();
 
 }  // namespace rura::import

@@ -4,6 +4,7 @@
 
 #include "import/format_table.h"
 #include "import/text_scan.h"
+#include "import/time_step.h"
 
 namespace rura::import {
 namespace {
@@ -45,6 +46,10 @@ const char* const kUsage =
     "  --recognise         name the format of each FILE, one a line (as\n"
     "                      --format takes it, or record: already the layout\n"
     "                      rura-vUv reads); writes nothing\n"
+    "  --describe          print the record the FILEs make together as JSON\n"
+    "                      (format, event, station, step, samples, unit, and\n"
+    "                      each component's direction and azimuth); the same\n"
+    "                      checks as an import, nothing written\n"
     "  -h, --help          show this help\n"
     "  --version           show the version\n"
     "\n"
@@ -94,6 +99,7 @@ std::string parse_options(const std::vector<std::string>& args, Options& o, bool
       if (!take(v)) return "option --dt needs a step in seconds";
       auto d = seconds(v);
       if (!d || !(*d > 0)) return "--dt must be a positive number of seconds, not \"" + v + "\"";
+      if (std::string fault = step_fault(*d); !fault.empty()) return "--dt: " + fault;
       o.import.columns.dt = *d;
     } else if (arg == "--columns") {
       if (!take(v)) return "option --columns needs a list such as 2,3,4";
@@ -112,6 +118,8 @@ std::string parse_options(const std::vector<std::string>& args, Options& o, bool
       o.import.allow_mixed = true;
     } else if (arg == "--recognise") {
       o.recognise = true;
+    } else if (arg == "--describe") {
+      o.describe = true;
     } else if (arg == "--decimal-comma") {
       o.import.columns.decimal_comma = true;
     } else if (arg == "--start" || arg == "--end") {

@@ -16,6 +16,7 @@ struct Options {
   std::string output;
   bool force = false;      // --force: the default name may replace a file
   bool recognise = false;  // --recognise: name each file's format, write nothing
+  bool describe = false;   // --describe: the record the files make, as JSON; write nothing
   ImportOptions import;
 };
 

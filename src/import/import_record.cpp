@@ -6,6 +6,9 @@
 
 #include "import/arias_window.h"
 #include "import/format_table.h"
+#include "import/text_scan.h"
+#include "import/time_step.h"
+#include "import/record_header.h"
 #include "os/os.h"
 #include "record/record_layout.h"
 
@@ -23,8 +26,12 @@ ImportError file_error(const std::string& file, ImportError e) {
   return e;
 }
 
+}  // namespace
+
 // recognise -> parse: one file's components, in its own unit.
-Result<ParsedFile> parse_step(const InputFile& in, const ImportOptions& o) {
+Result<ParsedFile> parse_file(const InputFile& in, const ImportOptions& o) {
+  if (std::string fault = line_end_fault(in.content); !fault.empty())
+    return failed{file_error(in.name, input_error(fault))};
   const FileFormat* format = o.format.empty() ? recognise(in.content) : format_named(o.format);
   ParseResult r;
   if (format != nullptr) {
@@ -41,18 +48,28 @@ Result<ParsedFile> parse_step(const InputFile& in, const ImportOptions& o) {
                          ") and does not read as delimited columns";
   }
   if (!r.ok) return failed{file_error(in.name, r.error)};
+  if (std::string fault = step_fault(r.file.dt); !fault.empty())
+    return failed{file_error(in.name, input_error(fault))};
+  // What the parser did not set, the component's code may state.
+  for (Component& c : r.file.components)
+    if (c.orientation.direction == Direction::unknown) {
+      const Sensor sensor = c.orientation.sensor;
+      c.orientation = orientation_of_code(c.name);
+      c.orientation.sensor = sensor;
+    }
   if (o.input_unit && format != nullptr)
     return failed{{0, "--input-unit is for delimited columns; this " + r.file.format + " file states its unit",
                    in.name, Blame::usage}};
   return success(std::move(r.file));
 }
 
+namespace {
+
 constexpr const char* kOrMixed = ", or name --allow-mixed to join them anyway";
 
-// Every file after the first must agree with it: one format, one step, and
-// (unless mixing is allowed) one station and one origin time where both
-// files give them.
-Result<bool> agree_step(const ParsedFile& file, const std::string& name, const ParsedFile& first,
+}  // namespace
+
+Result<bool> agree_with_first(const ParsedFile& file, const std::string& name, const ParsedFile& first,
                         const std::string& first_name, bool allow_mixed) {
   if (file.format != first.format)
     return failed{input_error(name + " is a " + file.format + " file but " + first_name + " is a " + first.format +
@@ -69,6 +86,8 @@ Result<bool> agree_step(const ParsedFile& file, const std::string& name, const P
                               first.origin + "; join the components of one event" + kOrMixed)};
   return success(true);
 }
+
+namespace {
 
 // With --allow-mixed, what differs among the files, for the header:
 // "joined with --allow-mixed: stations AOM003, CHB002, AOM003; direction NS twice";
@@ -92,14 +111,65 @@ std::string mixed_text(const std::vector<ParsedFile>& parsed, const std::vector<
     if (std::find(component_names.begin(), component_names.begin() + static_cast<std::ptrdiff_t>(k),
                   component_names[k]) != component_names.begin() + static_cast<std::ptrdiff_t>(k))
       what += (what.empty() ? "" : "; ") + std::string("direction ") + component_names[k] + " twice";
+  bool surface = false, borehole = false;
+  for (const auto& f : parsed)
+    for (const auto& c : f.components) {
+      surface |= c.orientation.sensor == Sensor::surface;
+      borehole |= c.orientation.sensor == Sensor::borehole;
+    }
+  if (surface && borehole) what += (what.empty() ? "" : "; ") + std::string("surface and borehole sensors");
   return what.empty() ? what : "joined with --allow-mixed: " + what;
 }
+
+// One direction of one sensor: the same known azimuth, or both vertical.
+bool same_direction(const Orientation& a, const Orientation& b) {
+  if (a.sensor != b.sensor || a.direction != b.direction) return false;
+  if (a.direction == Direction::vertical) return true;
+  return a.direction == Direction::horizontal && a.azimuth && b.azimuth && *a.azimuth == *b.azimuth;
+}
+
+}  // namespace
+
+Result<std::string> check_components(const std::vector<ParsedFile>& parsed, const std::vector<std::string>& names,
+                                     bool allow_mixed) {
+  // Each direction once: a name met before, in this file or an earlier one,
+  // or the same direction under another name. Delimited columns are named
+  // by their titles, which need not be directions ("cm/s2" over each
+  // column), so only the formats' components count.
+  std::vector<const Component*> seen;
+  std::vector<std::string> seen_in, seen_names;
+  const Component* surface = nullptr;
+  const Component* borehole = nullptr;
+  std::string surface_in, borehole_in;
+  for (std::size_t k = 0; k < parsed.size() && parsed[0].format != kColumnsName; ++k)
+    for (const auto& c : parsed[k].components) {
+      for (std::size_t s = 0; s < seen.size() && !allow_mixed; ++s)
+        if (seen[s]->name == c.name || same_direction(seen[s]->orientation, c.orientation)) {
+          const std::string& before = seen_in[s];
+          return failed{input_error("the direction " + c.name + " comes twice (" +
+                                    (before == names[k] ? names[k] : before + ", " + names[k]) +
+                                    "); name each direction once" + kOrMixed)};
+        }
+      seen.push_back(&c);
+      seen_in.push_back(names[k]);
+      seen_names.push_back(c.name);
+      if (c.orientation.sensor == Sensor::surface && surface == nullptr) surface = &c, surface_in = names[k];
+      if (c.orientation.sensor == Sensor::borehole && borehole == nullptr) borehole = &c, borehole_in = names[k];
+      if (surface != nullptr && borehole != nullptr && !allow_mixed)
+        return failed{input_error(surface_in + " is from the surface sensor but " + borehole_in +
+                                  " from the borehole sensor; join the components of one sensor" + kOrMixed)};
+    }
+  return success(allow_mixed ? mixed_text(parsed, seen_names) : std::string());
+}
+
+namespace {
 
 struct Joined {
   double dt = 0;
   std::vector<std::vector<double>> components;  // cut to one length, in the record's unit
   std::vector<std::string> names, file_names;
-  std::string format, event, station;
+  std::vector<Orientation> orientations;
+  std::string format, event, station, origin, title;
   std::string mixed;  // what --allow-mixed let differ, or ""
   std::vector<std::string> notes;
 };
@@ -109,28 +179,15 @@ struct Joined {
 Result<Joined> join_step(std::vector<ParsedFile>& parsed, const std::vector<std::string>& names,
                          const ImportOptions& o) {
   Joined j;
-  // Each direction once: a name met before, in this file or an earlier one.
-  // Delimited columns are named by their titles, which need not be
-  // directions ("cm/s2" over each column), so only the formats' names count.
-  std::vector<std::string> seen, seen_in;
-  for (std::size_t k = 0; k < parsed.size() && parsed[0].format != kColumnsName; ++k)
-    for (const auto& c : parsed[k].components) {
-      const auto at = std::find(seen.begin(), seen.end(), c.name);
-      if (at != seen.end() && !o.allow_mixed) {
-        const std::string& before = seen_in[static_cast<std::size_t>(at - seen.begin())];
-        return failed{input_error("the direction " + c.name + " comes twice (" +
-                                  (before == names[k] ? names[k] : before + ", " + names[k]) +
-                                  "); name each direction once" + kOrMixed)};
-      }
-      seen.push_back(c.name);
-      seen_in.push_back(names[k]);
-    }
-  if (o.allow_mixed) j.mixed = mixed_text(parsed, seen);
+  Result<std::string> checked = check_components(parsed, names, o.allow_mixed);
+  if (!checked.ok) return failed{checked.error};
+  j.mixed = std::move(checked.value);
   for (std::size_t k = 0; k < parsed.size(); ++k) {
     j.file_names.emplace_back(os::file_name_of(names[k]));
     for (auto& c : parsed[k].components) {
       for (double& v : c.acc) v = convert(v, parsed[k].unit, o.unit);
       j.names.push_back(c.name);
+      j.orientations.push_back(c.orientation);
       j.components.push_back(std::move(c.acc));
     }
   }
@@ -155,6 +212,8 @@ Result<Joined> join_step(std::vector<ParsedFile>& parsed, const std::vector<std:
   j.format = parsed[0].format;
   j.event = parsed[0].event;
   j.station = parsed[0].station;
+  j.origin = parsed[0].origin;
+  j.title = parsed[0].title;
   return success(std::move(j));
 }
 
@@ -164,9 +223,12 @@ Result<Joined> join_step(std::vector<ParsedFile>& parsed, const std::vector<std:
 Result<ImportedRecord> window_step(Joined& j, const ImportOptions& o) {
   const double dt = j.dt;
   const std::size_t n = j.components[0].size();
+  // A sample index from a time, in double until it is known to be one of
+  // the record's: a time far beyond the record is the record's end.
+  auto index = [n](double x) { return x < static_cast<double>(n) ? static_cast<std::size_t>(x) : n; };
   std::size_t first = 0, last = n;  // [first, last)
-  if (o.start) first = static_cast<std::size_t>(std::ceil(*o.start / dt - 1e-6));
-  if (o.end) last = std::min(n, static_cast<std::size_t>(std::floor(*o.end / dt + 1e-6)) + 1);
+  if (o.start) first = index(std::max(0.0, std::ceil(*o.start / dt - 1e-6)));
+  if (o.end) last = std::min(n, index(std::floor(*o.end / dt + 1e-6)) + 1);
   if (first >= last)
     return failed{input_error("the window from " + seconds_text(o.start.value_or(0)) +
                               " s holds no sample (the record lasts " +
@@ -205,6 +267,13 @@ Result<ImportedRecord> window_step(Joined& j, const ImportOptions& o) {
   rec.unit = o.unit;
   rec.first = first;
   rec.names = j.names;
+  rec.orientations = j.orientations;
+  rec.format = j.format;
+  rec.event = j.event;
+  rec.station = j.station;
+  rec.origin = j.origin;
+  rec.title = j.title;
+  rec.files = j.file_names;
   rec.notes = j.notes;
   for (std::size_t k = 0; k < windowed.size(); ++k) {
     std::vector<float> values(count);
@@ -226,10 +295,7 @@ Result<ImportedRecord> window_step(Joined& j, const ImportOptions& o) {
   if (!j.event.empty()) es = "event: " + j.event;
   if (!j.station.empty()) es += (es.empty() ? "" : "; ") + std::string("station: ") + j.station;
   rec.header[1] = !j.mixed.empty() ? j.mixed : es.empty() ? "event and station not given" : es;
-  std::string cn = "components:";
-  for (int k = 0; k < record_layout::kComponents; ++k)
-    cn += (k ? ", " : " ") + (static_cast<std::size_t>(k) < j.names.size() ? j.names[k] : std::string("none (zeros)"));
-  rec.header[2] = cn;
+  rec.header[2] = components_text(j.names, j.orientations);
   rec.header[3] = "unit: " + unit_name(o.unit);
   return success(std::move(rec));
 }
@@ -243,10 +309,10 @@ Result<ImportedRecord> import_steps(const std::vector<std::string>& names, Conte
   for (std::size_t k = 0; k < names.size(); ++k) {
     Result<std::string> content = content_of(k);
     if (!content.ok) return failed{content.error};
-    Result<ParsedFile> file = parse_step(InputFile{names[k], std::move(content.value)}, o);
+    Result<ParsedFile> file = parse_file(InputFile{names[k], std::move(content.value)}, o);
     if (!file.ok) return failed{file.error};
     if (!parsed.empty()) {
-      Result<bool> agreed = agree_step(file.value, names[k], parsed[0], names[0], o.allow_mixed);
+      Result<bool> agreed = agree_with_first(file.value, names[k], parsed[0], names[0], o.allow_mixed);
       if (!agreed.ok) return failed{agreed.error};
     }
     parsed.push_back(std::move(file.value));
@@ -277,7 +343,6 @@ Result<ImportedRecord> import_files(const std::vector<std::string>& paths, const
 }
 
 std::string format_of(std::string_view content) {
-  if (record_layout::starts_as_record(content)) return "record";
   const FileFormat* f = recognise(content);
   return std::string(f != nullptr ? f->name : kColumnsName);
 }

@@ -52,7 +52,13 @@ struct ImportedRecord {
   std::vector<std::vector<float>> components; // 1 to 3, of equal length, in `unit`,
                                               // each value as the record stores it
   std::vector<std::string> names;             // of the components: "NS", "H1", "column 2"
+  std::vector<Orientation> orientations;      // of the components, as the files state them
   Unit unit = Unit::cm_s2;
+  std::string format;                         // of the files: "CSMIP V2", "record"
+  std::string event, station, origin;         // empty where the files give none
+  std::string title;                          // of a record in the program's layout: its first
+                                              // header value ("PEER NGA AT2: a.AT2"); else empty
+  std::vector<std::string> files;             // the files' names, without folders
   std::array<std::string, 4> header;          // the record's four header lines, unquoted
   std::size_t first = 0;                      // first sample kept, in the joined files
   std::vector<std::string> notes;             // what the caller should tell (components
@@ -73,6 +79,23 @@ Result<ImportedRecord> import_files(const std::vector<std::string>& paths, const
 
 // read: every byte of one named file, through the operating-system layer.
 Result<std::string> read_input(const std::string& path);
+
+// recognise -> parse: one file's components in its own unit, each with the
+// orientation its format or its code states.
+Result<ParsedFile> parse_file(const InputFile& in, const ImportOptions& options);
+
+// The checks that join files into one record, the same for every command
+// that reads several: `file` agrees with the first file (one format, one
+// step; unless mixing is allowed, one station and one origin time where both
+// give them) ...
+Result<bool> agree_with_first(const ParsedFile& file, const std::string& name, const ParsedFile& first,
+                              const std::string& first_name, bool allow_mixed);
+// ... and the components of all the files hold each direction once and come
+// from one sensor (KiK-net's surface or borehole). With mixing allowed,
+// what differs, for the record's header: "joined with --allow-mixed:
+// stations AOM003, CHB002; direction NS twice", or "".
+Result<std::string> check_components(const std::vector<ParsedFile>& parsed, const std::vector<std::string>& names,
+                                     bool allow_mixed);
 
 // The name of the format `content` is in, as --format takes it: a row's
 // name, "columns" when no row recognises it, or "record" when it already

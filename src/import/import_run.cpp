@@ -6,6 +6,7 @@
 #include "import/format_table.h"
 #include "import/import_options.h"
 #include "import/import_record.h"
+#include "import/record_description.h"
 #include "import/record_writer.h"
 #include "import/two_decimals.h"
 #include "os/os.h"
@@ -60,13 +61,19 @@ std::string default_output(const std::string& first_input) {
   return name + std::string(kTail);
 }
 
-// The checks of the command line that need no file.
-Result<std::string> command_step(const Options& o) {
+// The checks of the import's options that need no file.
+Result<bool> options_step(const Options& o) {
   if (o.files.size() > 3)
     return failed{usage_error(std::to_string(o.files.size()) +
                               " files named; the program takes three components: name one to three files")};
   if (o.import.input_unit && !o.import.format.empty() && o.import.format != kColumnsName)
     return failed{usage_error("--input-unit is for delimited columns; the other formats state their unit")};
+  return success(true);
+}
+
+// The checks of the command line that need no file, and the output's name.
+Result<std::string> command_step(const Options& o) {
+  if (Result<bool> checked = options_step(o); !checked.ok) return failed{checked.error};
   // The output: named, or derived from the first input; never an input.
   std::string output = o.output.empty() ? default_output(o.files[0]) : o.output;
   for (const auto& f : o.files)
@@ -104,6 +111,14 @@ int run_import(const std::vector<std::string>& args, std::ostream& out, std::ost
     return kDone;
   }
   if (o.recognise) return name_formats(o.files, out, err);
+  if (o.describe) {
+    if (Result<bool> checked = options_step(o); !checked.ok) return report(checked.error, err);
+    Result<ImportedRecord> record = import_files(o.files, o.import);
+    if (!record.ok) return report(record.error, err, record.value.notes);
+    tell(record.value.notes, err);
+    out << describe_json(record.value, o.files);
+    return kDone;
+  }
 
   Result<std::string> output = command_step(o);
   if (!output.ok) return report(output.error, err);

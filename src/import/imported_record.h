@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "import/component_direction.h"
 #include "import/units.h"
 
 namespace rura::import {
@@ -14,6 +15,7 @@ namespace rura::import {
 struct Component {
   std::string name;          // "NS", "EW2", "BH1", "column 3" ...
   std::vector<double> acc;   // in the unit of the parsed file
+  Orientation orientation;   // as the file states it; unknown where it does not
 };
 
 struct ParsedFile {
@@ -24,6 +26,7 @@ struct ParsedFile {
   // "2019-07-28 16:09:08 UTC"); empty when the format gives none. The
   // files of one record are to agree on it, as on event and station.
   std::string origin;
+  std::string title;         // a record in the program's layout: its first header value
   Unit unit = Unit::cm_s2;
   double dt = 0;             // seconds
   std::vector<Component> components;

@@ -1,6 +1,8 @@
 #include "import/knet_ascii.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "import/text_scan.h"
@@ -87,6 +89,9 @@ ParseResult parse_knet_ascii(std::string_view content) {
 
   Component c;
   c.name = *name;
+  c.orientation = orientation_of_code(*name);
+  // KiK-net: 1 to 3 the borehole sensor, 4 to 6 the surface one.
+  if (name->size() == 3) c.orientation.sensor = name->back() == '1' ? Sensor::borehole : Sensor::surface;
   for (std::size_t i = kHeaderLines; i < lines.size(); ++i) {
     for (std::string_view field : blank_fields(lines[i])) {
       auto count = parse_integer(field);
@@ -115,6 +120,21 @@ ParseResult parse_knet_ascii(std::string_view content) {
   for (double v : c.acc) sum += v;
   const double mean = sum / static_cast<double>(c.acc.size());
   for (double& v : c.acc) v -= mean;
+  // The peak stated twice: `Max. Acc. (gal)` is the largest magnitude of
+  // the scaled counts less their mean, to three decimals. A scale factor or
+  // counts that disagree with it are damage.
+  auto stated = parse_number(value_of(lines[14]));
+  if (!stated || !(*stated >= 0)) return parse_failure(15, "expected the peak acceleration in gal, as \"3.500\"");
+  double peak = 0;
+  for (double v : c.acc) peak = std::max(peak, std::fabs(v));
+  if (std::fabs(peak - *stated) > 0.001 + 1e-3 * *stated) {
+    char message[200];
+    std::snprintf(message, sizeof message,
+                  "the samples (counts times the scale factor, less their mean) peak at %.3f gal but "
+                  "the header states %s: the scale factor or the counts are damaged",
+                  peak, std::string(value_of(lines[14])).c_str());
+    return parse_failure(15, message);
+  }
   f.components.push_back(std::move(c));
   r.ok = true;
   return r;

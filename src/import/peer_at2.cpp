@@ -4,6 +4,7 @@
 #include <string>
 
 #include "import/text_scan.h"
+#include "import/time_step.h"
 
 namespace rura::import {
 namespace {
@@ -59,8 +60,7 @@ ParseResult parse_peer_at2(std::string_view content) {
   if (lines.size() < 4) return parse_failure(static_cast<int>(lines.size()), "the header ends before its fourth line (NPTS and DT)");
   CountAndStep cs = read_count_line(lines[3]);
   if (!cs.ok) return parse_failure(4, "expected \"NPTS= n, DT= step SEC\" (or \"n step NPTS, DT\")");
-  if (cs.npts < 1 || cs.npts > 1e8 || cs.npts != static_cast<double>(static_cast<long>(cs.npts)))
-    return parse_failure(4, "NPTS must be a whole number of samples, at least 1");
+  if (std::string fault = count_fault("NPTS", cs.npts); !fault.empty()) return parse_failure(4, fault);
   if (!(cs.dt > 0)) return parse_failure(4, "DT must be a positive step in seconds");
 
   ParseResult r;
@@ -90,6 +90,12 @@ ParseResult parse_peer_at2(std::string_view content) {
     f.event = parts[0] + ", " + parts[1];
     f.station = parts[2];
     c.name = parts[3];
+    // The title's last field is the component: an azimuth ("230"), "UP",
+    // "DWN", or a channel code ("BH100": BH1, location 00).
+    if (auto az = parse_integer(c.name); az && *az >= 0 && *az <= 360 && c.name.find_first_not_of("0123456789") == std::string::npos) {
+      c.orientation.direction = Direction::horizontal;
+      c.orientation.azimuth = normal_azimuth(static_cast<double>(*az));
+    }
   } else {
     f.event = std::string(trim(lines[1]));
     c.name = "component";

@@ -1,9 +1,9 @@
 #include "import/text_scan.h"
 
-#include <cerrno>
 #include <charconv>
 #include <cmath>
-#include <cstdlib>
+
+#include "textio/decimal_scan.h"
 
 namespace rura::import {
 
@@ -19,6 +19,12 @@ std::vector<std::string_view> split_lines(std::string_view content) {
     content.remove_prefix(end + 1);
   }
   return lines;
+}
+
+std::string line_end_fault(std::string_view content) {
+  const std::string_view head = content.substr(0, std::size_t{1} << 16);
+  if (head.find('\r') == std::string_view::npos || head.find('\n') != std::string_view::npos) return "";
+  return "the lines end in CR alone (old Mac text), which is not read; save the file with LF or CR LF line ends";
 }
 
 std::string_view trim(std::string_view text) {
@@ -41,42 +47,10 @@ std::vector<std::string_view> blank_fields(std::string_view line) {
 }
 
 std::optional<double> parse_number(std::string_view field, bool decimal_comma) {
-  // Checked here by hand, then converted by strtod on a clean copy in the
-  // C form: strtod alone would accept hexadecimal, "inf" and leading blanks.
-  std::string text;
-  std::size_t i = 0;
-  const char mark = decimal_comma ? ',' : '.';
-  if (i < field.size() && (field[i] == '+' || field[i] == '-')) text += field[i++];
-  int digits = 0;
-  bool point = false;
-  for (; i < field.size(); ++i) {
-    char c = field[i];
-    if (c >= '0' && c <= '9') {
-      text += c;
-      ++digits;
-    } else if (c == mark && !point) {
-      text += '.';
-      point = true;
-    } else {
-      break;
-    }
-  }
-  if (digits == 0) return std::nullopt;
-  if (i < field.size()) {
-    char c = field[i];
-    if (c != 'E' && c != 'e' && c != 'D' && c != 'd') return std::nullopt;
-    text += 'e';
-    ++i;
-    if (i < field.size() && (field[i] == '+' || field[i] == '-')) text += field[i++];
-    int exponent_digits = 0;
-    for (; i < field.size() && field[i] >= '0' && field[i] <= '9'; ++i, ++exponent_digits)
-      text += field[i];
-    if (exponent_digits == 0 || i != field.size()) return std::nullopt;
-  }
-  errno = 0;
-  char* end = nullptr;
-  double value = std::strtod(text.c_str(), &end);
-  if (end != text.c_str() + text.size() || !std::isfinite(value)) return std::nullopt;
+  double value = 0;
+  if (!decimal::whole(field.data(), field.data() + field.size(), value, decimal_comma ? ',' : '.') ||
+      !std::isfinite(value))
+    return std::nullopt;
   return value;
 }
 

@@ -14,6 +14,11 @@ namespace rura::import {
 // at the start are dropped. "a\r\nb" -> {"a", "b"}; "a\n" -> {"a"}.
 std::vector<std::string_view> split_lines(std::string_view content);
 
+// "" unless the content's lines end in CR alone (old Mac text), which no
+// reader splits; then the message saying so. Looks at the first 64 KiB.
+//   "a\r\nb\r\n" -> ""    "a\rb\r" -> "the lines end in CR alone (...)"
+std::string line_end_fault(std::string_view content);
+
 // "  a b \t" -> "a b"
 std::string_view trim(std::string_view text);
 

@@ -56,4 +56,10 @@ double convert(double value, Unit from, Unit to) {
   return value * in_mm_s2(from) / in_mm_s2(to);
 }
 
+void convert_all(std::span<double> values, Unit from, Unit to) {
+  if (from == to) return;
+  const double times = in_mm_s2(from), divided_by = in_mm_s2(to);
+  for (double& v : values) v = v * times / divided_by;
+}
+
 }  // namespace rura::import

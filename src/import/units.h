@@ -3,6 +3,7 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -21,5 +22,8 @@ std::string unit_name(Unit unit);
 // so cm/s2 -> m/s2 is value * 10 / 1000 and g -> cm/s2 is value * 9806.65 / 10.
 // Exact for a unit to itself.
 double convert(double value, Unit from, Unit to);
+
+// convert() of every value, in place, each bit for bit as one call gives it.
+void convert_all(std::span<double> values, Unit from, Unit to);
 
 }  // namespace rura::import

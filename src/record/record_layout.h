@@ -33,4 +33,15 @@ inline bool starts_as_record(std::string_view content) {
   return first != std::string_view::npos && (content[first] == '"' || content[first] == '\'');
 }
 
+// True when the content's last line holds something and has no line end:
+// a record cut short may end inside its last number there ("...4.7369"
+// of "4.736900E-01"). Every record rura-import writes ends in a line end.
+//   "0 1 2 3\n" -> false    "0 1 2 3" -> true    "0 1 2 3\n  " -> false
+inline bool ends_inside_line(std::string_view content) {
+  if (content.empty() || content.back() == '\n') return false;
+  const std::size_t line = content.rfind('\n');
+  const std::string_view last = content.substr(line == std::string_view::npos ? 0 : line + 1);
+  return last.find_first_not_of(" \t\v\f\r") != std::string_view::npos;
+}
+
 }  // namespace rura::record_layout

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "record/sample_reads.h"
 #include "textio/list_read.h"
 #include "textio/run_stop.h"
 
@@ -18,36 +19,35 @@ RecordSize read_record(FileUnit& unit, const Text40& infile, SampleArrays& s) {
 std::int32_t read_samples(LineSource& lines, TransferNote& note, SampleArrays& s) {
   note.set(kFileUnit, Direction::reading, Layout::list_io);
 
-  // The header values only move the reading position past the header.
-  Text40 head1, head2, head3, head4;
-  Text40* heads[] = {&head1, &head2, &head3, &head4};
-  ListStatus status = read_list(lines, heads, record_layout::kHeaderValues);
+  const ListStatus status = read_header_values(lines);
   if (status != ListStatus::ok) stop_for_list_status(note, status, lines);
 
-  // The record's own memory of how its values are written, which makes
-  // most lines quick to read.
-  ReadMemory memory;
-  // One sample beyond the capacity is read into a spare row, only to tell a
-  // complete extra sample (an error) from a fragment at the end (ignored).
-  float spare[4];
-  std::int32_t i = 1;
-  for (;; ++i) {
-    std::int32_t k = i - 1;
-    float* targets[4];
-    if (i <= kCapacity) {
-      targets[0] = &s.time[k];
-      targets[1] = &s.ddy1[k];
-      targets[2] = &s.ddy2[k];
-      targets[3] = &s.ddy3[k];
-    } else {
-      for (int c = 0; c < 4; ++c) targets[c] = &spare[c];
+  // The sample arrays. One sample beyond the capacity is read into a spare
+  // row, only to tell a complete extra sample (an error) from a fragment at
+  // the end (ignored).
+  struct ArraySink {
+    SampleArrays& s;
+    const TransferNote& note;
+    float spare[4];
+    void targets(std::int32_t i, float* (&to)[4]) {
+      const std::int32_t k = i - 1;
+      if (i <= kCapacity) {
+        to[0] = &s.time[k];
+        to[1] = &s.ddy1[k];
+        to[2] = &s.ddy2[k];
+        to[3] = &s.ddy3[k];
+      } else {
+        for (int c = 0; c < 4; ++c) to[c] = &spare[c];
+      }
     }
-    status = read_list(lines, memory, targets, 4);
-    if (status == ListStatus::end_of_file) break;
-    if (status != ListStatus::ok) stop_for_list_status(note, status, lines);
-    if (i > kCapacity) run_stop(note, "record", "more than " + std::to_string(kCapacity) + " samples");
-  }
-  return i - 1;
+    bool take(std::int32_t i) {
+      if (i > kCapacity) run_stop(note, "record", "more than " + std::to_string(kCapacity) + " samples");
+      return true;
+    }
+  } sink{s, note, {}};
+  const SampleReads read = read_sample_lines(lines, sink);
+  if (read.status != ListStatus::ok) stop_for_list_status(note, read.status, lines);
+  return read.count;
 }
 
 float record_step(const TransferNote& note, const SampleArrays& s, std::int32_t nn) {

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "textio/decimal_scan.h"
+
 // libc++ before 14, some older libstdc++ and emscripten's library lack
 // floating-point to_chars.
 #if defined(_LIBCPP_VERSION) && _LIBCPP_VERSION < 14000
@@ -94,8 +96,8 @@ Decimal printf_digits(double magnitude, int count) {
   Decimal d;
   const char* p = text;
   for (; *p != 'e'; ++p)
-    if (*p != '.' && d.count < 17) d.digits[d.count++] = *p;
-  d.exponent = std::atoi(p + 1);
+    if (*p >= '0' && *p <= '9' && d.count < 17) d.digits[d.count++] = *p;  // not the decimal mark
+  std::from_chars(p + 1 + (p[1] == '+'), text + std::strlen(text), d.exponent);
   return d;
 }
 
@@ -127,8 +129,7 @@ Decimal rounded(double magnitude, const Decimal& d17, int count) {
 // Whether the decimal reads back as `magnitude`. Its digits as an integer
 // times a power of ten: where both are exact doubles (at most 2^53, a power
 // up to 10^22), one multiplication or division, correctly rounded, is what
-// strtod gives; elsewhere strtod itself (slow in some C libraries:
-// emscripten's).
+// the scanner gives; elsewhere the scanner itself.
 bool reads_back(double magnitude, const Decimal& d) {
   static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                       1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
@@ -141,8 +142,8 @@ bool reads_back(double magnitude, const Decimal& d) {
     return (scale >= 0 ? v * kPow10[scale] : v / kPow10[-scale]) == magnitude;
   }
   char text[48];
-  std::snprintf(text, sizeof text, "%.*se%d", d.count, d.digits, scale);
-  return std::strtod(text, nullptr) == magnitude;
+  const int size = std::snprintf(text, sizeof text, "%.*se%d", d.count, d.digits, scale);
+  return decimal::scan(text, text + size).value == magnitude;
 }
 
 }  // namespace
@@ -215,12 +216,18 @@ std::string double_text_fallback(double value) {
 }
 
 std::string double_text(double value) {
+  std::string text;
+  append_double_text(text, value);
+  return text;
+}
+
+void append_double_text(std::string& out, double value) {
 #ifdef RURA_NO_DOUBLE_TO_CHARS
-  return double_text_fallback(value);
+  out += double_text_fallback(value);
 #else
   char text[64];
   const auto r = std::to_chars(text, text + sizeof text, value);
-  return std::string(text, r.ptr);
+  out.append(text, r.ptr);
 #endif
 }
 

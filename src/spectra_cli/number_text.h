@@ -8,6 +8,8 @@
 namespace rura::spectra_cli {
 
 std::string double_text(double value);
+// The same text at the end of `out`, with no string of its own.
+void append_double_text(std::string& out, double value);
 
 // The same text without to_chars, for a library that lacks floating-point
 // to_chars (emscripten's): built from printf, so that the WebAssembly build

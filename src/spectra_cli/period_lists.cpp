@@ -1,9 +1,12 @@
 #include "spectra_cli/period_lists.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "analysis/portable_math.h"
 #include "import/text_scan.h"
+#include "spectra_cli/number_text.h"
 
 namespace rura::spectra_cli {
 namespace {
@@ -31,6 +34,25 @@ std::string not_a_period(std::string_view field) {
 }  // namespace
 
 std::span<const double> nga_west2_periods() { return kNgaWest2; }
+
+std::string period_bounds_fault(std::span<const double> periods, double dt, std::size_t samples) {
+  auto seconds = [](double x) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.6g", x);
+    return std::string(text);
+  };
+  const double shortest = kShortestPeriodInSteps * dt;
+  const double duration = static_cast<double>(samples > 0 ? samples - 1 : 0) * dt;
+  const double longest = std::max(kLongestPeriodInDurations * duration, kLongestPeriodAlways);
+  for (double t : periods) {
+    if (t < shortest)
+      return double_text(t) + " s is shorter than a hundredth of the record's step (" + seconds(dt) + " s)";
+    if (t > longest)
+      return double_text(t) + " s is longer than ten times the record's duration (" + seconds(duration) +
+             " s) and than 20 s: no meaningful peak there";
+  }
+  return "";
+}
 
 bool split_numbers(std::string_view text, std::vector<double>& values, std::string& bad) {
   values.clear();

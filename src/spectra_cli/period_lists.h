@@ -22,6 +22,18 @@ std::span<const double> nga_west2_periods();
 using FileText = bool (*)(const std::string& name, std::string& content, std::string& error);
 std::string read_periods(std::string_view text, std::vector<double>& periods, FileText file_text);
 
+// The periods a record gives a meaningful peak at: at least a hundredth of
+// its step (below, the oscillator only follows the ground), and at most ten
+// times its duration or 20 s (the longest NGA-West2 period), whichever is
+// more (beyond, the peak is the drift of the ground's own displacement).
+// "" when all are within; else the message for the first outside:
+//   {0.01, 1}, dt 0.01, 4000 samples -> ""
+//   {1e-300}, dt 0.01 -> "1e-300 s is shorter than a hundredth of the record's step (0.01 s)"
+inline constexpr double kShortestPeriodInSteps = 0.01;
+inline constexpr double kLongestPeriodInDurations = 10;
+inline constexpr double kLongestPeriodAlways = 20;
+std::string period_bounds_fault(std::span<const double> periods, double dt, std::size_t samples);
+
 // A list "a,b,c" of numbers; nullopt-like failure gives the bad field.
 bool split_numbers(std::string_view text, std::vector<double>& values, std::string& bad);
 

@@ -147,6 +147,11 @@ std::string parse_options(const std::vector<std::string>& args, Options& o, bool
         for (double p : ps)
           if (!(p >= 0 && p <= 100 && p == std::floor(p)))
             return "--rotd: " + quoted(v) + " holds a value that is not a whole percentile from 0 to 100";
+        // Each percentile once: a column or key per percentile.
+        std::vector<double> once;
+        for (double p : ps)
+          if (std::find(once.begin(), once.end(), p) == once.end()) once.push_back(p);
+        ps = std::move(once);
       }
       o.rotd = ps;
     } else if (name == "--horizontals") {

@@ -1,11 +1,13 @@
 #include "spectra_cli/spectra_output.h"
 
+#include <cmath>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
 
 #include "spectra_cli/number_text.h"
+#include "textio/decimal_scan.h"
 
 namespace rura::spectra_cli {
 namespace {
@@ -104,6 +106,18 @@ std::string periods_lines(const OutputTables& t) {
 
 }  // namespace
 
+bool all_finite(const OutputTables& t) {
+  for (const auto& r : t.rows)
+    for (double x : row_values(t, r))
+      if (!std::isfinite(x)) return false;
+  // Among the measures NaN stands for a value that does not exist (the
+  // durations of a component without motion, the RotD50 row's integrals).
+  for (const auto& [name, values] : measure_rows(t))
+    for (double x : values)
+      if (std::isinf(x)) return false;
+  return true;
+}
+
 std::vector<double> short_periods(const OutputTables& t) {
   std::vector<double> periods;
   const double below = 10 * t.dt / t.oversample;
@@ -120,9 +134,7 @@ unsigned oversample_for(const OutputTables& t, double shortest) {
 
 double duration(const OutputTables& t) {
   // (n - 1) * dt to 12 significant digits: 10200 samples at 0.01 s last 101.99 s.
-  char text[32];
-  std::snprintf(text, sizeof text, "%.12g", static_cast<double>(t.samples - 1) * t.dt);
-  return std::strtod(text, nullptr);
+  return decimal::round_to_digits(static_cast<double>(t.samples - 1) * t.dt, 12);
 }
 
 std::string rotd_column(double percentile) {
@@ -167,10 +179,14 @@ std::string csv_text(const OutputTables& t) {
   const auto cols = spectra_columns(t);
   for (std::size_t i = 0; i < cols.size(); ++i) out += (i ? "," : "") + cols[i];
   out += "\n";
+  out.reserve(out.size() + t.rows.size() * 24 * (cols.size() + 1));
   for (const auto& r : t.rows) {
     const auto v = row_values(t, r);
-    for (std::size_t i = 0; i < v.size(); ++i) out += (i ? "," : "") + double_text(v[i]);
-    out += "\n";
+    for (std::size_t i = 0; i < v.size(); ++i) {
+      if (i) out += ',';
+      append_double_text(out, v[i]);
+    }
+    out += '\n';
   }
   if (!t.measures.empty()) {
     out += "\ncomponent";

@@ -51,6 +51,9 @@ struct OutputTables {
 std::string rotd_column(double percentile);
 std::vector<std::string> spectra_columns(const OutputTables& t);
 
+// True when every spectral value is finite and no measure infinite: what
+// may be written.
+bool all_finite(const OutputTables& t);
 // The periods of the rows below ten steps of the record as computed
 // (dt / oversample), where the oscillator's peak can fall between samples:
 // step 0.01 s, periods 0.05, 0.1, 0.2 -> {0.05}.

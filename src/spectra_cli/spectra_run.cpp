@@ -8,6 +8,7 @@
 #include "analysis/band_limited.h"
 #include "analysis/spectra_compute.h"
 #include "os/os.h"
+#include "spectra_cli/period_lists.h"
 #include "spectra_cli/record_input.h"
 #include "spectra_cli/spectra_options.h"
 #include "spectra_cli/spectra_output.h"
@@ -55,6 +56,11 @@ std::string write_replacing(const std::vector<std::pair<std::string, std::string
 }
 
 int run_spectra(const std::vector<std::string>& args, std::string& out, std::string& err) {
+  return run_spectra(args, out, err, [](const std::vector<std::string>& files) { return load_record(files); });
+}
+
+int run_spectra(const std::vector<std::string>& args, std::string& out, std::string& err,
+                const RecordLoader& load) {
   Options o;
   bool help = false, version = false;
   const std::string usage = parse_options(args, o, help, version);
@@ -85,19 +91,24 @@ int run_spectra(const std::vector<std::string>& args, std::string& out, std::str
     }
   }
 
-  LoadResult loaded = load_record(o.files);
+  LoadResult loaded = load(o.files);
   if (!loaded.ok) {
     err += "rura-spectra: " + loaded.error + "\n";
     return kBadInput;
   }
   LoadedRecord& rec = loaded.record;
   const std::size_t comps = rec.acc.size();
+  const std::string periods_fault = period_bounds_fault(o.periods, rec.dt, rec.acc[0].size());
+  if (!periods_fault.empty()) {
+    err += "rura-spectra: --periods: " + periods_fault + "\n";
+    return kBadUsage;
+  }
   const bool pair = static_cast<std::size_t>(o.horizontals[0]) <= comps &&
                     static_cast<std::size_t>(o.horizontals[1]) <= comps;
   if (o.horizontals_given && !pair) {
     err += "rura-spectra: --horizontals: the record has " + std::to_string(comps) +
            " component" + (comps == 1 ? "" : "s") + "\n";
-    return kBadInput;
+    return kBadUsage;
   }
   if (o.rotd && !o.rotd->empty() && !pair) {
     err += "rura-spectra: --rotd: needs two horizontal components; the record has " +
@@ -116,7 +127,8 @@ int run_spectra(const std::vector<std::string>& args, std::string& out, std::str
   std::optional<analysis::Motion> interpolated;
   if (o.oversample > 1) {
     std::vector<std::vector<double>> fine;
-    for (const auto& a : rec.acc) fine.push_back(analysis::interpolate_band_limited(a, o.oversample));
+    const analysis::BandLimitedInterpolator interpolate(rec.acc.empty() ? 0 : rec.acc[0].size(), o.oversample);
+    for (const auto& a : rec.acc) fine.push_back(interpolate(a));
     interpolated = analysis::prepare_motion(rec.dt / o.oversample, std::move(fine), false);
   }
   const std::size_t samples = rec.acc[0].size();
@@ -150,6 +162,13 @@ int run_spectra(const std::vector<std::string>& args, std::string& out, std::str
     }
   }
 
+  // Within the bounds every value is finite; a value that is not would be
+  // a number the engineer cannot use, written as if it were one.
+  if (!all_finite(t)) {
+    err += "rura-spectra: the record gives values beyond double precision at these periods; nothing written\n";
+    return kBadInput;
+  }
+
   // Each output in the format --format names, else the one its name says.
   std::vector<std::pair<std::string, std::string>> files;
   std::string shown;  // for standard output, once every file is written
@@ -167,6 +186,7 @@ int run_spectra(const std::vector<std::string>& args, std::string& out, std::str
     return kBadInput;
   }
   out += shown;
+  for (const std::string& note : loaded.notes) err += "rura-spectra: note: " + note + "\n";
   return kDone;
 }
 

@@ -3,8 +3,11 @@
 // file. Everything but the process itself, so that tests can run it.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
+
+#include "spectra_cli/record_input.h"
 
 namespace rura::spectra_cli {
 
@@ -19,5 +22,11 @@ std::string write_replacing(const std::string& target, const std::string& text);
 // args: the command-line arguments without the program name. `out` and
 // `err` receive what goes to standard output and standard error.
 int run_spectra(const std::vector<std::string>& args, std::string& out, std::string& err);
+
+// The same with the record files read by `load` (load_record_texts for
+// files held in memory, as the fuzz target does).
+using RecordLoader = std::function<LoadResult(const std::vector<std::string>& files)>;
+int run_spectra(const std::vector<std::string>& args, std::string& out, std::string& err,
+                const RecordLoader& load);
 
 }  // namespace rura::spectra_cli

@@ -18,6 +18,7 @@ std::string_view split_line(std::string_view text, std::size_t& pos) {
 bool MemoryLines::next_line(std::string_view& line) {
   if (error_ != 0 || pos_ >= text_.size()) return false;
   line = split_line(text_, pos_);
+  unended_ = text_.back() != '\n' && pos_ == text_.size();
   return true;
 }
 
@@ -26,6 +27,7 @@ bool DescriptorLines::next_line(std::string_view& line) {
     const std::string_view data(buf_, end_);
     std::size_t nl = data.find('\n', scanned_);
     if (nl != std::string_view::npos || (ended_ && start_ < end_)) {
+      unended_ = nl == std::string_view::npos;
       line = split_line(data, start_);  // a last line may have no line end
       scanned_ = start_;
       return true;

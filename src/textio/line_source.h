@@ -21,9 +21,13 @@ class LineSource {
   // from a plain end (0).
   virtual bool next_line(std::string_view& line) = 0;
   int error() const { return error_; }
+  // True once the line handed over last was the input's last and had no
+  // line end: a file cut short may end inside a number there.
+  bool ended_inside_line() const { return unended_; }
 
  protected:
   int error_ = 0;
+  bool unended_ = false;
 };
 
 // Lines of a text held in memory: "a\r\nb\n\nc" -> "a", "b", "", "c".

@@ -1,26 +1,13 @@
 #include "textio/number_scan.h"
 
-#include <charconv>
-#include <cstdlib>
 #include <string>
+
+#include "textio/decimal_scan.h"
 
 namespace rura::scan {
 
-double decimal_double_strtod(const std::string& text) {
-  return std::strtod(text.c_str(), nullptr);
-}
-
 double decimal_double(const std::string& text) {
-#if RURA_HAS_DOUBLE_FROM_CHARS
-  double v = 0;
-  const auto result = std::from_chars(text.data(), text.data() + text.size(), v);
-  // from_chars leaves v alone out of range; strtod gives the infinity or
-  // the (sub)normal value the text rounds to.
-  if (result.ec == std::errc::result_out_of_range) return decimal_double_strtod(text);
-  return v;
-#else
-  return decimal_double_strtod(text);
-#endif
+  return decimal::scan(text.data(), text.data() + text.size()).value;
 }
 
 float rebuilt_float(bool negative, const char* mantissa_start, const char* mantissa_end,

@@ -46,12 +46,9 @@ inline constexpr std::int64_t kMaxExponent = 99999999;
 // [-]digits[.digits][e[-]digits] (either side of the point may be empty,
 // not both); out of range, the infinity or the (sub)normal it rounds to.
 //   "12.5e-3" -> 0.0125    "1e400" -> inf    "-1e-400" -> -0.0
-// decimal_double() takes std::from_chars where the standard library has it
-// for double; decimal_double_strtod() is the fallback elsewhere (strtod in
-// the C locale, which the program never leaves), kept in every build so
-// that tests compare the two.
+// Through the one decimal scanner (textio/decimal_scan.h): the same bits in
+// every build and every locale.
 double decimal_double(const std::string& text);
-double decimal_double_strtod(const std::string& text);
 
 // The float of a decimal that the quick way cannot take (more than 19
 // digits, or a power of ten beyond 10^22), through its correctly rounded

@@ -14,6 +14,7 @@ failures.
 import argparse
 import csv
 import io
+import json
 import os
 import re
 import shutil
@@ -380,6 +381,76 @@ class GroupingTests(unittest.TestCase):
             self.assertEqual(got, expected, given)
         records = rb.group_records(["b/A.NS", "a/A.NS", "c.txt", "A.txt"])
         self.assertEqual(rb.folder_names(records), ["A-3", "A-2", "c", "A"])
+
+
+class DescribedGroupingTests(unittest.TestCase):
+    """Files the names leave alone, joined by what rura-import --describe
+    says each holds."""
+
+    @staticmethod
+    def about(station, direction, azimuth=None, present=1, dt=0.01, samples=100, event="quake"):
+        components = [{"number": k + 1, "name": "", "direction": direction if k < present else "unknown",
+                       "azimuth": azimuth, "present": k < present} for k in range(3)]
+        return {"format": "F", "event": event, "station": station, "origin": "", "dt": dt,
+                "samples": samples, "unit": "cm/s2", "components": components, "horizontals": None}
+
+    def test_components_joined_by_their_description(self):
+        rb = load_script()
+        a = self.about
+        said = {
+            "x/st1-one.dat": a("ST1", "vertical"), "x/st1-two.dat": a("ST1", "horizontal", 0),
+            "x/st1-three.dat": a("ST1", "horizontal", 90),
+            "x/st2-p.dat": a("ST2", "horizontal", 0), "x/st2-q.dat": a("ST2", "horizontal", 90),
+            "x/st2-r.dat": a("ST2", "horizontal", 45),  # three horizontals: not one record
+            "x/st3-a.dat": a("ST3", "horizontal", 0), "x/st3-b.dat": a("ST3", "vertical", dt=0.02),
+            "y/st1-one.dat": a("ST1", "vertical"),  # another folder
+            "x/whole.v2": a("ST4", "horizontal", present=3),
+            "x/nothing.dat": None,
+        }
+        given = ["x/st1-one.dat", "x/whole.v2", "x/st2-p.dat", "x/st1-three.dat", "r.txt",
+                 "x/st2-q.dat", "x/st1-two.dat", "x/st2-r.dat", "x/st3-a.dat", "x/st3-b.dat",
+                 "y/st1-one.dat", "x/nothing.dat", "k/A.UD", "k/A.NS"]
+        asked = []
+
+        def describe(path):
+            asked.append(path)
+            return said.get(path)
+        records = rb.join_by_description(rb.group_records(given), describe)
+        self.assertEqual([(r.files, r.name) for r in records], [
+            (["x/st1-two.dat", "x/st1-three.dat", "x/st1-one.dat"], "st1"),
+            (["x/whole.v2"], "whole"), (["x/st2-p.dat"], "st2-p"), (["r.txt"], "r"),
+            (["x/st2-q.dat"], "st2-q"), (["x/st2-r.dat"], "st2-r"), (["x/st3-a.dat"], "st3-a"),
+            (["x/st3-b.dat"], "st3-b"), (["y/st1-one.dat"], "st1-one"), (["x/nothing.dat"], "nothing"),
+            (["k/A.NS", "k/A.UD"], "A")])
+        # Records the names made, and records in the program's layout, are not asked about.
+        self.assertNotIn("r.txt", asked)
+        self.assertNotIn("k/A.NS", asked)
+        # Without descriptions, the names alone.
+        self.assertEqual([r.files for r in rb.join_by_description(rb.group_records(given), lambda p: None)],
+                         [r.files for r in rb.group_records(given)])
+
+
+class DescribedRecordTests(BatchTestCase):
+    def test_component_files_of_any_names_are_one_record(self):
+        if by_hand([IMPORTER, "--describe", os.path.join(EXAMPLES, "FIX0A.smc")], self.dir).returncode:
+            self.skipTest("this rura-import does not describe")
+        given = []
+        for letter, name in (("C", "quake-up"), ("A", "quake-north"), ("B", "quake-east")):
+            given.append(self.put("in/%s.dat" % name, open(os.path.join(EXAMPLES, "FIX0%s.smc" % letter)).read()))
+        run = self.batch("-d", "0.05", *given)
+        self.assertEqual(run.returncode, 0, run.stdout + run.stderr)
+        self.assertEqual(sorted(os.listdir(os.path.join(self.dir, "results"))), ["flatfile.csv", "quake"])
+        hand = by_hand([IMPORTER] + [os.path.join(self.dir, "in", n) for n in
+                                     ("quake-north.dat", "quake-east.dat", "quake-up.dat")] +
+                       ["-o", "r.txt"], self.dir)
+        self.assertEqual(hand.returncode, 0, hand.stderr)
+        self.assertEqual(self.read("results", "quake", "record.txt"), self.read("r.txt"))
+        about = json.loads(self.read("results", "quake", "describe.json"))
+        rows = list(csv.reader(io.StringIO(self.read("results", "flatfile.csv"))))
+        row = dict(zip(rows[0], rows[2]))
+        self.assertEqual([row[c] for c in ("format", "event", "station")],
+                         [about["format"], about["event"], about["station"]])
+        self.assertEqual(row["files"], "quake-north.dat quake-east.dat quake-up.dat")
 
 
 class GroupingFuzzTests(unittest.TestCase):
@@ -754,6 +825,52 @@ class RecordFactTests(BatchTestCase):
         # Without --analysis there is nothing to keep: a failed record.
         run = self.batch("-d", "0.05", "-o", "plain", *files)
         self.assertEqual(self.read("plain", "LONG", "status"), "failed\n" + refused.stderr)
+
+    def test_the_record_as_the_importer_describes_it(self):
+        # A stand-in importer that describes as the rura-import --describe
+        # contract says (keys may be added: magnitude, coordinates), and
+        # imports as the real one.
+        described = {"format": "PEER NGA AT2", "files": [], "event": "Test Event, 2000",
+                     "station": "TST", "station_name": "Test Hill, 1 Main St", "magnitude": 6.5,
+                     "latitude": 37.5, "longitude": -122.25, "dt": 0.01, "samples": 40, "unit": "cm/s2",
+                     "components": [], "horizontals": [1, 2]}
+        importer = self.put("describing-importer", (
+            "#!/bin/sh\n"
+            "if [ \"$1\" = --describe ]; then cat '%s'; exit 0; fi\n"
+            "exec '%s' \"$@\"\n") % (os.path.join(self.dir, "described.json"), IMPORTER))
+        self.put("described.json", json.dumps(described) + "\n")
+        os.chmod(os.path.join(self.dir, importer), 0o755)
+        files = peer_files(self.dir, "DESC", 40, 0.01)
+        run = subprocess.run([sys.executable, SCRIPT, "--program", PROGRAM, "--importer",
+                              os.path.join(self.dir, importer), "-d", "0.05"] + files,
+                             cwd=self.dir, capture_output=True, text=True)
+        self.assertEqual(run.returncode, 0, run.stdout + run.stderr)
+        rows = list(csv.reader(io.StringIO(self.read("results", "flatfile.csv"))))
+        row = dict(zip(rows[0], rows[2]))
+        self.assertEqual([row[c] for c in ("event", "station", "station_name", "magnitude",
+                                           "latitude", "longitude")],
+                         ["Test Event, 2000", "TST", "Test Hill, 1 Main St", "6.5", "37.5", "-122.25"])
+        self.assertEqual(json.loads(self.read("results", "DESC", "describe.json")), described)
+        summary = subprocess.run([sys.executable, SCRIPT, "--summary", "results"], cwd=self.dir,
+                                 capture_output=True, text=True)
+        self.assertEqual(summary.returncode, 0, summary.stderr)
+        self.assertEqual(list(csv.reader(io.StringIO(self.read("results", "flatfile.csv")))), rows)
+
+    def test_pictures_take_the_damping_and_the_record_given(self):
+        # run-batch beside a stand-in plot-results that notes how it was called.
+        folder = os.path.join(self.dir, "bin")
+        os.makedirs(folder)
+        shutil.copy(SCRIPT, os.path.join(folder, "run-batch"))
+        with open(os.path.join(folder, "plot-results"), "w") as f:
+            f.write("import sys\nopen('plot.args', 'w').write('\\n'.join(sys.argv[1:]) + '\\n')\n")
+        name = self.put("quake.txt", record(3.0, n=40))
+        run = subprocess.run([sys.executable, os.path.join(folder, "run-batch"), "--program", PROGRAM,
+                              "-d", "0.07", "--plot", name], cwd=self.dir, capture_output=True,
+                             text=True)
+        self.assertEqual(run.returncode, 0, run.stdout + run.stderr)
+        self.assertEqual(self.read("results", "quake", "plot.args").splitlines(),
+                         ["--record", os.path.join(self.dir, name), "--damping", "0.07",
+                          "--velocity", "Ground-Vel.csv", "spectra.csv"])
 
     def test_values_the_two_decimals_wipe_out_are_flagged(self):
         tiny = peer_files(self.dir, "TINY", 200, 2e-4)

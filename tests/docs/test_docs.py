@@ -83,6 +83,22 @@ def table_names(text, heading):
     return names
 
 
+class DemoTests(unittest.TestCase):
+    """`make demo` makes a build folder of its own: it must build every
+    program the README then runs from build/."""
+
+    def test_demo_builds_every_program_the_readme_runs(self):
+        with open(os.path.join(ROOT, "Makefile"), encoding="utf-8") as handle:
+            makefile = handle.read()
+        recipe = makefile[makefile.index("\ndemo:"):]
+        recipe = recipe[:recipe.index("\n\n")]
+        built = set(re.search(r"--target ([^\n]+)", recipe).group(1).split())
+        with open(os.path.join(ROOT, "README.md"), encoding="utf-8") as handle:
+            used = set(re.findall(r"\bbuild/(rura-[A-Za-z]+)\b", handle.read()))
+        self.assertTrue(used)
+        self.assertEqual(used - built, set())
+
+
 class ArchiveTests(unittest.TestCase):
 
     @classmethod
@@ -145,6 +161,24 @@ class ArchiveTests(unittest.TestCase):
             with self.subTest(file=path):
                 self.assertTrue(os.path.exists(
                     os.path.join(self.folders["linux"], "import-examples", path)))
+
+    def test_every_archive_carries_the_licence(self):
+        with open(os.path.join(ROOT, "LICENSE"), encoding="utf-8") as handle:
+            licence = handle.read()
+        self.assertTrue(licence.startswith("MIT License\n"))
+        self.assertEqual(self.read("linux", "LICENSE"), licence)
+        self.assertEqual(self.read("windows", "LICENSE.txt").replace("\r\n", "\n"), licence)
+        # The wheel's metadata and the page: the About names it and the web
+        # build puts it beside the page.
+        with open(os.path.join(ROOT, "pyproject.toml"), encoding="utf-8") as handle:
+            project = handle.read()
+        self.assertIn('license = {text = "MIT"}', project)
+        self.assertIn("License :: OSI Approved :: MIT License", project)
+        with open(os.path.join(ROOT, "web", "index.html"), encoding="utf-8") as handle:
+            page = handle.read()
+        self.assertRegex(page, r'(?s)<footer class="about">.*MIT licence.*href="LICENSE"')
+        with open(os.path.join(ROOT, "Makefile"), encoding="utf-8") as handle:
+            self.assertIn("cp LICENSE $(WEB_PAGE)/LICENSE", handle.read())
 
     def test_scripts_in_the_linux_archive_tell_their_version(self):
         with open(os.path.join(ROOT, "VERSION")) as handle:

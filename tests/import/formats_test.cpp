@@ -121,6 +121,11 @@ TEST(EsmAscii, DamagedCopies) {
        "DURATION_S 0.040 disagrees with NDATA 4 samples of SAMPLING_INTERVAL_S 0.020000 (0.08 s)"},
       {edited(edited(kEsm, "BASELINE REMOVED", "BASELINE NOT REMOVED"), "manual (fixture)", "none"), 12,
        "the file holds uncorrected acceleration (BASELINE_CORRECTION: BASELINE NOT REMOVED, PROCESSING: none); the importer reads the database's corrected files only"},
+      // The peak the header states, against the samples' (2.25 cm/s2).
+      {edited(kEsm, "USER5: \n", "PGA_CM/S^2: 22.500000\nUSER5: \n"), 15,
+       "the samples peak at 2.250 cm/s2 but the header states 22.500 cm/s2: a scale factor, unit or value is damaged"},
+      {edited(edited(kEsm, "USER5: \n", "PGA_CM/S^2: 0.022944\nUSER5: \n"), "UNITS: cm/s^2", "UNITS: m/s^2"), 15,
+       "the samples peak at 225.000 cm/s2 but the header states 0.023 cm/s2: a scale factor, unit or value is damaged"},
       {edited(kEsm, "DATA_TYPE: ACCELERATION", "DATA_TYPE: VELOCITY"), 13,
        "the file holds VELOCITY (DATA_TYPE); the importer reads acceleration only"},
       {edited(kEsm, "UNITS: cm/s^2", "UNITS: cm/s"), 11, "unknown unit \"cm/s\""},
@@ -254,6 +259,33 @@ TEST(CsmipV2, ChannelsLocatedByTheirCounts) {
   EXPECT_EQ(r.file.station, "00001");
   EXPECT_EQ(r.file.origin, "1/ 1/00, 00:00:00.0 UTC");
   EXPECT_TRUE(looks_like_csmip_v2(file));
+  // A stated peak that agrees with the samples, to its third decimal.
+  EXPECT_TRUE(parse_csmip_v2(edited(file, "text line 18\n", "Peak acceleration =    -2.000    cm/sec/sec  at    0.010   sec.\n")).ok);
+  EXPECT_TRUE(parse_esm_ascii(edited(kEsm, "USER5: \n", "PGA_CM/S^2: 2.250000\nUSER5: \n")).ok);
+}
+
+// Files processed in the 1980s state each section in capitals, the unit in
+// parentheses and no Fortran format: eight values of ten characters a line.
+TEST(CsmipV2, DataLinesOfTheNineteenEighties) {
+  const Values acc = {1.25, -2.5, 3.75, 0.5, -0.125, 2, -1, 0.25, 4.5};
+  std::string file = csmip(1, "360 Deg", kAcc5, 0.01, 9);
+  const std::size_t from = file.find("     5 points of accel");
+  const std::size_t to = file.find("/&");
+  ASSERT_NE(from, std::string::npos);
+  ASSERT_NE(to, std::string::npos);
+  file.replace(from, to - from,
+               "     9 POINTS OF ACCEL DATA EQUALLY SPACED AT  .010 SEC.  (UNITS: CM/SEC/SEC)\n" +
+                   lines_of(acc, "%10.3f", 8) +
+                   "     2 POINTS OF VELOC DATA EQUALLY SPACED AT  .010 SEC.  (UNITS: CM/SEC)\n" +
+                   "      .000      .000\n"
+                   "     2 POINTS OF DISPL DATA EQUALLY SPACED AT  .010 SEC.  (UNITS: CM)\n" +
+                   "      .000      .000\n");
+  ParseResult r = parse_csmip_v2(file);
+  ASSERT_TRUE(r.ok) << r.error.line << ": " << r.error.message;
+  EXPECT_EQ(r.file.dt, 0.01);
+  EXPECT_EQ(r.file.unit, Unit::cm_s2);
+  ASSERT_EQ(r.file.components.size(), 1u);
+  EXPECT_EQ(r.file.components[0].acc, acc);
 }
 
 TEST(CsmipV2, DamagedCopies) {
@@ -274,6 +306,9 @@ TEST(CsmipV2, DamagedCopies) {
       {edited(one, "Corrected accelerogram", "Uncorrected accelerogram"), 1,
        "the file holds uncorrected accelerograms (Volume 1); the importer reads corrected ones (Volume 2) only"},
       {edited(one, "in cm/sec2.", "in furlongs."), 46, "unknown unit \"furlongs\""},
+      // The peak of the text header against the samples' (2 cm/s2).
+      {edited(one, "text line 18\n", "Peak acceleration =     5.000    cm/sec/sec  at    0.010   sec.\n"), 18,
+       "the samples peak at 2.000 cm/s2 but the header states 5.000 cm/s2: a scale factor, unit or value is damaged"},
       {one.substr(0, one.find("/&")), 0, "the file ends before channel 1's end line (\"/&  ---  End of data for channel ...\")"},
   });
 }

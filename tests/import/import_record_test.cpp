@@ -28,7 +28,7 @@ const std::string kKnet =
     "Depth. (km)       10\nMag.              5.0\nStation Code      ABC001\nStation Lat.      36.1000\n"
     "Station Lon.      140.1000\nStation Height(m) 10\nRecord Time       2000/01/01 00:00:15\n"
     "Sampling Freq(Hz) 100Hz\nDuration Time(s)  0.02\nDir.              N-S\nScale Factor      2(gal)/4\n"
-    "Max. Acc. (gal)   1.000\nLast Correction   2000/01/01 00:00:00\nMemo.             \n"
+    "Max. Acc. (gal)   0.500\nLast Correction   2000/01/01 00:00:00\nMemo.             \n"
     "       1        3 \n";
 
 const std::string kCosmos =
@@ -54,7 +54,7 @@ TEST(ImportRecord, InMemoryTheRecordAsTheProgramWillHoldIt) {
   EXPECT_EQ(rec.names, (std::vector<std::string>{"H1", "H2"}));
   EXPECT_EQ(rec.header[0], "PEER NGA AT2: H1.AT2, H2.AT2");
   EXPECT_EQ(rec.header[1], "event: Test, 01/02/2003; station: STA");
-  EXPECT_EQ(rec.header[2], "components: H1, H2, none (zeros)");
+  EXPECT_EQ(rec.header[2], "components: H1 (horizontal), H2 (horizontal), none (zeros)");
   EXPECT_EQ(rec.header[3], "unit: cm/s2");
   EXPECT_EQ(rec.notes, (std::vector<std::string>{"the components have 3, 4 samples; all are cut to the shortest, 3"}));
 }

@@ -34,6 +34,12 @@ const std::string kPeerHeadH2 =
     "Test, 01/02/2003, STA, H2\n"
     "ACCELERATION TIME HISTORY IN UNITS OF G\n";
 
+// `head` with its component title `from` made `to`.
+std::string edited_title(std::string head, const std::string& from, const std::string& to) {
+  head.replace(head.find(", " + from + "\n"), from.size() + 3, ", " + to + "\n");
+  return head;
+}
+
 class ImportRun : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -98,6 +104,35 @@ TEST_F(ImportRun, MalformedInputsWriteNothing) {
       {"knet.NS", "Origin Time       2000/01/01 00:00:00\nLat.              1\n", {},
        ":2: the header ends before its line 3 (\"Lon\")"},
       {"huge.csv", "0 1e39\n0.01 0\n", {}, ""},
+      // Steps and counts a strong-motion record cannot have: refused before
+      // a time or value leaves single precision.
+      {"dt-huge.AT2", kPeerHead + "NPTS= 3, DT= 1e300 SEC\n1 2 3\n", {},
+       ": the step 1e+300 s is outside the steps of a strong-motion record (0.0001 s to 1 s)"},
+      {"dt-tiny.AT2", kPeerHead + "NPTS= 3, DT= 1e-300 SEC\n1 2 3\n", {},
+       ": the step 1e-300 s is outside the steps of a strong-motion record (0.0001 s to 1 s)"},
+      {"npts.AT2", kPeerHead + "NPTS= 1e12, DT= 0.01 SEC\n1 2 3\n", {},
+       ":4: NPTS says 1e+12 samples, more than a record holds (at most 100000000)"},
+      {"times.csv", "0 1\n1e-300 2\n2e-300 3\n", {},
+       ": the step 1e-300 s is outside the steps of a strong-motion record (0.0001 s to 1 s)"},
+      // One time mistyped: the step from first and last would be a tenth.
+      {"typo.csv", "0 1\n0.01 2\n0.02 3\n0.3 4\n", {},
+       ":2: the time strays from the regular step 0.1 s; the program needs equally spaced samples"},
+      // The record layout cut inside its last number, and CR-only line ends.
+      {"cut.txt", "\"a\"\n\"b\"\n\"c\"\n\"unit: cm/s2\"\n0 1 2 3\n0.01 4.7369", {},
+       ": the file ends inside its last line (no line end): a number may be cut short"},
+      {"cr.csv", "0 1\r0.01 2\r0.02 3\r", {},
+       ": the lines end in CR alone (old Mac text), which is not read; save the file with LF or CR LF line ends"},
+      // The scale factor contradicted by the peak the same header states.
+      {"scale.NS",
+       "Origin Time       2000/01/01 00:00:00\nLat.              36.000\nLon.              140.000\n"
+       "Depth. (km)       10\nMag.              5.0\nStation Code      ABC001\nStation Lat.      36.1000\n"
+       "Station Lon.      140.1000\nStation Height(m) 10\nRecord Time       2000/01/01 00:00:15\n"
+       "Sampling Freq(Hz) 100Hz\nDuration Time(s)  0.02\nDir.              N-S\nScale Factor      6(gal)/4\n"
+       "Max. Acc. (gal)   0.500\nLast Correction   2000/01/01 00:00:00\nMemo.             \n"
+       "       1        3 \n",
+       {},
+       ":15: the samples (counts times the scale factor, less their mean) peak at 1.500 gal but the header "
+       "states 0.500: the scale factor or the counts are damaged"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -130,8 +165,10 @@ TEST_F(ImportRun, BadUsage) {
       {{a, "--bogus"}, "unknown option --bogus"},
       {{a, "-o"}, "option -o needs a file name"},
       {{a, "--unit", "furlong"}, "unknown unit \"furlong\" (cm/s2, m/s2, mm/s2 or g)"},
-      {{a, "--format", "sac"}, "unknown format \"sac\" (peer, knet, cosmos, esm, geonet, csmip, smc or columns)"},
+      {{a, "--format", "sac"}, "unknown format \"sac\" (peer, knet, cosmos, esm, geonet, csmip, smc, record or columns)"},
       {{a, "--dt", "0"}, "--dt must be a positive number of seconds, not \"0\""},
+      {{a, "--dt", "1e300"}, "--dt: the step 1e+300 s is outside the steps of a strong-motion record (0.0001 s to 1 s)"},
+      {{a, "--dt", "1e-300"}, "--dt: the step 1e-300 s is outside the steps of a strong-motion record (0.0001 s to 1 s)"},
       {{a, "--columns", "2,x"}, "--columns takes column numbers from 1, as 2,3,4; not \"2,x\""},
       {{a, "--columns", "2,3,4,5"}, "--columns takes one to three column numbers"},
       {{a, "--start", "5", "--end", "2"}, "--end must come after --start"},
@@ -169,12 +206,54 @@ TEST_F(ImportRun, WritesTheRecordLayout) {
   EXPECT_EQ(files().at("out.txt"),
             "\"PEER NGA AT2: H1.AT2, H2.AT2\"\n"
             "\"event: Test, 01/02/2003; station: STA\"\n"
-            "\"components: H1, H2, none (zeros)\"\n"
+            "\"components: H1 (horizontal), H2 (horizontal), none (zeros)\"\n"
             "\"unit: g\"\n"
             "0 0.001 0.001 0\n"
             "0.02 -0.002 -0.002 0\n"
             "0.04 0.5 0.5 0\n");
   EXPECT_EQ(files().size(), 3u);  // no temporary file left
+}
+
+// --describe: the record the files make, as JSON, by the import's own
+// steps; nothing written, and an import's messages and exit statuses.
+TEST_F(ImportRun, DescribesTheRecordTheFilesMake) {
+  write("H1.AT2", kPeerHead + "NPTS= 3, DT= 0.02 SEC\n 1.0E-03 -2.0E-03  5.0E-01\n");
+  write("UP.AT2", edited_title(kPeerHead, "H1", "UP") + "NPTS= 3, DT= 0.02 SEC\n 1 2 3\n");
+  write("H2.AT2", kPeerHeadH2 + "NPTS= 3, DT= 0.02 SEC\n 1.0E-03 -2.0E-03  5.0E-01\n");
+  ASSERT_EQ(run({"--describe", path("H1.AT2"), path("UP.AT2"), path("H2.AT2"), "--unit", "g"}), kDone);
+  EXPECT_EQ(err_, "");
+  EXPECT_EQ(out_,
+            "{\"format\":\"PEER NGA AT2\",\"files\":[\"" + path("H1.AT2") + "\",\"" + path("UP.AT2") + "\",\"" +
+                path("H2.AT2") +
+                "\"],\"event\":\"Test, 01/02/2003\",\"station\":\"STA\",\"origin\":\"\",\"title\":\"\",\"dt\":0.02,"
+                "\"samples\":3,\"duration\":0.04,\"unit\":\"g\",\n"
+                " \"components\":[\n"
+                "  {\"number\":1,\"name\":\"H1\",\"direction\":\"horizontal\",\"azimuth\":null,\"present\":true},\n"
+                "  {\"number\":2,\"name\":\"UP\",\"direction\":\"vertical\",\"azimuth\":null,\"present\":true},\n"
+                "  {\"number\":3,\"name\":\"H2\",\"direction\":\"horizontal\",\"azimuth\":null,\"present\":true}],\n"
+                " \"horizontals\":[1,3]}\n");
+  EXPECT_EQ(files().size(), 3u);  // nothing written
+  // One component: the other two absent, no pair.
+  ASSERT_EQ(run({"--describe", path("UP.AT2")}), kDone);
+  EXPECT_NE(out_.find("{\"number\":2,\"name\":\"\",\"direction\":\"unknown\",\"azimuth\":null,\"present\":false}"),
+            std::string::npos);
+  EXPECT_NE(out_.find("\"horizontals\":null}"), std::string::npos);
+  // What an import refuses, refused the same way.
+  for (std::vector<std::string> args : {std::vector<std::string>{path("H1.AT2"), path("H1.AT2")},
+                                        std::vector<std::string>{path("H1.AT2"), path("missing.AT2")},
+                                        std::vector<std::string>{path("H1.AT2"), "--input-unit", "g", "--format", "peer"},
+                                        std::vector<std::string>{"--format", "sac", path("H1.AT2")}}) {
+    std::vector<std::string> import_args = args;
+    import_args.insert(import_args.end(), {"-o", path("out.txt")});
+    const int status = run(import_args);
+    const std::string message = err_;
+    args.insert(args.begin(), "--describe");
+    EXPECT_EQ(run(args), status);
+    EXPECT_NE(status, kDone);
+    EXPECT_EQ(err_, message);
+    EXPECT_EQ(out_, "");
+  }
+  EXPECT_EQ(files().size(), 3u);
 }
 
 TEST_F(ImportRun, RefusedOutputs) {
@@ -301,6 +380,37 @@ TEST_F(ImportRun, ARecordOfTheProgramsCapacity) {
   EXPECT_EQ(out_, "rura-import: wrote " + path("out.txt") + ": 33000 samples at dt = 0.01 s, 1 component, in cm/s2\n");
   const std::string rec = files().at("out.txt");
   EXPECT_EQ(rec.substr(rec.size() - 14), "\n329.99 7 0 0\n");
+}
+
+// Times far beyond the record: the window's ends are the record's (no
+// conversion of a huge sample index to an integer), or no sample is left.
+TEST_F(ImportRun, WindowEndsFarBeyondTheRecord) {
+  write("a.csv", "0 1\n0.01 2\n0.02 3\n");
+  struct Case {
+    std::vector<std::string> window;
+    int status;
+    std::string err;
+  };
+  const std::string none = "rura-import: the window from ";
+  const Case cases[] = {
+      {{"--start", "9.3e17"}, kBadInput, none + "9.3e+17 s holds no sample (the record lasts 0.02 s)\n"},
+      {{"--start", "1e18"}, kBadInput, none + "1e+18 s holds no sample (the record lasts 0.02 s)\n"},
+      {{"--start", "1e300"}, kBadInput, none + "1e+300 s holds no sample (the record lasts 0.02 s)\n"},
+      {{"--end", "1e300"}, kDone, ""},
+      {{"--end", "9.3e17"}, kDone, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.window[0] + " " + c.window[1]);
+    std::vector<std::string> args = {path("a.csv"), "-o", path("out.txt")};
+    args.insert(args.end(), c.window.begin(), c.window.end());
+    EXPECT_EQ(run(args), c.status);
+    EXPECT_EQ(err_, c.err);
+    if (c.status == kDone) {
+      EXPECT_EQ(files().at("out.txt").substr(files().at("out.txt").find("\n0 ")), "\n0 1 0 0\n0.01 2 0 0\n0.02 3 0 0\n");
+      fs::remove(path("out.txt"));
+    }
+    EXPECT_EQ(files().size(), 1u);
+  }
 }
 
 TEST_F(ImportRun, RecogniseNamesEachFilesFormat) {

@@ -16,6 +16,11 @@ for c in MOTION:
 G_CM = D("980.665")  # standard gravity in cm/s2
 
 
+def peak(values):
+    """The largest magnitude of the samples, as the headers state it."""
+    return float(max(abs(D(v)) for v in values))
+
+
 def write(name, text):
     with open("fixtures/" + name, "w", newline="") as f:
         f.write(text)
@@ -58,13 +63,16 @@ peer("FIX-UP.AT2", "UP", peer_g[2], old_form=True)
 
 def knet(name, direction, values, kik=False):
     counts = [8000 + int(D(v) * 2) for v in values]  # scale 100/200: half a gal a count
+    # NIED's peak: the largest magnitude of the scaled counts less their mean.
+    mean = D(sum(counts)) / len(counts)
+    peak = "%.3f" % max(abs(D(c) - mean) / 2 for c in counts)
     head = [("Origin Time", "2000/01/01 00:00:00"), ("Lat.", "36.000"),
             ("Long." if kik else "Lon.", "140.000"), ("Depth. (km)", "10"),
             ("Mag.", "5.0"), ("Station Code", "FIX001"), ("Station Lat.", "36.1000"),
             ("Station Long." if kik else "Station Lon.", "140.1000"),
             ("Station Height(m)", "10"), ("Record Time", "2000/01/01 00:00:15"),
             ("Sampling Freq(Hz)", "100Hz"), ("Duration Time(s)", "0.16"), ("Dir.", direction),
-            ("Scale Factor", "100(gal)/200"), ("Max. Acc. (gal)" if kik else "Max Acc. (gal)", "3.500"),
+            ("Scale Factor", "100(gal)/200"), ("Max. Acc. (gal)" if kik else "Max Acc. (gal)", peak),
             ("Last Correction", "2000/01/01 00:00:00"), ("Memo.", "")]
     lines = ["%-18s%s" % h for h in head]
     for k in range(0, 16, 8):
@@ -78,6 +86,7 @@ knet("FIX0010001010000.UD", "U-D", UD)
 knet("FIXH010001010000.NS2", "4", NS, kik=True)
 knet("FIXH010001010000.EW2", "5", EW, kik=True)
 knet("FIXH010001010000.UD2", "6", UD, kik=True)
+knet("FIXH010001010000.NS1", "1", NS, kik=True)  # the borehole sensor
 
 
 def cosmos_channel(chan, orient, values):
@@ -91,7 +100,7 @@ def cosmos_channel(chan, orient, values):
             "Rcrd start time: 2000/01/01 00:00:15.000 UTC (Q=5) RcrdId: FIX",
             "Sta Chan%4d:%-9s(Rcrdr Chan%3d) Location: ground" % (chan, orient, chan),
             "Raw record length =   0.160 sec, Uncor max =      7, at   0.030 sec.",
-            "Processed: 2000/01/02, fixture, Max =    3.500 cm/sec2 at    0.030 sec",
+            "Processed: 2000/01/02, fixture, Max = %8.3f cm/sec2 at    0.030 sec" % peak(values),
             "Record filtered below  0.10 Hz (periods over 10.0 secs), and above 25.0 Hz",
             "Values used when parameter or data value is unknown/unspecified:   -999, -999.0"]
     ints = [-999] * 100
@@ -131,7 +140,7 @@ def esm(stream, values):
             ("DATE_TIME_FIRST_SAMPLE_PRECISION", "milliseconds"), ("SAMPLING_INTERVAL_S", "0.010000"), ("NDATA", "16"),
             ("DURATION_S", "0.160"), ("STREAM", stream), ("UNITS", "cm/s^2"), ("INSTRUMENT", "fixture"),
             ("INSTRUMENT_ANALOG/DIGITAL", "D"), ("INSTRUMENTAL_FREQUENCY_HZ", ""), ("INSTRUMENTAL_DAMPING", ""),
-            ("FULL_SCALE_G", ""), ("N_BIT_DIGITAL_CONVERTER", ""), ("PGA_CM/S^2", "3.500000"), ("TIME_PGA_S", "0.030000"),
+            ("FULL_SCALE_G", ""), ("N_BIT_DIGITAL_CONVERTER", ""), ("PGA_CM/S^2", "%.6f" % peak(values)), ("TIME_PGA_S", "0.030000"),
             ("BASELINE_CORRECTION", "BASELINE REMOVED"), ("FILTER_TYPE", "BUTTERWORTH"), ("FILTER_ORDER", "2"),
             ("LOW_CUT_FREQUENCY_HZ", "0.100"), ("HIGH_CUT_FREQUENCY_HZ", "25.000"), ("LATE/NORMAL_TRIGGERED", "NT"),
             ("DATABASE_VERSION", "fixture"), ("HEADER_FORMAT", "DYNA 1.2"), ("DATA_TYPE", "ACCELERATION"),
@@ -206,7 +215,7 @@ def csmip_channel(chan, orient, values):
             "Accelerogram bandpass filtered with 3 dB pts at   .10 and 25.00 cyc/sec",
             "    16 points of instrument- and baseline-corrected accel, veloc and displ data",
             "At equally-spaced intervals of    .010  sec.",
-            "Peak acceleration =     3.500    cm/sec/sec  at    0.030   sec.",
+            "Peak acceleration = %9.3f    cm/sec/sec  at    0.030   sec." % peak(values),
             "Peak   velocity   =      .000      cm/sec    at    0.000   sec.",
             "Peak displacement =      .000        cm      at    0.000   sec.",
             "Initial velocity  =      .000   cm/sec;   Initial displacement =     .000   cm",
@@ -231,6 +240,9 @@ def csmip_channel(chan, orient, values):
 
 write("FIX.V2", "\r\n".join(csmip_channel(1, "360 Deg", NS) + csmip_channel(2, "90 Deg", EW)
                              + csmip_channel(3, "Up", UD)) + "\r\n")
+# As CSMIP's own files often hold them: H1, the vertical, H2.
+write("FIXH.V2", "\r\n".join(csmip_channel(1, "H1", NS) + csmip_channel(2, "Up", UD)
+                              + csmip_channel(3, "H2", EW)) + "\r\n")
 
 
 # USGS SMC: one component a file, CR LF, 8I10 and 5E15.7 headers, 8E10.4 data
@@ -268,6 +280,17 @@ def smc(name, letter, vertical, horizontal, values):
 smc("360", "A", 90, 360, NS)
 smc("90", "B", 90, 90, EW)
 smc("up", "C", 0, -32768, UD)
+
+# The program's layout, written by hand: a byte-order mark, a blank first
+# line, single quotes (one doubled), the unit in g; and a record of one
+# component, its other two absent.
+lines = ["\ufeff", "'hand-written, ''quoted'' header'", "'event: Fixture; station: FIX'",
+         "'components: NS (0 deg), EW (90 deg), UD (vertical)'", "'unit: g'"]
+lines += [" ".join([t] + [c[i] for c in peer_g]) for i, t in enumerate(times())]
+write("hand-in-g.txt", "\n".join(lines) + "\n")
+lines = ['"one component"', '"event: Fixture; station: FIX"', '"components: NS (0 deg), none (zeros), none (zeros)"',
+         '"unit: cm/s2"'] + [" ".join([t, NS[i], "0", "0"]) for i, t in enumerate(times())]
+write("one-component.txt", "\n".join(lines) + "\n")
 
 # Delimited columns: a spreadsheet export (byte-order mark, title row,
 # commas, CR LF) and a European one (semicolons, decimal commas).

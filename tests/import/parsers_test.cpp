@@ -94,7 +94,8 @@ TEST(PeerAt2, MalformedFiles) {
 
 // The duration is what the samples take at the frequency, as in NIED's files.
 std::string knet(const std::string& dir, const std::string& scale, const std::string& data,
-                 const std::string& freq = "100Hz", std::string duration = "") {
+                 const std::string& freq = "100Hz", std::string duration = "",
+                 const std::string& max = "0.500") {
   if (duration.empty()) {
     const double hz = std::atof(freq.c_str());
     char text[32];
@@ -117,26 +118,26 @@ std::string knet(const std::string& dir, const std::string& scale, const std::st
          "Duration Time(s)  " + duration + "\n"
          "Dir.              " + dir + "\n"
          "Scale Factor      " + scale + "\n"
-         "Max. Acc. (gal)   1.000\n"
+         "Max. Acc. (gal)   " + max + "\n"
          "Last Correction   2000/01/01 00:00:00\n"
          "Memo.             \n" + data;
 }
 
 TEST(KnetAscii, CountsTimesScaleLessTheMean) {
   // 2/4 gal a count; counts 1 3 5 7 -> 0.5 1.5 2.5 3.5, mean 2.
-  auto r = parse_knet_ascii(knet("N-S", "2(gal)/4", "       1        3        5        7 \n"));
+  auto r = parse_knet_ascii(knet("N-S", "2(gal)/4", "       1        3        5        7 \n", "100Hz", "", "1.500"));
   ASSERT_NO_FATAL_FAILURE(verify(r, 0.01, {{-1.5, -0.5, 0.5, 1.5}}));
   EXPECT_EQ(r.file.unit, Unit::cm_s2);
   EXPECT_EQ(r.file.station, "ABC001");
   EXPECT_EQ(r.file.origin, "2000/01/01 00:00:00 JST");
   // A last line without its line end is whole when it ends where a field does.
-  EXPECT_TRUE(parse_knet_ascii(knet("N-S", "2(gal)/4", "       1        3        5        7")).ok);
+  EXPECT_TRUE(parse_knet_ascii(knet("N-S", "2(gal)/4", "       1        3        5        7", "100Hz", "", "1.500")).ok);
   EXPECT_EQ(r.file.components[0].name, "NS");
   // Eight a line over two lines, 200 Hz, negative counts; mean 0.
   verify(parse_knet_ascii(knet("U-D", "1(gal)/1",
                                "      -1       -1       -1       -1       -1       -1       -1       -1 \n"
                                "       8 \n",
-                               "200Hz")),
+                               "200Hz", "", "8.000")),
          1.0 / 200, {{-1, -1, -1, -1, -1, -1, -1, -1, 8}});
 }
 
@@ -145,7 +146,7 @@ TEST(KnetAscii, KiknetChannelsAreNamedBoreholeAndSurface) {
                                                        {"4", "NS2"}, {"5", "EW2"}, {"6", "UD2"},
                                                        {"E-W", "EW"}};
   for (auto [dir, name] : cases) {
-    auto r = parse_knet_ascii(knet(dir, "1(gal)/1", "1 1\n"));
+    auto r = parse_knet_ascii(knet(dir, "1(gal)/1", "1 1\n", "100Hz", "", "0.000"));
     ASSERT_TRUE(r.ok);
     EXPECT_EQ(r.file.components[0].name, name);
   }
@@ -248,6 +249,14 @@ TEST(CosmosV2, FixedWidthFieldsAndSeveralChannels) {
   EXPECT_EQ(three.file.components[1].name, "Other");
   EXPECT_EQ(three.file.components[2].name, "HNZ");
   EXPECT_EQ(three.file.origin, "2000/01/03");
+  // The peak the text header states, against the samples' (1234.5 cm/s2).
+  const std::string channel = cosmos_channel("360 deg", head, "-1234.5000   12.2500\n    0.0001\n");
+  EXPECT_TRUE(parse_cosmos_v2(edit(channel, "Processed: x", "Processed: x, Max = -1234.500 cm/sec2 at 0.0 sec")).ok);
+  verify_error(parse_cosmos_v2(edit(channel, "Processed: x", "Processed: x, Max = 123.450 cm/sec2 at 0.0 sec")), 11,
+               "the samples peak at 1234.500 cm/s2 but the header states 123.450 cm/s2: a scale factor, unit or value is damaged");
+  // A comment line with a blank before its bar, as in the format's own sample files.
+  verify(parse_cosmos_v2(edit(cosmos_channel("360 deg", head, "-1234.5000   12.2500\n    0.0001\n"), "\n| test", "\n | test")),
+         0.005, {{-1234.5, 12.25, 0.0001}});
 }
 
 TEST(CosmosV2, MalformedFiles) {

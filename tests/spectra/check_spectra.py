@@ -301,7 +301,7 @@ def check_errors():
         ([record, "-o", "out.csv", "--unit", "furlong"], "--unit", 2),
         ([record, "-o", "out.csv", "--rotd", "150"], "--rotd", 2),
         ([record, "-o", "out.csv", "--horizontals", "1,1"], "--horizontals", 2),
-        ([record, "-o", "out.csv", "--horizontals", "1,4"], "--horizontals", 1),
+        ([record, "-o", "out.csv", "--horizontals", "1,4"], "--horizontals", 2),
         ([record, "-o", "out.csv", "--format", "xml"], "--format", 2),
         *[([record, "-o", "out.csv", "--oversample", k], "--oversample", 2)
           for k in ("1", "3", "16", "0", "-2", "2.0", "x", "")],
@@ -315,11 +315,40 @@ def check_errors():
         ([record, "-o", "out.csv", "-o", "out.csv"], "out.csv", 2),
         ([record, "-o", "out.csv", "-o", ""], "-o", 2),
         ([record, "-o", "out.csv", "-o", "no-such-folder/out.json"], "no-such-folder/out.json", 1),
+        # The importer's rules for every record: a regular step within the
+        # bounds of a strong-motion record, a last line with its line end,
+        # line ends that are read, each file once.
+        (["typo.txt", "-o", "out.csv"], "sample 2: the time strays from the regular step 0.001 s", 1),
+        (["cut.txt", "-o", "out.csv"], "cut.txt: the file ends inside its last line (no line end)", 1),
+        (["cr.txt", "-o", "out.csv"], "cr.txt: the lines end in CR alone", 1),
+        (["bigstep.txt", "-o", "out.csv"], "bigstep.txt: the step 2 s is outside the steps of a strong-motion record (0.0001 s to 1 s)", 1),
+        (["tinystep.txt", "-o", "out.csv"], "tinystep.txt: the step 1e-300 s is outside the steps", 1),
+        ([record, record, "-o", "out.csv"], "the same file as", 1),
+        ([record, record.replace("/examples/", "/examples/./"), "-o", "out.csv"],
+         "the same file as", 1),
+        # Periods that give no meaningful peak (the record: 29.99 s at 0.01 s).
+        ([record, "-o", "out.csv", "--periods", "1e-300"], "1e-300 s is shorter than a hundredth of the record's step (0.01 s)", 2),
+        ([record, "-o", "out.csv", "--periods", "0.0000999"], "--periods", 2),
+        ([record, "-o", "out.csv", "--periods", "1e6"], "1e+06 s is longer than ten times the record's duration", 2),
+        ([record, "-o", "out.csv", "--periods", "0.1,299.9,300"], "300 s is longer than ten times the record's duration (29.99 s)", 2),
+        ([record, "-o", "out.csv", "--horizontals", "3,4"], "--horizontals", 2),
+        ([record, "-o", "out.csv", "--horizontals", "100,1"], "--horizontals", 2),
     ]
     for args, named, status in cases:
         with tempfile.TemporaryDirectory() as tmp:
             with open(os.path.join(tmp, "bad.txt"), "w") as f:
                 f.write('"a"\n"b"\n"c"\n"d"\n0 1 2 3\n0.01 1 x 3\n')
+            head = '"a"\n"b"\n"c"\n"d"\n'
+            made = {
+                "typo.txt": head + "0 1 2 3\n0.01 1 2 3\n0.02 1 2 3\n0.003 1 2 3\n",
+                "cut.txt": head + "0 1 2 3\n0.01 1 2 3\n0.02 1 2 4.7369",
+                "cr.txt": head.replace("\n", "\r") + "0 1 2 3\r0.01 1 2 3\r",
+                "bigstep.txt": head + "0 1 2 3\n2 1 2 3\n4 1 2 3\n",
+                "tinystep.txt": head + "0 1 2 3\n1e-300 1 2 3\n",
+            }
+            for name, text in made.items():
+                with open(os.path.join(tmp, name), "w", newline="") as f:
+                    f.write(text)
             before = sorted(os.listdir(tmp))
             r = run(args, tmp)
             lines = r.stderr.splitlines()
@@ -333,6 +362,30 @@ def check_errors():
             left = sorted(os.listdir(tmp))
             if left != before:
                 fail(f"{what}: left {sorted(set(left) - set(before))}")
+    # --rotd with a percentile twice: each column and key once, as if named once.
+    with tempfile.TemporaryDirectory() as tmp:
+        for name, rotd in (("twice", "50,100,50"), ("once", "50,100")):
+            for ext in ("csv", "json"):
+                r = run([record, "--rotd", rotd, "-o", f"{name}.{ext}"], tmp)
+                if r.returncode != 0:
+                    fail(f"--rotd {rotd}: status {r.returncode}: {r.stderr}")
+                    return
+        for ext in ("csv", "json"):
+            with open(os.path.join(tmp, f"twice.{ext}")) as f, open(os.path.join(tmp, f"once.{ext}")) as g:
+                got, want = f.read(), g.read()
+            if got.replace("50,100,50 -o twice", "50,100 -o once") != want:
+                fail(f"--rotd 50,100,50: the {ext} differs from --rotd 50,100")
+    # Records of different lengths named together: cut to the shortest, and said.
+    with tempfile.TemporaryDirectory() as tmp:
+        head = '"a"\n"b"\n"components: %s"\n"unit: cm/s2"\n'
+        with open(os.path.join(tmp, "long.txt"), "w") as f:
+            f.write(head % "N1, E1, Z1" + "0 1 2 3\n0.01 1 2 3\n0.02 1 2 3\n")
+        with open(os.path.join(tmp, "short.txt"), "w") as f:
+            f.write(head % "N2, E2, Z2" + "0 1 2 3\n0.01 1 2 3\n")
+        r = run(["long.txt", "short.txt", "--rotd", "none", "-o", "out.csv"], tmp)
+        note = "rura-spectra: note: the components have 3, 3, 3, 2, 2, 2 samples; all are cut to the shortest, 2\n"
+        if r.returncode != 0 or r.stderr != note:
+            fail(f"records of different lengths: status {r.returncode}, stderr {r.stderr!r}")
     # A run that works leaves exactly its output.
     with tempfile.TemporaryDirectory() as tmp:
         r = run([record, "-o", "out.csv"], tmp)

@@ -1,10 +1,12 @@
-// The decimal-to-double conversion behind the number scanner, in both its
-// forms: std::from_chars where the standard library has it, strtod where it
-// does not. Each expectation is the correctly rounded double, bit for bit.
+// The decimal-to-double conversion behind the number scanner (fast_float),
+// against the C library's strtod in the "C" locale, the conversion the
+// reader used before. Each expectation is the correctly rounded double, bit
+// for bit.
 #include <gtest/gtest.h>
 
 #include <bit>
 #include <cstdint>
+#include <cstdlib>
 #include <limits>
 #include <string>
 
@@ -16,6 +18,9 @@ namespace {
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
 std::uint64_t bits(double v) { return std::bit_cast<std::uint64_t>(v); }
+
+// The reference: tests run in the "C" locale.
+double decimal_double_strtod(const std::string& text) { return std::strtod(text.c_str(), nullptr); }
 
 void verify(const std::string& input, double expected) {
   EXPECT_EQ(bits(decimal_double(input)), bits(expected)) << input;
@@ -67,8 +72,7 @@ TEST(DecimalDouble, EdgesOfTheRange) {
   for (const auto& c : cases) verify(c.text, c.value);
 }
 
-// Where the library has from_chars, the fallback must agree with it on
-// decimals of every length and scale.
+// The scanner agrees with strtod on decimals of every length and scale.
 TEST(DecimalDouble, FallbackAgreesOnRandomDecimals) {
   std::uint64_t s = 12345;
   auto next = [&s] {

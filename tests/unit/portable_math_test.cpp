@@ -164,5 +164,31 @@ TEST(PortableMath, SweepOfEveryExponentAndThePlatformLibrary) {
   EXPECT_GT(checked, 8000);
 }
 
+// The roots of unity against long double cosines and sines of the exact
+// fraction of a turn (long double: 64 bits or more on every platform this
+// runs on), over every k of lengths that put the angle in every octant and
+// on its edges; and the exact values where there are some.
+TEST(PortableMath, UnitRootsWithinAnUlpOfTheExactValue) {
+  const long double two_pi = 6.283185307179586476925286766559L;
+  for (std::uint64_t n : {1u, 2u, 3u, 5u, 7u, 8u, 12u, 887u, 1000u, 31932u, 65536u}) {
+    for (std::uint64_t k = 0; k < n; ++k) {
+      const CosSin r = unit_root(k, n);
+      const long double angle = two_pi * static_cast<long double>(k) / static_cast<long double>(n);
+      ASSERT_LE(std::fabs(static_cast<long double>(r.cos) - std::cos(angle)), 0x1p-53L) << k << "/" << n;
+      ASSERT_LE(std::fabs(static_cast<long double>(r.sin) - std::sin(angle)), 0x1p-53L) << k << "/" << n;
+      const CosSin wrapped = unit_root(k + 3 * n, n);
+      ASSERT_TRUE(wrapped.cos == r.cos && wrapped.sin == r.sin) << k << "/" << n;
+    }
+  }
+  struct Exactly { std::uint64_t k, n; double cos, sin; };
+  for (const Exactly e : {Exactly{0, 1, 1, 0}, Exactly{1, 4, 0, 1}, Exactly{1, 2, -1, 0}, Exactly{3, 4, 0, -1},
+                          Exactly{2, 8, 0, 1}, Exactly{5, 10, -1, 0}}) {
+    const CosSin r = unit_root(e.k, e.n);
+    EXPECT_EQ(r.cos, e.cos) << e.k << "/" << e.n;
+    EXPECT_EQ(r.sin, e.sin) << e.k << "/" << e.n;
+    EXPECT_FALSE((e.cos == 0 && std::signbit(r.cos)) || (e.sin == 0 && std::signbit(r.sin))) << e.k << "/" << e.n;  // +0
+  }
+}
+
 }  // namespace
 }  // namespace rura::portable

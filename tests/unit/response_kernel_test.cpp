@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -210,6 +211,34 @@ TEST(Rotation, PercentilesInterpolateBetweenOrderStatistics) {
   EXPECT_EQ(r.values[3], 2 * (821.0 + 44.75));  // rank 0.25 * 179 = 44.75
   EXPECT_EQ(r.angle_min, 179);
   EXPECT_EQ(r.angle_max, 0);
+}
+
+// The percentiles come from the order statistics they need, without
+// sorting: the values of the definition (percentile() over all the peaks
+// sorted), bit for bit, for every percentile, with ties and in any order.
+TEST(Rotation, PercentilesAreThoseOfTheSortedPeaks) {
+  std::uint64_t s = 7;
+  auto next = [&s] {
+    s = s * 6364136223846793005u + 1442695040888963407u;
+    return s >> 11;
+  };
+  std::vector<double> ps;
+  for (int p = 0; p <= 100; ++p) ps.push_back(p);
+  for (double p : {0.5, 12.25, 49.999, 50.001, 99.5, 99.9}) ps.push_back(p);
+  for (int trial = 0; trial < 200; ++trial) {
+    AnglePeaks peaks;
+    const std::uint64_t distinct = trial % 4 == 0 ? 3 : std::uint64_t{1} << 40;  // many ties, or none
+    for (double& v : peaks) v = static_cast<double>(next() % distinct) * 0.37;
+    const double scale = 1.0 + static_cast<double>(next() % 1000) / 7.0;
+    AnglePeaks sorted;
+    for (int j = 0; j < kAngles; ++j) sorted[j] = scale * peaks[j];
+    std::sort(sorted.begin(), sorted.end());
+    const RotD r = rotd(peaks, scale, ps);
+    ASSERT_EQ(r.values.size(), ps.size());
+    for (std::size_t i = 0; i < ps.size(); ++i)
+      ASSERT_EQ(std::bit_cast<std::uint64_t>(r.values[i]), std::bit_cast<std::uint64_t>(percentile(sorted, ps[i])))
+          << "trial " << trial << ", percentile " << ps[i];
+  }
 }
 
 TEST(GroundMotion, TrapezoidAndHusidDurations) {
