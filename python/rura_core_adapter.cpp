@@ -17,6 +17,7 @@
 #include "import/import_record.h"
 #include "import/record_header.h"
 #include "import/text_scan.h"
+#include "import/time_step.h"
 #include "import/units.h"
 #include "os/os.h"
 #include "record/ground_velocity.h"
@@ -135,6 +136,7 @@ float program_step_of(const TransferNote& note, double dt, std::size_t n) {
 float program_step(double dt, std::size_t n, const std::string& name) {
   if (!(dt > 0) || !std::isfinite(dt))
     throw ArgumentError(name + "must be a positive number of seconds, not " + number_text(dt));
+  if (const std::string fault = import::step_fault(dt); !fault.empty()) throw ArgumentError(name + fault);
   const float f = static_cast<float>(dt);
   if (f == 0.0f || !std::isfinite(f))
     throw ArgumentError(name + number_text(dt) + " s is " + (f == 0.0f ? "zero" : "not finite") +
@@ -273,6 +275,7 @@ ImportedRecord import_files(const ImportRequest& request) {
   if (request.dt) {
     if (!(*request.dt > 0) || !std::isfinite(*request.dt))
       throw ArgumentError("dt: must be a positive number of seconds, not " + number_text(*request.dt));
+    if (const std::string fault = import::step_fault(*request.dt); !fault.empty()) throw ArgumentError("dt: " + fault);
     o.columns.dt = *request.dt;
   }
   if (!request.columns.empty()) {
@@ -299,10 +302,12 @@ ImportedRecord import_files(const ImportRequest& request) {
   // only the strongest window asks for it.
   if (!o.strong) o.capacity = std::numeric_limits<std::size_t>::max();
   if (o.input_unit && !o.format.empty() && o.format != import::kColumnsName)
-    throw CommandFailure{
-        "rura-import: --input-unit is for delimited columns; the other formats state their unit"};
+    throw ArgumentError("input_unit: is for delimited columns; the other formats state their unit");
 
   import::Result<import::ImportedRecord> imported = import::import_files(request.paths, o);
+  // What the command refuses as usage (exit status 2) is a wrong argument.
+  if (!imported.ok && imported.error.blame != import::Blame::input)
+    throw ArgumentError(import_failure(imported.error, {}).message);
   if (!imported.ok) throw import_failure(imported.error, imported.value.notes);
   const import::ImportedRecord& r = imported.value;
   ImportedRecord out;
@@ -515,6 +520,7 @@ AnalysisResult analyse(const AnalysisRequest& request) {
   if (request.components.size() != request.comps) throw ArgumentError("acc: a component without its description");
   if (!(request.dt > 0) || !std::isfinite(request.dt))
     throw ArgumentError("dt: the time step is zero, negative or not finite (" + number_text(request.dt) + ")");
+  if (const std::string fault = import::step_fault(request.dt); !fault.empty()) throw ArgumentError("dt: " + fault);
   const auto input_unit = import::unit_from_text(request.input_unit);
   if (!input_unit) throw ArgumentError("input_unit: " + unknown_import_unit(request.input_unit));
   const auto unit = spectra_unit(request.unit);
@@ -522,6 +528,8 @@ AnalysisResult analyse(const AnalysisRequest& request) {
   if (request.periods.empty()) throw ArgumentError("periods: no period named");
   for (double t : request.periods)
     if (!(t > 0) || !std::isfinite(t)) throw ArgumentError("periods: " + number_text(t) + " is not a positive finite period");
+  if (const std::string fault = spectra_cli::period_bounds_fault(request.periods, request.dt, request.n); !fault.empty())
+    throw ArgumentError("periods: " + fault);
   if (request.dampings.empty()) throw ArgumentError("damping: no damping named");
   for (double h : request.dampings)
     if (!(h >= 0 && h < 1)) throw ArgumentError("damping: " + number_text(h) + " is out of range (0 <= h < 1)");

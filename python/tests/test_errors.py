@@ -80,9 +80,16 @@ BAD_ARGUMENTS = [
     (lambda: rura.Record(np.ones((3, 3)), -0.01), "dt: must be a positive number of seconds, not -0.01"),
     (lambda: rura.Record(np.ones((3, 3)), math.nan), "dt: must be a positive number of seconds, not nan"),
     (lambda: rura.Record(np.ones((3, 3)), "fast"), "dt: expected a number, got 'fast'"),
-    (lambda: rura.Record(np.ones((10, 3)), 1e-46), "dt: 1e-46 s is zero in single precision"),
-    (lambda: rura.Record(np.ones((10, 3)), 1e39), "dt: 1e+39 s is not finite in single precision"),
-    (lambda: rura.Record(np.ones((10, 3)), 3e38), "dt: 10 samples at 3e+38 s end at a time beyond single precision"),
+    (lambda: rura.Record(np.ones((10, 3)), 1e-46),
+     "dt: the step 1e-46 s is outside the steps of a strong-motion record (0.0001 s to 1 s)"),
+    (lambda: rura.Record(np.ones((10, 3)), 1e39),
+     "dt: the step 1e+39 s is outside the steps of a strong-motion record (0.0001 s to 1 s)"),
+    (lambda: rura.spectra(np.ones(10), 1e-46), "dt: the step 1e-46 s is outside the steps"),
+    (lambda: rura.spectra(np.ones(10), 2.0), "dt: the step 2 s is outside the steps"),
+    (lambda: rura.import_files("a", dt=1e300), "dt: the step 1e+300 s is outside the steps"),
+    (lambda: rura.spectra(np.ones(100), 0.01, periods=[1e-300]),
+     "periods: 1e-300 s is shorter than a hundredth of the record's step (0.01 s)"),
+    (lambda: rura.spectra(np.ones(100), 0.01, periods=[1e6]), "periods: 1e+06 s "),
     (lambda: rura.Record(np.ones((3, 3)), 0.01, names=("a", "b")), "names: expected 3 names, got 2"),
     (lambda: rura.Record(np.ones((3, 3)), 0.01, names="abc"), "names: expected three names, got 'abc'"),
     (lambda: rura.Record(np.ones((3, 3)), 0.01, unit="furlong"),
@@ -184,6 +191,8 @@ REFUSED_BY_BOTH = [
     (["--horizontals", "1,1"], dict(horizontals=(0, 0))),
     (["--unit", "furlong"], dict(unit="furlong")),
     (["--kernel", "avx9"], dict(kernel="avx9")),
+    (["--periods", "1e-300"], dict(periods=[1e-300])),
+    (["--periods", "1e6"], dict(periods=[1e6])),
 ]
 
 

@@ -212,7 +212,7 @@ def test_an_imported_record_gives_the_commands_numbers_on_its_files(tmp_path, fi
 # The default pair is the two horizontals by direction, wherever they are;
 # it is named by number (from 0), by name or by azimuth as on the command line.
 PAIRS = [
-    (["FIXH.V2"], {}, (0, 2), "1,3"),                          # H1, Up, H2
+    (["h1-up-h2.txt"], {}, (0, 2), "1,3"),                     # H1, Up, H2, as CSMIP's files
     (["FIX.V2"], {}, (0, 1), "1,2"),                           # 360 Deg, 90 Deg, Up
     (["FIX.V2"], dict(horizontals=("90", "360")), (1, 0), "2,1"),
     (["FIX.V2"], dict(horizontals=("90 Deg", "360 Deg")), (1, 0), "2,1"),
@@ -224,8 +224,13 @@ PAIRS = [
 
 @pytest.mark.parametrize("files,kwargs,pair,command_pair", PAIRS, ids=[f"{p[0][0]} {p[1]}" for p in PAIRS])
 def test_the_horizontal_pair(tmp_path, files, kwargs, pair, command_pair):
+    rng = np.random.default_rng(5)
+    write_record(tmp_path / "h1-up-h2.txt", np.arange(400) * 0.01, rng.normal(0, 30, (400, 3)),
+                 ["made by a test", "components: H1 (horizontal), Up (vertical), H2 (horizontal)",
+                  "unit: cm/s2", "-"])
     for f in files:
-        shutil.copyfile(KNET_FIXTURES / f, tmp_path / f)
+        if not (tmp_path / f).exists():
+            shutil.copyfile(KNET_FIXTURES / f, tmp_path / f)
     s = rura.spectra(rura.import_files([tmp_path / f for f in files]), measures=True, **kwargs)
     assert s.horizontals == pair
     assert_same_as_command(s, spectra_json(tmp_path, files, ["--horizontals", command_pair]))
@@ -240,3 +245,10 @@ def test_a_record_without_two_horizontals_has_no_rotd(tmp_path):
         rura.spectra(one, rotd=(50,))
     with pytest.raises(ValueError, match=r"horizontals: \(0, 1\) is not two different components present"):
         rura.spectra(one, horizontals=(0, 1))
+    # The record layout's own file, read as the program reads it: the same.
+    shutil.copyfile(KNET_FIXTURES / "one-component.txt", tmp_path / "one.txt")
+    read = rura.read_record(tmp_path / "one.txt")
+    assert read.components == one.components
+    s = rura.spectra(read, measures=True)
+    assert s.components == (0,) and s.rotd == {}
+    assert_same_as_command(s, spectra_json(tmp_path, ["one.txt"]))

@@ -22,7 +22,6 @@ inline Complex mul(Complex a, Complex b) {
 }
 inline Complex add(Complex a, Complex b) { return {a.real() + b.real(), a.imag() + b.imag()}; }
 inline Complex sub(Complex a, Complex b) { return {a.real() - b.real(), a.imag() - b.imag()}; }
-inline Complex times_minus_i(Complex a) { return {a.imag(), 0.0 - a.real()}; }
 inline Complex conj(Complex a) { return {a.real(), 0.0 - a.imag()}; }
 
 // The butterflies' own points: a plain pair, left uninitialised where

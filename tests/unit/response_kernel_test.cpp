@@ -10,6 +10,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <numbers>
 #include <vector>
 
@@ -192,6 +193,24 @@ TEST(Rotation, PrunedSeriesGiveTheBruteForceBits) {
     e2.push_back(a * std::sin(0.5236) + b * std::cos(0.5236));
   }
   cases.push_back({"thin ellipse", {e1, e2}});
+  // Within each chunk of 64 the radius rising, falling, or zig-zagging
+  // about the value the floors settle on, the direction turning: the order
+  // in which a chunk's samples are taken, largest first, must not matter.
+  for (const char* shape : {"rising", "falling", "zig-zag"}) {
+    std::vector<double> s1, s2;
+    for (int i = 0; i < 64 * 40; ++i) {
+      const int m = i % 64;
+      const double r = shape[0] == 'r' ? 1 + m / 64.0 : shape[0] == 'f' ? 2 - m / 64.0 : 1.5 + (m % 2 ? 0.01 : -0.01) * m;
+      const double theta = (i * 7 % 180) * std::numbers::pi / 180.0;
+      s1.push_back(r * std::cos(theta));
+      s2.push_back(r * std::sin(theta));
+    }
+    cases.push_back({shape, {s1, s2}});
+  }
+  // NaNs among the samples set no peak, in the brute force either.
+  std::vector<double> n1 = noise(1000, 5), n2 = noise(1000, 6);
+  for (int i = 3; i < 1000; i += 97) n1[i] = std::numeric_limits<double>::quiet_NaN();
+  cases.push_back({"noise with NaNs", {n1, n2}});
   for (const auto& [name, xy] : cases) {
     SCOPED_TRACE(name);
     expect_same_peaks(rotated_peaks(SeriesOrbit(xy.first, xy.second), angles),
