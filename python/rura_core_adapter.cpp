@@ -485,6 +485,10 @@ std::optional<std::array<std::size_t, 2>> horizontal_pair(const AnalysisRequest&
       }
     }
     if (pair[0] == pair[1] || !comps[pair[0]].present || !comps[pair[1]].present) throw refused(asked);
+    for (std::size_t c : pair)
+      if (comps[c].direction == "vertical" && !r.pair_vertical)
+        throw ArgumentError("horizontals: component " + std::to_string(c) + " (" + comps[c].name +
+                            ") is vertical; name two horizontal components, or pair_vertical=True for this pair");
     return pair;
   }
   // The importer's rule, on the components present.
