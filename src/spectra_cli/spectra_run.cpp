@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "analysis/band_limited.h"
+#include "analysis/constant_ductility.h"
 #include "analysis/spectra_compute.h"
+#include "analysis/spectral_measures.h"
 #include "os/os.h"
 #include "spectra_cli/period_lists.h"
 #include "spectra_cli/record_input.h"
@@ -54,6 +56,32 @@ std::string write_replacing(const std::vector<std::pair<std::string, std::string
   }
   return "";
 }
+
+namespace {
+
+// The constant-ductility rows: every damping, period and ductility, in the
+// order asked, each with every component.
+std::vector<InelasticRow> inelastic_rows(const analysis::Motion& motion, const Options& o) {
+  std::vector<InelasticRow> rows;
+  for (double h : o.dampings)
+    for (double period : o.periods) {
+      analysis::DuctilityRequest r;
+      r.period = period;
+      r.damping = h;
+      r.alpha = o.hardening;
+      r.targets = o.ductilities;
+      r.tolerance = o.ductility_tolerance;
+      const std::size_t first = rows.size();
+      for (double mu : o.ductilities) rows.push_back({h, period, mu, {}});
+      for (const auto& acc : motion.acc) {
+        const std::vector<analysis::DuctilityPoint> points = analysis::constant_ductility(acc, motion.dt, r);
+        for (std::size_t j = 0; j < points.size(); ++j) rows[first + j].comps.push_back(points[j]);
+      }
+    }
+  return rows;
+}
+
+}  // namespace
 
 int run_spectra(const std::vector<std::string>& args, std::string& out, std::string& err) {
   return run_spectra(args, out, err, [](const std::vector<std::string>& files) { return load_record(files); });
@@ -110,7 +138,7 @@ int run_spectra(const std::vector<std::string>& args, std::string& out, std::str
            " component" + (comps == 1 ? "" : "s") + "\n";
     return kBadUsage;
   }
-  if (o.rotd && !o.rotd->empty() && !pair) {
+  if (((o.rotd && !o.rotd->empty()) || o.gmrotd50 || o.gmroti50) && !pair) {
     err += "rura-spectra: --rotd: needs two horizontal components; the record has " +
            std::to_string(comps) + "\n";
     return kBadInput;
@@ -118,6 +146,7 @@ int run_spectra(const std::vector<std::string>& args, std::string& out, std::str
   request.periods = o.periods;
   request.dampings = o.dampings;
   request.percentiles = o.rotd ? *o.rotd : (pair ? std::vector<double>{50, 100} : std::vector<double>{});
+  request.geometric_means = pair && (o.gmrotd50 || o.gmroti50);
   if (pair)
     request.horizontals = {static_cast<std::size_t>(o.horizontals[0] - 1),
                            static_cast<std::size_t>(o.horizontals[1] - 1)};
@@ -141,6 +170,8 @@ int run_spectra(const std::vector<std::string>& args, std::string& out, std::str
   for (const auto& a : args) t.command += " " + a;
   t.unit = o.unit;
   t.percentiles = request.percentiles;
+  t.gmrotd50 = request.geometric_means && o.gmrotd50;
+  t.gmroti50 = request.geometric_means && o.gmroti50;
   t.horizontals = o.horizontals;
   t.oversample = o.oversample;
   t.periods = request.periods;
@@ -150,7 +181,11 @@ int run_spectra(const std::vector<std::string>& args, std::string& out, std::str
   t.event = rec.event;
   t.station = rec.station;
   if (rec.band) t.band_hz = std::pair{rec.band->low_hz, rec.band->high_hz};
-  t.rows = analysis::compute_spectra(interpolated ? *interpolated : motion, request);
+  const analysis::Motion& spectra_motion = interpolated ? *interpolated : motion;
+  t.rows = analysis::compute_spectra(spectra_motion, request);
+  if (!o.ductilities.empty()) t.inelastic = inelastic_rows(spectra_motion, o);
+  t.hardening = o.hardening;
+  t.ductility_tolerance = o.ductility_tolerance;
   if (o.measures) {
     for (std::size_t c = 0; c < comps; ++c)
       t.measures.push_back(
@@ -160,6 +195,8 @@ int run_spectra(const std::vector<std::string>& args, std::string& out, std::str
       r50.percentiles = {50};
       t.ground_rotd50 = analysis::ground_rotd(motion, r50);
     }
+    t.spectral = analysis::spectral_measures(motion, request, pair, o.sa_avg_period);
+    t.sa_avg_period = o.sa_avg_period;
   }
 
   // Within the bounds every value is finite; a value that is not would be
