@@ -153,7 +153,7 @@ BAD_ARGUMENTS = [
     (lambda: rura.spectra(np.ones((10, 3)), 0.01, horizontals="12"),
      "horizontals: expected two component numbers (from 0) or names, got '12'"),
     (lambda: rura.spectra(np.ones((10, 3)), 0.01, horizontals=("NS", "EW")),
-     'horizontals: ("NS", "EW") is not two different components present in acc'),
+     'horizontals: no component of the record is "NS" (1 = 1, 2 = 2, 3 = 3)'),
     (lambda: rura.spectra(np.ones((10, 3)), 0.01, horizontals=(0, "2")),
      "horizontals: expected two component numbers (from 0) or two names, got (0, '2')"),
     (lambda: rura.spectra(np.ones((10, 3)), 0.01, measures="no"), "measures: expected True or False, got 'no'"),

@@ -26,7 +26,7 @@ def made_record(path):
 CASES = [
     ("example", [], dict(unit="cm/s2"), 0.01),
     ("example", ["--periods", "program", "--damping", "0,0.02,0.05,0.2", "--rotd", "0,50,100",
-                 "--horizontals", "2,3"],
+                 "--horizontals", "2,3", "--pair-vertical"],
      dict(periods="program", damping=[0, 0.02, 0.05, 0.2], rotd=(0, 50, 100), horizontals=(1, 2),
           unit="cm/s2"), 0.01),
     ("made", ["--periods", "0.013,0.5,2.5,7,19.9", "--damping", "0.3", "--rotd", "none"],
@@ -137,7 +137,7 @@ def assert_same_as_command(s, out):
     for q in QUANTITIES:
         for i in range(len(s.components)):
             assert same(getattr(s, q)[:, :, i], columns[f"{q}_{i + 1}"]), (q, i)
-    assert sorted(k for k in columns if k.startswith("rotd") and not k.endswith("angle")) == \
+    assert sorted(k for k in columns if k.startswith("rotd") and not k.endswith(("angle", "azimuth"))) == \
         sorted(f"rotd{p:02d}" for p in s.rotd)
     for p, values in s.rotd.items():
         assert same(values, columns[f"rotd{p:02d}"])
@@ -216,7 +216,7 @@ PAIRS = [
     (["FIX.V2"], {}, (0, 1), "1,2"),                           # 360 Deg, 90 Deg, Up
     (["FIX.V2"], dict(horizontals=("90", "360")), (1, 0), "2,1"),
     (["FIX.V2"], dict(horizontals=("90 Deg", "360 Deg")), (1, 0), "2,1"),
-    (["FIX.V2"], dict(horizontals=(1, 2), pair_vertical=True), (1, 2), "2,3"),  # a vertical, asked for
+    (["FIX.V2"], dict(horizontals=(1, 2), pair_vertical=True), (1, 2), "2,3 --pair-vertical"),  # a vertical, asked for
     (["FIX0010001010000.NS", "FIX0010001010000.EW", "FIX0010001010000.UD"],
      dict(horizontals=("EW", "NS")), (1, 0), "2,1"),
 ]
@@ -233,7 +233,7 @@ def test_the_horizontal_pair(tmp_path, files, kwargs, pair, command_pair):
             shutil.copyfile(KNET_FIXTURES / f, tmp_path / f)
     s = rura.spectra(rura.import_files([tmp_path / f for f in files]), measures=True, **kwargs)
     assert s.horizontals == pair
-    assert_same_as_command(s, spectra_json(tmp_path, files, ["--horizontals", command_pair]))
+    assert_same_as_command(s, spectra_json(tmp_path, files, ["--horizontals", *command_pair.split()]))
 
 
 def test_a_record_without_two_horizontals_has_no_rotd(tmp_path):
@@ -246,6 +246,8 @@ def test_a_record_without_two_horizontals_has_no_rotd(tmp_path):
     fix = rura.import_files(KNET_FIXTURES / "FIX.V2")
     with pytest.raises(ValueError, match=r"horizontals: component 2 \(Up\) is vertical"):
         rura.spectra(fix, horizontals=(0, 2))
+    with pytest.raises(ValueError, match=r"horizontals: component 3 \(Up\) is vertical.*pair_vertical=True"):
+        rura.spectra(fix, horizontals=("360 Deg", "Up"))
     with pytest.raises(ValueError, match=r"horizontals: \(0, 1\) is not two different components present"):
         rura.spectra(one, horizontals=(0, 1))
     # The record layout's own file, read as the program reads it: the same.

@@ -6,6 +6,7 @@
 
 #include "import/text_scan.h"
 #include "os/os.h"
+#include "spectra_cli/horizontal_pair.h"
 #include "spectra_cli/number_text.h"
 #include "spectra_cli/period_lists.h"
 
@@ -60,7 +61,13 @@ const char* const kUsage =
     "                        velocities are in cm/s, displacements in cm\n"
     "  --rotd LIST           RotD percentiles, e.g. 0,50,100 (default 50,100 with\n"
     "                        two horizontal components), gmrotd50, gmroti50, or none\n"
-    "  --horizontals I,J     the horizontal pair, from 1 (default 1,2)\n"
+    "  --horizontals I,J     the horizontal pair RotD rotates, by number (1,3), name\n"
+    "                        (H1,H2 or NS,EW) or azimuth (90,360); default: the\n"
+    "                        record's two horizontals of one sensor, as the files\n"
+    "                        state them (no RotD without two)\n"
+    "  --pair-vertical       let --horizontals name a vertical component\n"
+    "  --allow-mixed         join files of different stations or origin times, or\n"
+    "                        one direction twice, as rura-import --allow-mixed does\n"
     "  --measures            add PGA, PGV, PGD, Arias intensity, D5-75, D5-95, CAV,\n"
     "                        CAV5 and Housner's spectrum intensity\n"
     "  --sa-avg T            add Sa_avg(T) to the measures: the geometric mean of PSA\n"
@@ -95,7 +102,6 @@ double unit_divisor(AccUnit unit) {
 
 std::string parse_options(const std::vector<std::string>& args, Options& o, bool& help,
                           bool& version) {
-  bool periods_given = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     std::string name = args[i], value;
     bool has_value = false;
@@ -136,7 +142,6 @@ std::string parse_options(const std::vector<std::string>& args, Options& o, bool
       o.outputs.push_back(v);
     } else if (name == "--periods") {
       o.periods_text = v;
-      periods_given = true;
     } else if (name == "--damping") {
       std::string bad;
       if (!split_numbers(v, o.dampings, bad)) return "--damping: " + quoted(bad) + " is not a number";
@@ -176,13 +181,14 @@ std::string parse_options(const std::vector<std::string>& args, Options& o, bool
       }
       o.rotd = ps;
     } else if (name == "--horizontals") {
-      std::vector<double> hs;
-      std::string bad;
-      if (!split_numbers(v, hs, bad) || hs.size() != 2 || hs[0] != std::floor(hs[0]) ||
-          hs[1] != std::floor(hs[1]) || hs[0] < 1 || hs[1] < 1 || hs[0] == hs[1] || hs[0] > 99 || hs[1] > 99)
-        return "--horizontals: " + quoted(v) + " is not two different components, e.g. 1,2";
-      o.horizontals = {static_cast<int>(hs[0]), static_cast<int>(hs[1])};
-      o.horizontals_given = true;
+      if (!pair_text_well_formed(v))
+        return "--horizontals: " + quoted(v) +
+               " is not two different components (numbers from 1, names or azimuths), e.g. 1,2 or NS,EW";
+      o.horizontals = v;
+    } else if (name == "--pair-vertical") {
+      o.pair_vertical = true;
+    } else if (name == "--allow-mixed") {
+      o.allow_mixed = true;
     } else if (name == "--measures") {
       o.measures = true;
     } else if (name == "--sa-avg") {
@@ -234,7 +240,6 @@ std::string parse_options(const std::vector<std::string>& args, Options& o, bool
     return "name the output with -o (- for standard output)";
   const std::string e = read_periods(o.periods_text, o.periods, read_file_text);
   if (!e.empty()) return "--periods: " + e;
-  (void)periods_given;
   return "";
 }
 

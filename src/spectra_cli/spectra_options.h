@@ -21,8 +21,9 @@ struct Options {
   AccUnit unit = AccUnit::g;
   std::optional<std::vector<double>> rotd;  // unset: 50,100 where two horizontals; empty: none
   bool gmrotd50 = false, gmroti50 = false;  // --rotd gmrotd50, gmroti50
-  std::vector<int> horizontals{1, 2};
-  bool horizontals_given = false;
+  std::string horizontals;             // --horizontals as given ("1,3", "H1,H2", "NS,EW", "90,360"); "": by direction
+  bool pair_vertical = false;          // --pair-vertical: the pair may hold the vertical
+  bool allow_mixed = false;            // --allow-mixed: join as rura-import --allow-mixed does
   bool measures = false;
   double sa_avg_period = 0;            // --sa-avg T (with the measures); 0: none
   std::vector<double> ductilities;     // --ductility: constant-ductility spectra; empty: none

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <limits>
 
+#include "spectra_cli/horizontal_pair.h"
 #include "spectra_cli/number_text.h"
 #include "textio/decimal_scan.h"
 
@@ -15,6 +16,15 @@ namespace {
 constexpr const char* kPerComponent[] = {"psa", "psv", "sd", "sa", "sv", "avel"};
 constexpr const char* kMeasureColumns[] = {"pga", "pgv", "pgd", "arias", "d5_75", "d5_95", "cav", "cav5", "si"};
 constexpr const char* kInelasticColumns[] = {"cy", "fy", "uy", "umax", "r_mu", "psa_y", "mu", "excursions"};
+
+// "1 (H1)", "3 (H2, azimuth 90 deg)": member k of the RotD pair.
+std::string pair_member(const OutputTables& t, std::size_t k) {
+  const int number = t.horizontals[k];
+  std::string s = std::to_string(number) + " (" + t.component_names[static_cast<std::size_t>(number - 1)];
+  if (k < t.pair_orientations.size() && t.pair_orientations[k].azimuth)
+    s += ", azimuth " + double_text(*t.pair_orientations[k].azimuth) + " deg";
+  return s + ")";
+}
 
 // A row's values in the order of spectra_columns(), in the output unit.
 std::vector<double> row_values(const OutputTables& t, const analysis::SpectrumRow& r) {
@@ -28,6 +38,11 @@ std::vector<double> row_values(const OutputTables& t, const analysis::SpectrumRo
     for (double x : r.rotd.values) v.push_back(x / d);
     v.push_back(r.rotd.angle_min);
     v.push_back(r.rotd.angle_max);
+    if (rotd_azimuths(t)) {
+      const auto& [a, b] = std::pair{t.pair_orientations[0], t.pair_orientations[1]};
+      v.push_back(*azimuth_of_angle(a, b, r.rotd.angle_min));
+      v.push_back(*azimuth_of_angle(a, b, r.rotd.angle_max));
+    }
   }
   if (t.gmrotd50) v.push_back(r.gmrotd50 / d);
   if (t.gmroti50) {
@@ -183,6 +198,11 @@ double duration(const OutputTables& t) {
   return decimal::round_to_digits(static_cast<double>(t.samples - 1) * t.dt, 12);
 }
 
+bool rotd_azimuths(const OutputTables& t) {
+  return !t.percentiles.empty() && t.pair_orientations.size() == 2 &&
+         azimuth_of_angle(t.pair_orientations[0], t.pair_orientations[1], 0).has_value();
+}
+
 std::string rotd_column(double percentile) {
   char text[16];
   std::snprintf(text, sizeof text, "rotd%02d", static_cast<int>(percentile));
@@ -212,6 +232,10 @@ std::vector<std::string> spectra_columns(const OutputTables& t) {
     for (double p : t.percentiles) cols.push_back(rotd_column(p));
     cols.push_back("rotd00_angle");
     cols.push_back("rotd100_angle");
+    if (rotd_azimuths(t)) {
+      cols.push_back("rotd00_azimuth");
+      cols.push_back("rotd100_azimuth");
+    }
   }
   if (t.gmrotd50) cols.push_back("gmrotd50");
   if (t.gmroti50) {
@@ -229,17 +253,20 @@ std::string csv_text(const OutputTables& t) {
     out += (c ? ", " : " ") + std::to_string(c + 1) + " = " + t.component_names[c];
   out += "\n" + periods_lines(t) + "# unit: psa, sa in " + std::string(unit_label(t.unit)) +
          "; psv, sv, avel in cm/s; sd in cm; period in s; damping as a fraction of critical\n";
-  if (!t.percentiles.empty())
-    out += "# rotd: percentiles of psa over angles 0..179 deg from component " +
-           std::to_string(t.horizontals[0]) + " towards component " +
-           std::to_string(t.horizontals[1]) + "; angles in degrees\n";
+  if (!t.percentiles.empty()) {
+    out += "# rotd: percentiles of psa over angles 0..179 deg from component " + pair_member(t, 0) +
+           " towards component " + pair_member(t, 1) + "; angles in degrees";
+    if (rotd_azimuths(t)) out += "; azimuths in degrees from north, 0..179";
+    out += "\n";
+  }
+  if (!t.mixed.empty()) out += "# " + t.mixed + "\n";
   if (t.oversample > 1)
     out += "# oversample: spectra of the record interpolated band-limited (zero-padded FFT) by " +
            std::to_string(t.oversample) + ", step dt/" + std::to_string(t.oversample) +
            "; measures from the record as recorded\n";
   if (t.gmrotd50 || t.gmroti50)
     out += "# gmrot: geometric mean of psa of the pair rotated to theta and theta + 90 deg, theta 0..89 "
-           "deg from component " + std::to_string(t.horizontals[0]) +
+           "deg from component " + pair_member(t, 0) +
            "; gmrotd50 its median per period, gmroti50 at the one angle (gmroti50_angle) nearest "
            "gmrotd50 over every period of the damping\n";
   if (!t.measures.empty()) {
@@ -314,9 +341,19 @@ std::string json_text(const OutputTables& t) {
   }
   out += "  \"unit\": {\"acceleration\": " + json_string(unit_label(t.unit)) +
          ", \"velocity\": \"cm/s\", \"displacement\": \"cm\"},\n";
-  if (!t.percentiles.empty())
+  if (!t.percentiles.empty()) {
     out += "  \"horizontals\": [" + std::to_string(t.horizontals[0]) + ", " +
            std::to_string(t.horizontals[1]) + "],\n";
+    // The pair by name and azimuth (null where the files state none).
+    out += "  \"horizontal_pair\": {\"names\": [";
+    for (int k = 0; k < 2; ++k)
+      out += (k ? ", " : "") + json_string(t.component_names[static_cast<std::size_t>(t.horizontals[static_cast<std::size_t>(k)] - 1)]);
+    out += "], \"azimuths\": [";
+    for (std::size_t k = 0; k < 2; ++k)
+      out += (k ? ", " : "") + (t.pair_orientations[k].azimuth ? double_text(*t.pair_orientations[k].azimuth) : std::string("null"));
+    out += "]},\n";
+  }
+  if (!t.mixed.empty()) out += "  \"mixed\": " + json_string(t.mixed) + ",\n";
   if (t.oversample > 1)  // spectra of the record interpolated by this factor
     out += "  \"oversample\": " + std::to_string(t.oversample) + ",\n";
   out += "  \"command\": " + json_string(t.command) + ",\n  \"columns\": {\n";

@@ -29,6 +29,7 @@
 #include "analysis/constant_ductility.h"
 #include "analysis/spectra_compute.h"
 #include "analysis/spectral_measures.h"
+#include "import/component_direction.h"
 #include "spectra_cli/spectra_options.h"
 
 namespace rura::spectra_cli {
@@ -48,7 +49,10 @@ struct OutputTables {
   AccUnit unit = AccUnit::g;
   std::vector<double> percentiles;           // RotD columns; empty: none
   bool gmrotd50 = false, gmroti50 = false;   // their columns
-  std::vector<int> horizontals;              // 1-based
+  std::vector<int> horizontals;              // the RotD pair, numbers from 1; empty: none
+  std::vector<import::Orientation> pair_orientations;  // of the pair, as the files state them
+  std::vector<import::Orientation> orientations;       // of every component
+  std::string mixed;                         // what --allow-mixed let differ, or ""
   unsigned oversample = 1;                   // spectra of the record interpolated by this factor
   double dt = 0;                             // the record's step, s
   std::size_t samples = 0;
@@ -64,6 +68,10 @@ struct OutputTables {
   double hardening = 0.02, ductility_tolerance = 0.01;
 };
 
+// Whether the RotD angles are also given as azimuths from north
+// (rotd00_azimuth, rotd100_azimuth): the pair's azimuths are known and at
+// right angles.
+bool rotd_azimuths(const OutputTables& t);
 // The constant-ductility table's columns: damping, period, ductility, then
 // per component cy_N, fy_N, uy_N, umax_N, r_mu_N, psa_y_N, mu_N, excursions_N.
 std::vector<std::string> inelastic_columns(const OutputTables& t);

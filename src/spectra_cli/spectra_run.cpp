@@ -10,6 +10,7 @@
 #include "analysis/spectra_compute.h"
 #include "analysis/spectral_measures.h"
 #include "os/os.h"
+#include "spectra_cli/horizontal_pair.h"
 #include "spectra_cli/period_lists.h"
 #include "spectra_cli/record_input.h"
 #include "spectra_cli/spectra_options.h"
@@ -84,7 +85,9 @@ std::vector<InelasticRow> inelastic_rows(const analysis::Motion& motion, const O
 }  // namespace
 
 int run_spectra(const std::vector<std::string>& args, std::string& out, std::string& err) {
-  return run_spectra(args, out, err, [](const std::vector<std::string>& files) { return load_record(files); });
+  return run_spectra(args, out, err, [](const std::vector<std::string>& files, bool allow_mixed) {
+    return load_record(files, allow_mixed);
+  });
 }
 
 int run_spectra(const std::vector<std::string>& args, std::string& out, std::string& err,
@@ -104,9 +107,10 @@ int run_spectra(const std::vector<std::string>& args, std::string& out, std::str
     out += "rura-spectra " RURA_VERSION "\n";
     return kDone;
   }
+  // Never an input as an output, however it is named ("./in.txt", "in.txt", a link).
   for (const auto& f : o.files)
     for (const auto& output : o.outputs)
-      if (f == output) {
+      if (output != "-" && (f == output || os::same_file(output.c_str(), f.c_str()))) {
         err += "rura-spectra: the output " + output + " is an input file; name another with -o\n";
         return kBadUsage;
       }
@@ -119,7 +123,7 @@ int run_spectra(const std::vector<std::string>& args, std::string& out, std::str
     }
   }
 
-  LoadResult loaded = load(o.files);
+  LoadResult loaded = load(o.files, o.allow_mixed);
   if (!loaded.ok) {
     err += "rura-spectra: " + loaded.error + "\n";
     return kBadInput;
@@ -131,25 +135,28 @@ int run_spectra(const std::vector<std::string>& args, std::string& out, std::str
     err += "rura-spectra: --periods: " + periods_fault + "\n";
     return kBadUsage;
   }
-  const bool pair = static_cast<std::size_t>(o.horizontals[0]) <= comps &&
-                    static_cast<std::size_t>(o.horizontals[1]) <= comps;
-  if (o.horizontals_given && !pair) {
-    err += "rura-spectra: --horizontals: the record has " + std::to_string(comps) +
-           " component" + (comps == 1 ? "" : "s") + "\n";
+  // The pair RotD rotates: the record's two horizontals, or the ones named
+  // (a pair this record cannot give is a mistake of the command line).
+  const PairChoice choice = choose_pair(o.horizontals, rec.names, rec.orientations, o.pair_vertical);
+  if (!choice.error.empty()) {
+    err += "rura-spectra: --horizontals: " + choice.error + "\n";
     return kBadUsage;
   }
+  const bool pair = choice.pair.has_value();
   if (((o.rotd && !o.rotd->empty()) || o.gmrotd50 || o.gmroti50) && !pair) {
+    std::size_t horizontal = 0;
+    for (const auto& c : rec.orientations) horizontal += c.direction == import::Direction::horizontal;
     err += "rura-spectra: --rotd: needs two horizontal components; the record has " +
-           std::to_string(comps) + "\n";
+           (comps == 1 ? std::string("one component") :
+            std::to_string(comps) + " components, " + std::to_string(horizontal) + " of them horizontal") +
+           " (name a pair with --horizontals)\n";
     return kBadInput;
   }
   request.periods = o.periods;
   request.dampings = o.dampings;
   request.percentiles = o.rotd ? *o.rotd : (pair ? std::vector<double>{50, 100} : std::vector<double>{});
   request.geometric_means = pair && (o.gmrotd50 || o.gmroti50);
-  if (pair)
-    request.horizontals = {static_cast<std::size_t>(o.horizontals[0] - 1),
-                           static_cast<std::size_t>(o.horizontals[1] - 1)};
+  if (pair) request.horizontals = {(*choice.pair)[0], (*choice.pair)[1]};
 
   // With --oversample the spectra come from the record interpolated by K;
   // the measures always from the record as recorded.
@@ -172,7 +179,12 @@ int run_spectra(const std::vector<std::string>& args, std::string& out, std::str
   t.percentiles = request.percentiles;
   t.gmrotd50 = request.geometric_means && o.gmrotd50;
   t.gmroti50 = request.geometric_means && o.gmroti50;
-  t.horizontals = o.horizontals;
+  if (pair) {
+    t.horizontals = {static_cast<int>((*choice.pair)[0] + 1), static_cast<int>((*choice.pair)[1] + 1)};
+    t.pair_orientations = {rec.orientations[(*choice.pair)[0]], rec.orientations[(*choice.pair)[1]]};
+  }
+  t.orientations = rec.orientations;
+  t.mixed = rec.mixed;
   t.oversample = o.oversample;
   t.periods = request.periods;
   t.dampings = request.dampings;

@@ -25,7 +25,8 @@ int run_spectra(const std::vector<std::string>& args, std::string& out, std::str
 
 // The same with the record files read by `load` (load_record_texts for
 // files held in memory, as the fuzz target does).
-using RecordLoader = std::function<LoadResult(const std::vector<std::string>& files)>;
+// `allow_mixed`: as --allow-mixed asks.
+using RecordLoader = std::function<LoadResult(const std::vector<std::string>& files, bool allow_mixed)>;
 int run_spectra(const std::vector<std::string>& args, std::string& out, std::string& err,
                 const RecordLoader& load);
 
