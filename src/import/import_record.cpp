@@ -1,6 +1,7 @@
 #include "import/import_record.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 
@@ -334,8 +335,16 @@ Result<ImportedRecord> import_record(const std::vector<InputFile>& files, const 
 
 Result<std::string> read_input(const std::string& path) {
   os::FileContent c = os::read_file(path.c_str());
-  if (c.error != 0) return failed{{0, "cannot be read (does it exist?)", path, Blame::input}};
+  if (c.error != 0) return failed{{0, unreadable(c.error), path, Blame::input}};
   return success(std::move(c.bytes));
+}
+
+std::string unreadable(int error) {
+  if (error == EISDIR) return "is a folder, not a file";
+  if (error == EFBIG)
+    return "holds more than " + std::to_string(os::kInputLimit >> 20) + " MiB, the most an input may hold";
+  if (error == ENOMEM) return "cannot be read: not enough memory to hold it";
+  return "cannot be read: " + os::error_text(error);
 }
 
 Result<ImportedRecord> import_files(const std::vector<std::string>& paths, const ImportOptions& options) {

@@ -77,8 +77,15 @@ Result<ImportedRecord> import_record(const std::vector<InputFile>& files, const 
 // system layer (a file that cannot be read stops the import where it comes).
 Result<ImportedRecord> import_files(const std::vector<std::string>& paths, const ImportOptions& options);
 
-// read: every byte of one named file, through the operating-system layer.
+// read: every byte of one named file, through the operating-system layer,
+// at most os::kInputLimit bytes.
 Result<std::string> read_input(const std::string& path);
+
+// Why an input cannot be read, from the error of the operating-system layer:
+//   ENOENT -> "cannot be read: No such file or directory"
+//   EISDIR -> "is a folder, not a file"
+//   EFBIG  -> "holds more than 64 MiB, the most an input may hold"
+std::string unreadable(int error);
 
 // recognise -> parse: one file's components in its own unit, each with the
 // orientation its format or its code states.

@@ -1,12 +1,14 @@
 #include "spectra_cli/record_input.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string_view>
 
@@ -40,30 +42,39 @@ struct FileBytes {
   std::string_view text() const { return {data.get(), size}; }
 };
 
+// At most os::kInputLimit bytes: an endless device (/dev/zero) or a huge
+// file is a message, as is a folder or too little memory.
 bool read_bytes(const std::string& name, FileBytes& bytes, std::string& error) {
-  const os::Opened f = os::open_file(name.c_str(), os::OpenMode::read_only);
+  const os::Opened f =
+      os::is_folder(name.c_str()) ? os::Opened{os::kNoFile, EISDIR} : os::open_file(name.c_str(), os::OpenMode::read_only);
   if (f.error != 0) {
-    error = name + ": cannot be read: " + os::error_text(f.error);
+    error = name + ": " + import::unreadable(f.error);
     return false;
   }
+  const auto refuse = [&](int e) {
+    os::close_file(f.file);
+    error = name + ": " + import::unreadable(e);
+    return false;
+  };
   std::size_t size = 0, capacity = std::size_t{1} << 22;
-  std::unique_ptr<char[]> buffer(new char[capacity]);
+  std::unique_ptr<char[]> buffer(new (std::nothrow) char[capacity]);
+  if (!buffer) return refuse(ENOMEM);
   for (;;) {
     if (size == capacity) {
-      std::unique_ptr<char[]> wider(new char[2 * capacity]);
+      if (size > os::kInputLimit) return refuse(EFBIG);
+      const std::size_t wider_capacity = std::min(2 * capacity, os::kInputLimit + 1);
+      std::unique_ptr<char[]> wider(new (std::nothrow) char[wider_capacity]);
+      if (!wider) return refuse(ENOMEM);
       std::memcpy(wider.get(), buffer.get(), size);
       buffer = std::move(wider);
-      capacity *= 2;
+      capacity = wider_capacity;
     }
     const os::Transferred t = os::read_some(f.file, buffer.get() + size, capacity - size);
-    if (t.error != 0) {
-      os::close_file(f.file);
-      error = name + ": cannot be read: " + os::error_text(t.error);
-      return false;
-    }
+    if (t.error != 0) return refuse(t.error);
     if (t.bytes == 0) break;
     size += t.bytes;
   }
+  if (size > os::kInputLimit) return refuse(EFBIG);
   os::close_file(f.file);
   bytes.data = std::move(buffer);
   bytes.size = size;

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "import/import_record.h"
 #include "import/text_scan.h"
 #include "os/os.h"
 #include "spectra_cli/horizontal_pair.h"
@@ -14,23 +15,12 @@ namespace rura::spectra_cli {
 namespace {
 
 bool read_file_text(const std::string& name, std::string& content, std::string& error) {
-  const os::Opened f = os::open_file(name.c_str(), os::OpenMode::read_only);
-  if (f.error != 0) {
-    error = name + ": cannot be read: " + os::error_text(f.error);
+  os::FileContent c = os::read_file(name.c_str());
+  if (c.error != 0) {
+    error = name + ": " + import::unreadable(c.error);
     return false;
   }
-  char buffer[4096];
-  for (;;) {
-    const os::Transferred t = os::read_some(f.file, buffer, sizeof buffer);
-    if (t.error != 0) {
-      os::close_file(f.file);
-      error = name + ": cannot be read: " + os::error_text(t.error);
-      return false;
-    }
-    if (t.bytes == 0) break;
-    content.append(buffer, t.bytes);
-  }
-  os::close_file(f.file);
+  content = std::move(c.bytes);
   return true;
 }
 

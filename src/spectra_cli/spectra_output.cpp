@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <limits>
 
+#include "import/text_scan.h"
 #include "spectra_cli/horizontal_pair.h"
 #include "spectra_cli/number_text.h"
 #include "textio/decimal_scan.h"
@@ -86,10 +87,21 @@ std::vector<std::pair<std::string, std::vector<double>>> measure_rows(const Outp
   return rows;
 }
 
+// A byte that is not part of UTF-8 (a file name in another code page) is
+// written as its printable escape (\\xe9), so that the file stays JSON.
 std::string json_string(const std::string& s) {
   std::string out = "\"";
-  for (unsigned char c : s) {
-    if (c == '"' || c == '\\') {
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    if (c >= 0x80) {
+      const std::size_t n = import::utf8_length(s, i);
+      if (n == 0) {
+        out += "\\" + import::printable(s.substr(i, 1));
+      } else {
+        out.append(s, i, n);
+        i += n - 1;
+      }
+    } else if (c == '"' || c == '\\') {
       out += '\\';
       out += static_cast<char>(c);
     } else if (c < 0x20) {
@@ -132,8 +144,9 @@ std::string inelastic_note(const OutputTables& t) {
 std::string record_lines(const OutputTables& t) {
   std::string out = "# step: " + double_text(t.dt) + " s\n# samples: " + std::to_string(t.samples) +
                     "\n# duration: " + double_text(duration(t)) + " s\n";
-  if (!t.event.empty()) out += "# event: " + t.event + "\n";
-  if (!t.station.empty()) out += "# station: " + t.station + "\n";
+  // What the file states, printable: a CR or a line end stays in its line.
+  if (!t.event.empty()) out += "# event: " + import::printable(t.event) + "\n";
+  if (!t.station.empty()) out += "# station: " + import::printable(t.station) + "\n";
   if (t.band_hz)
     out += "# usable band: " + double_text(t.band_hz->first) + " to " + double_text(t.band_hz->second) +
            " Hz, as the record states\n";
@@ -247,10 +260,12 @@ std::vector<std::string> spectra_columns(const OutputTables& t) {
 
 std::string csv_text(const OutputTables& t) {
   std::string out = "# rura-spectra\n# input: ";
-  for (std::size_t i = 0; i < t.input_files.size(); ++i) out += (i ? ", " : "") + t.input_files[i];
+  // Names and the command printable, so that each comment stays one line.
+  for (std::size_t i = 0; i < t.input_files.size(); ++i)
+    out += (i ? ", " : "") + import::printable(t.input_files[i]);
   out += " (" + t.format + ")\n" + record_lines(t) + "# components:";
   for (std::size_t c = 0; c < t.component_names.size(); ++c)
-    out += (c ? ", " : " ") + std::to_string(c + 1) + " = " + t.component_names[c];
+    out += (c ? ", " : " ") + std::to_string(c + 1) + " = " + import::printable(t.component_names[c]);
   out += "\n" + periods_lines(t) + "# unit: psa, sa in " + std::string(unit_label(t.unit)) +
          "; psv, sv, avel in cm/s; sd in cm; period in s; damping as a fraction of critical\n";
   if (!t.percentiles.empty()) {
@@ -280,7 +295,7 @@ std::string csv_text(const OutputTables& t) {
     out += "\n";
   }
   if (!t.inelastic.empty()) out += inelastic_note(t);
-  out += "# command: " + t.command + "\n";
+  out += "# command: " + import::printable(t.command) + "\n";
   const auto cols = spectra_columns(t);
   for (std::size_t i = 0; i < cols.size(); ++i) out += (i ? "," : "") + cols[i];
   out += "\n";

@@ -9,6 +9,7 @@
 #include "analysis/constant_ductility.h"
 #include "analysis/spectra_compute.h"
 #include "analysis/spectral_measures.h"
+#include "import/record_writer.h"
 #include "os/os.h"
 #include "spectra_cli/horizontal_pair.h"
 #include "spectra_cli/period_lists.h"
@@ -22,37 +23,35 @@
 
 namespace rura::spectra_cli {
 
-// Every file or none: each text goes to TARGET.partial first, and only once
-// all are written are they renamed over their targets.
-std::string write_replacing(const std::vector<std::pair<std::string, std::string>>& files) {
-  std::vector<std::string> written;
-  auto drop = [&written] {
-    for (const std::string& t : written) os::remove_file(t.c_str());
-  };
+// Every output or none, standard output among them: see os::write_outputs.
+std::string write_all_or_none(const std::vector<std::pair<std::string, std::string>>& files) {
+  std::vector<os::Output> outputs;
   for (const auto& [target, text] : files) {
-    const std::string temporary = target + ".partial";
-    const os::Opened f = os::open_file(temporary.c_str(), os::OpenMode::create);
-    if (f.error != 0) {
-      drop();
-      return "cannot create " + temporary + ": " + os::error_text(f.error);
-    }
-    written.push_back(temporary);
-    int error = os::write_all(f.file, text);
-    if (error == 0 && os::is_regular_file(f.file))
-      error = os::cut_file(f.file, static_cast<long long>(text.size()));
-    const int closed = os::close_file(f.file);
-    if (error == 0) error = closed;
-    if (error != 0) {
-      drop();
-      return "cannot write " + temporary + ": " + os::error_text(error);
-    }
+    os::Output o;
+    if (target == "-") o.file = os::standard_output();
+    else o.path = target;
+    o.bytes = text;
+    outputs.push_back(std::move(o));
   }
-  for (std::size_t k = 0; k < files.size(); ++k) {
-    const int error = os::rename_file(written[k].c_str(), files[k].first.c_str());
-    if (error != 0) {
-      written.erase(written.begin(), written.begin() + static_cast<std::ptrdiff_t>(k));
-      drop();
-      return "cannot rename " + files[k].first + ".partial to " + files[k].first + ": " + os::error_text(error);
+  const os::OutputFailure f = os::write_outputs(outputs);
+  if (f.step == os::OutputStep::none) return "";
+  const std::string& target = files[f.index].first;
+  return target == "-" ? "cannot write to standard output: " + os::error_text(f.error)
+                       : import::output_failure_text(target, f);
+}
+
+// The outputs named twice or that cannot be files, refused before the
+// record is read.
+std::string unwritable_outputs(const std::vector<std::string>& outputs) {
+  for (std::size_t k = 0; k < outputs.size(); ++k) {
+    const std::string& a = outputs[k];
+    if (a != "-" && os::is_folder(a.c_str())) return a + " is a folder; name a file with -o";
+    for (std::size_t j = 0; j < k; ++j) {
+      const std::string& b = outputs[j];
+      if ((a == "-") != (b == "-")) continue;
+      if (a == "-" || os::same_file(a.c_str(), b.c_str()))
+        return "-o " + a + (a == b ? " is named twice" : " names the same file as -o " + b) +
+               "; name each output once";
     }
   }
   return "";
@@ -114,6 +113,10 @@ int run_spectra(const std::vector<std::string>& args, std::string& out, std::str
         err += "rura-spectra: the output " + output + " is an input file; name another with -o\n";
         return kBadUsage;
       }
+  if (const std::string refused = unwritable_outputs(o.outputs); !refused.empty()) {
+    err += "rura-spectra: " + refused + "\n";
+    return kBadUsage;
+  }
   analysis::SpectraRequest request;
   if (!o.kernel.empty()) {
     request.kernel = analysis::find_response_kernel(o.kernel);
@@ -220,21 +223,17 @@ int run_spectra(const std::vector<std::string>& args, std::string& out, std::str
 
   // Each output in the format --format names, else the one its name says.
   std::vector<std::pair<std::string, std::string>> files;
-  std::string shown;  // for standard output, once every file is written
   for (const std::string& output : o.outputs) {
     const bool json = o.format == OutputFormat::json ||
                       (o.format == OutputFormat::automatic && output.size() >= 5 &&
                        output.substr(output.size() - 5) == ".json");
-    std::string text = json ? json_text(t) : csv_text(t);
-    if (output == "-") shown += text;
-    else files.emplace_back(output, std::move(text));
+    files.emplace_back(output, json ? json_text(t) : csv_text(t));
   }
-  const std::string error = write_replacing(files);
+  const std::string error = write_all_or_none(files);
   if (!error.empty()) {
     err += "rura-spectra: " + error + "\n";
     return kBadInput;
   }
-  out += shown;
   for (const std::string& note : loaded.notes) err += "rura-spectra: note: " + note + "\n";
   return kDone;
 }

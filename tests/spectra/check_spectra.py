@@ -17,6 +17,10 @@
   facts      the record's facts in the CSV and JSON headers: step, samples,
              duration, event, station, the usable band each format states,
              the periods below ten steps and the --oversample named
+  files      outputs all or none beside older outputs and leftover temporary
+             files, links, pipes and devices, a file size limit, an
+             interrupt, endless and folder inputs, names that are not text:
+             every file left behind compared
 usage: check_spectra.py GROUP RURA_SPECTRA RURA_IMPORT SOURCE_DIR"""
 import json
 import math
@@ -422,6 +426,229 @@ def check_errors():
         with open(os.path.join(tmp, "both.csv")) as f:
             if r.stdout != f.read():
                 fail("two outputs: standard output differs from the CSV")
+
+OLDER = "an older output, longer than any line of the new one\n" * 40
+
+
+def listing(folder):
+    """name -> contents, "<folder>", "<pipe>" or "<link to T>" for each entry."""
+    out = {}
+    for name in os.listdir(folder):
+        path = os.path.join(folder, name)
+        if os.path.islink(path):
+            out[name] = "<link to %s>" % os.readlink(path)
+        elif os.path.isdir(path):
+            out[name] = "<folder>"
+        elif not os.path.isfile(path):
+            out[name] = "<pipe>"
+        else:
+            with open(path, "rb") as f:
+                out[name] = f.read()
+    return out
+
+
+def make_entries(folder, entries):
+    for name, what in entries.items():
+        path = os.path.join(folder, name)
+        if isinstance(what, bytes):
+            with open(path, "wb") as f:
+                f.write(what)
+        elif what == "<folder>":
+            os.mkdir(path)
+        elif what == "<pipe>":
+            os.mkfifo(path)
+        elif what.startswith("<link to "):
+            os.symlink(what[len("<link to "):-1], path)
+
+
+def check_files():
+    import signal
+    import time
+    record = os.path.join(SOURCE, "examples", "synthetic-record.txt")
+    with open(record, "rb") as f:
+        rec = f.read()
+    older = OLDER.encode()
+    # What a run writes in an empty folder is what it must write beside any
+    # older or leftover file.
+    def clean(first, args):
+        with tempfile.TemporaryDirectory() as tmp:
+            make_entries(tmp, {first: rec})
+            run([first] + args, tmp)
+            return listing(tmp)
+
+    NEW = "<as written in an empty folder>"
+    cases = [
+        # (what, files before, arguments after rec.txt, status, stderr, stdout, files after)
+        ("an older, longer output and a leftover out.csv.partial",
+         {"out.csv": older, "out.csv.partial": older}, ["-o", "out.csv"], 0, "", "",
+         {"out.csv": NEW, "out.csv.partial": older}),
+        ("a link at the old temporary name",
+         {"out.csv.partial": "<link to victim>", "victim": b"kept\n"}, ["-o", "out.csv"], 0, "", "",
+         {"out.csv": NEW, "out.csv.partial": "<link to victim>", "victim": b"kept\n"}),
+        ("an output that is a link", {"out.csv": "<link to real.csv>", "real.csv": older},
+         ["-o", "out.csv"], 0, "", "", {"out.csv": "<link to real.csv>", "real.csv": NEW}),
+        ("the second output a folder", {"out.csv": older, "somedir": "<folder>"},
+         ["-o", "out.csv", "-o", "somedir"], 2,
+         "rura-spectra: somedir is a folder; name a file with -o\n", "",
+         {"out.csv": older, "somedir": "<folder>"}),
+        ("-o .", {}, ["-o", "."], 2, "rura-spectra: . is a folder; name a file with -o\n", "", {}),
+        ("one file named twice", {"out.csv": older}, ["-o", "./out.csv", "-o", "out.csv"], 2,
+         "rura-spectra: -o out.csv names the same file as -o ./out.csv; name each output once\n", "",
+         {"out.csv": older}),
+        ("the second output in a missing folder", {"out.csv": older},
+         ["-o", "out.csv", "-o", "no-such/x.json"], 1,
+         "rura-spectra: cannot create no-such/x.json: No such file or directory\n", "",
+         {"out.csv": older}),
+        ("standard output not written when a file fails", {}, ["-o", "-", "-o", "no-such/x.csv"], 1,
+         "rura-spectra: cannot create no-such/x.csv: No such file or directory\n", "", {}),
+        ("an input named out.partial, output out", {"out": older, "out.partial": rec},
+         ["-o", "out"], 0, "", "", {"out": NEW, "out.partial": rec}),
+        ("a folder as the record", {"somedir": "<folder>"}, ["-o", "out.csv"], 1, None, "",
+         {"somedir": "<folder>"}),
+    ]
+    # The record is rec.txt but where a case names its own input.
+    inputs = {"an input named out.partial, output out": "out.partial",
+              "a folder as the record": "somedir"}
+    for what, before, args, status, err, out, after in cases:
+        with tempfile.TemporaryDirectory() as tmp:
+            make_entries(tmp, {"rec.txt": rec, **before})
+            first = inputs.get(what, "rec.txt")
+            r = subprocess.run([SPECTRA, first] + args, cwd=tmp, capture_output=True)
+            want_err = err if err is not None else "rura-spectra: somedir: is a folder, not a file\n"
+            if r.returncode != status or r.stderr.decode() != want_err or r.stdout.decode() != out:
+                fail(f"{what}: status {r.returncode}, stderr {r.stderr!r}, stdout {r.stdout[:60]!r}")
+            expect = {"rec.txt": rec}
+            for name, text in after.items():
+                # The output the last -o names, as a run in an empty folder writes it.
+                expect[name] = clean(first, args)[args[-1]] if text == NEW else text
+            got = listing(tmp)
+            if got != expect:
+                fail(f"{what}: left {sorted(got)} (differing: "
+                     f"{sorted(k for k in set(got) | set(expect) if got.get(k) != expect.get(k))})")
+
+    with tempfile.TemporaryDirectory() as tmp:
+        # Standard output that fails replaces no file.
+        make_entries(tmp, {"rec.txt": rec, "out.csv": older})
+        with open("/dev/full", "w") as full:
+            r = subprocess.run([SPECTRA, "rec.txt", "-o", "-", "-o", "out.csv"], cwd=tmp,
+                               stdout=full, stderr=subprocess.PIPE)
+        if r.returncode != 1 or r.stderr != b"rura-spectra: cannot write to standard output: No space left on device\n":
+            fail(f"-o - to /dev/full: status {r.returncode}, stderr {r.stderr!r}")
+        if listing(tmp) != {"rec.txt": rec, "out.csv": older}:
+            fail(f"-o - to /dev/full: left {sorted(listing(tmp))}")
+
+        # A device is written to, never replaced; a pipe too. The devices are
+        # named through links of the test's own, so that a program that
+        # replaced its output would replace the link, not the system's device.
+        make_entries(tmp, {"null": "<link to /dev/null>", "full": "<link to /dev/full>"})
+        r = run(["rec.txt", "-o", "null"], tmp)
+        if r.returncode != 0 or r.stderr:
+            fail(f"-o null: status {r.returncode}, stderr {r.stderr!r}")
+        r = run(["rec.txt", "-o", "out.csv", "-o", "full"], tmp)
+        if r.returncode != 1 or r.stderr != "rura-spectra: cannot write full: No space left on device\n":
+            fail(f"-o out.csv -o full: status {r.returncode}, stderr {r.stderr!r}")
+        os.mkfifo(os.path.join(tmp, "pipe"))
+        reader = subprocess.Popen(["cat", "pipe"], cwd=tmp, stdout=subprocess.PIPE)
+        r = run(["rec.txt", "-o", "pipe"], tmp)
+        try:
+            through = reader.communicate(timeout=30)[0]
+        except subprocess.TimeoutExpired:  # the pipe was never written
+            reader.kill()
+            through = reader.communicate()[0]
+        if r.returncode != 0 or not through.startswith(b"# rura-spectra\n"):
+            fail(f"-o pipe: status {r.returncode}, stderr {r.stderr!r}, through the pipe {through[:40]!r}")
+        if listing(tmp) != {"rec.txt": rec, "out.csv": older, "pipe": "<pipe>",
+                            "null": "<link to /dev/null>", "full": "<link to /dev/full>"}:
+            fail(f"-o pipe: left {sorted(listing(tmp))}")
+
+    # -o /dev/stdout is the standard output the run was given: a log opened
+    # for appending gets the output after what it held.
+    with tempfile.TemporaryDirectory() as tmp:
+        make_entries(tmp, {"rec.txt": rec, "log": older})
+        with open(os.path.join(tmp, "log"), "ab") as log:
+            r = subprocess.run([SPECTRA, "rec.txt", "-o", "/dev/stdout"], cwd=tmp, stdout=log,
+                               stderr=subprocess.PIPE)
+        alone = clean("rec.txt", ["-o", "/dev/stdout"])
+        got = listing(tmp)
+        if r.returncode != 0 or r.stderr or not got["log"].startswith(older + b"# rura-spectra\n"):
+            fail(f"-o /dev/stdout >> log: status {r.returncode}, stderr {r.stderr!r}, "
+                 f"log {got['log'][len(older):len(older) + 40]!r}")
+        if sorted(got) != ["log", "rec.txt"] or sorted(alone) != ["rec.txt"]:
+            fail(f"-o /dev/stdout: left {sorted(got)}, alone {sorted(alone)}")
+
+    # A file size limit with SIGXFSZ at its default action: the program
+    # reports the failed write; the older output survives, no temporary file.
+    import resource
+
+    def limited():
+        signal.signal(signal.SIGXFSZ, signal.SIG_DFL)
+        resource.setrlimit(resource.RLIMIT_FSIZE, (4096, 4096))
+
+    with tempfile.TemporaryDirectory() as tmp:
+        make_entries(tmp, {"rec.txt": rec, "out.csv": older})
+        r = subprocess.run([SPECTRA, "rec.txt", "-o", "out.csv"], cwd=tmp, capture_output=True,
+                           preexec_fn=limited)
+        if r.returncode != 1 or r.stderr != b"rura-spectra: cannot write out.csv: File too large\n":
+            fail(f"file size limit: status {r.returncode}, stderr {r.stderr!r}")
+        if listing(tmp) != {"rec.txt": rec, "out.csv": older}:
+            fail(f"file size limit: left {sorted(listing(tmp))}")
+
+    # An interrupt while the outputs are written (the second, a pipe, waits
+    # for a reader): the temporary file of the first goes, the older output
+    # stays, and the process ends by the signal.
+    with tempfile.TemporaryDirectory() as tmp:
+        make_entries(tmp, {"rec.txt": rec, "out.csv": older, "pipe": "<pipe>"})
+        p = subprocess.Popen([SPECTRA, "rec.txt", "-o", "out.csv", "-o", "pipe"], cwd=tmp,
+                             stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                             preexec_fn=lambda: signal.signal(signal.SIGINT, signal.SIG_DFL))
+        for _ in range(2000):
+            if len(os.listdir(tmp)) == 4:
+                break
+            time.sleep(0.005)
+        else:
+            fail("interrupt: no temporary file appeared")
+        p.send_signal(signal.SIGINT)
+        p.communicate(timeout=60)
+        if p.returncode != -signal.SIGINT:
+            fail(f"interrupt: status {p.returncode}")
+        if listing(tmp) != {"rec.txt": rec, "out.csv": older, "pipe": "<pipe>"}:
+            fail(f"interrupt: left {sorted(listing(tmp))}")
+
+    # Endless input: a message, no output.
+    with tempfile.TemporaryDirectory() as tmp:
+        r = run(["/dev/zero", "-o", "z.csv"], tmp)
+        if r.returncode != 1 or r.stderr != "rura-spectra: /dev/zero: holds more than 64 MiB, the most an input may hold\n":
+            fail(f"/dev/zero: status {r.returncode}, stderr {r.stderr!r}")
+        if os.listdir(tmp):
+            fail(f"/dev/zero: left {os.listdir(tmp)}")
+
+    # A name with a line end and a byte that is not UTF-8: each comment of
+    # the CSV stays one line, the JSON stays JSON; the message escapes it.
+    with tempfile.TemporaryDirectory() as tmp:
+        odd = b"n\xe9w\nline.txt"
+        with open(os.path.join(tmp.encode(), odd), "wb") as f:
+            f.write(rec)
+        r = subprocess.run([SPECTRA, odd, "-o", "x.csv", "-o", "x.json"], cwd=tmp, capture_output=True)
+        if r.returncode != 0:
+            fail(f"odd name: status {r.returncode}, stderr {r.stderr!r}")
+        else:
+            with open(os.path.join(tmp, "x.csv"), "rb") as f:
+                lines = f.read().split(b"\n")
+            header = next(i for i, l in enumerate(lines) if not l.startswith(b"#"))
+            if (not lines[header].startswith(b"damping,period,")
+                    or b"# input: n\\xe9w\\nline.txt (record)" not in lines):
+                fail(f"odd name: CSV comment lines {lines[:header + 1]!r}")
+            with open(os.path.join(tmp, "x.json"), "rb") as f:
+                try:
+                    doc = json.loads(f.read().decode("utf-8"))
+                    if doc["input"] != ["n\\xe9w\nline.txt"]:
+                        fail(f"odd name: JSON input {doc['input']!r}")
+                except (UnicodeDecodeError, ValueError) as e:
+                    fail(f"odd name: the JSON is not valid: {e}")
+        r = subprocess.run([SPECTRA, b"mi\rss\x1b[31m\xff", "-o", "y.csv"], cwd=tmp, capture_output=True)
+        if r.stderr != b"rura-spectra: mi\\rss\\x1b[31m\\xff: cannot be read: No such file or directory\n":
+            fail(f"odd missing name: stderr {r.stderr!r}")
+
 
 
 def zero_padded(x, k):
@@ -888,7 +1115,8 @@ def check_period_texts():
 
 {"reference": check_reference, "published": check_published, "import": check_import,
  "errors": check_errors, "oversample": check_oversample, "facts": check_facts,
- "periods": check_period_texts, "components": check_components}[GROUP]()
+ "periods": check_period_texts, "components": check_components,
+ "files": check_files}[GROUP]()
 if failures:
     print(f"{len(failures)} failure(s)")
     sys.exit(1)
