@@ -53,18 +53,6 @@ std::vector<double> row_values(const OutputTables& t, const analysis::SpectrumRo
   return v;
 }
 
-// A constant-ductility row's values in the order of inelastic_columns().
-std::vector<double> inelastic_values(const OutputTables& t, const InelasticRow& r) {
-  const double d = unit_divisor(t.unit);
-  std::vector<double> v{r.damping, r.period, r.ductility};
-  for (const analysis::DuctilityPoint& p : r.comps) {
-    const double x[] = {p.fy / analysis::kGravityCm, p.fy / d, p.uy, p.umax, p.r_mu, p.fy / d, p.mu,
-                        static_cast<double>(p.excursions)};
-    v.insert(v.end(), std::begin(x), std::end(x));
-  }
-  return v;
-}
-
 // Measure rows: per component, then the RotD50 row; absent values are NaN.
 std::vector<std::pair<std::string, std::vector<double>>> measure_rows(const OutputTables& t) {
   const double d = unit_divisor(t.unit);
@@ -179,6 +167,18 @@ std::string periods_lines(const OutputTables& t) {
 }
 
 }  // namespace
+
+// A constant-ductility row's values in the order of inelastic_columns().
+std::vector<double> inelastic_values(const OutputTables& t, const InelasticRow& r) {
+  const double d = unit_divisor(t.unit);
+  std::vector<double> v{r.damping, r.period, r.ductility};
+  for (const analysis::DuctilityPoint& p : r.comps) {
+    const double x[] = {p.fy / analysis::kGravityCm, p.fy / d, p.uy, p.umax, p.r_mu, p.fy / d, p.mu,
+                        static_cast<double>(p.excursions)};
+    v.insert(v.end(), std::begin(x), std::end(x));
+  }
+  return v;
+}
 
 bool all_finite(const OutputTables& t) {
   for (const auto& r : t.rows)
