@@ -169,6 +169,7 @@ struct AnalysisRequest {
   PairChoice horizontals;
   std::vector<std::string> rotd_names;             // beside the percentiles: "gmrotd50", "gmroti50"
                                                    // as --rotd takes them (needs the pair)
+  bool pair_vertical = false;                      // the pair named may hold the vertical
   bool measures = false;
   std::optional<double> sa_avg;                    // --sa-avg T: Sa_avg(T) among the measures (implies them)
   std::optional<std::vector<double>> ductilities;  // --ductility; unset: no constant-ductility spectra

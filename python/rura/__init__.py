@@ -361,8 +361,8 @@ _DEFAULT_ROTD = (50, 100)
 
 
 def spectra(acc, dt=None, periods="nga-west2", damping=0.05, rotd=_DEFAULT_ROTD, horizontals=None,
-            measures=False, unit="g", input_unit=None, kernel=None, sa_avg=None, ductility=None,
-            hardening=0.02, ductility_tolerance=0.01):
+            pair_vertical=False, measures=False, unit="g", input_unit=None, kernel=None, sa_avg=None,
+            ductility=None, hardening=0.02, ductility_tolerance=0.01):
     """Response spectra in double precision, as rura-spectra computes them:
     per component the pseudo-spectral and true peak values, RotDnn of the
     pseudo-spectral acceleration of two horizontal components, and with
@@ -382,8 +382,10 @@ def spectra(acc, dt=None, periods="nga-west2", damping=0.05, rotd=_DEFAULT_ROTD,
                    The default (50, 100) applies where there are two
                    horizontal components, and is dropped otherwise.
       horizontals  the pair: two component numbers counted from 0, or two
-                   names as the record gives them (("H1", "H2")); default
-                   the command's: the two horizontals by direction
+                   names as the record gives them (("H1", "H2")) or
+                   azimuths (("90", "360")); default the command's: the two
+                   horizontals by direction
+      pair_vertical  the pair named may hold the vertical (as --pair-vertical)
       measures     also PGA, PGV, PGD, Arias intensity, D5-75, D5-95, CAV,
                    CAV5 and Housner's spectrum intensity SI
       sa_avg       a period T, 0 < T <= 100 s: also Sa_avg(T), the geometric
@@ -417,14 +419,14 @@ def spectra(acc, dt=None, periods="nga-west2", damping=0.05, rotd=_DEFAULT_ROTD,
             raise ValueError("input_unit: a Record states its unit")
         record = acc
         result = _rura.analyse(record.acc, record.stated_dt if dt is None else dt, periods, damping,
-                               rotd, rotd is _DEFAULT_ROTD, horizontals, measures, unit,
-                               record.unit, True, [tuple(c) for c in record.components], kernel,
+                               rotd, rotd is _DEFAULT_ROTD, horizontals, pair_vertical, measures,
+                               unit, record.unit, True, [tuple(c) for c in record.components], kernel,
                                sa_avg, ductility, hardening, ductility_tolerance)
     else:
         result = _rura.analyse(acc, dt, periods, damping, rotd, rotd is _DEFAULT_ROTD, horizontals,
-                               measures, unit, "cm/s2" if input_unit is None else input_unit,
-                               False, None, kernel, sa_avg, ductility, hardening,
-                               ductility_tolerance)
+                               pair_vertical, measures, unit,
+                               "cm/s2" if input_unit is None else input_unit, False, None, kernel,
+                               sa_avg, ductility, hardening, ductility_tolerance)
     out = Spectra.__new__(Spectra)
     out.damping = result["damping"]
     out.period = result["period"]

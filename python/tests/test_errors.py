@@ -153,10 +153,12 @@ BAD_ARGUMENTS = [
     (lambda: rura.spectra(np.ones((10, 3)), 0.01, horizontals="12"),
      "horizontals: expected two component numbers (from 0) or names, got '12'"),
     (lambda: rura.spectra(np.ones((10, 3)), 0.01, horizontals=("NS", "EW")),
-     'horizontals: ("NS", "EW") is not two different components present in acc'),
+     'horizontals: no component of the record is "NS" (1 = 1, 2 = 2, 3 = 3)'),
     (lambda: rura.spectra(np.ones((10, 3)), 0.01, horizontals=(0, "2")),
      "horizontals: expected two component numbers (from 0) or two names, got (0, '2')"),
     (lambda: rura.spectra(np.ones((10, 3)), 0.01, measures="no"), "measures: expected True or False, got 'no'"),
+    (lambda: rura.spectra(np.ones((10, 3)), 0.01, pair_vertical="yes"),
+     "pair_vertical: expected True or False, got 'yes'"),
     (lambda: rura.spectra(np.ones((10, 3)), 0.01, measures=1), "measures: expected True or False, got 1"),
     (lambda: rura.spectra(np.ones((10, 3)), 0.01, unit="furlong"),
      'unit: unknown unit "furlong" (g, cm/s2 or m/s2)'),
@@ -216,8 +218,8 @@ def test_binding_refuses_what_would_reach_past_the_arrays():
     with pytest.raises(ValueError, match="kernel"):
         _rura.program_spectra(np.ones((5, 3), np.float32), 0.01, 0.05, "avx9")
     with pytest.raises(ValueError, match="horizontals"):
-        _rura.analyse(np.ones((5, 3)), 0.01, [1.0], [0.05], [50.0], False, (0, 3), False, "g", "cm/s2",
-                      False, None, None)
+        _rura.analyse(np.ones((5, 3)), 0.01, [1.0], [0.05], [50.0], False, (0, 3), False, False, "g",
+                      "cm/s2", False, None, None)
     with pytest.raises(ValueError, match="acc: holds no samples"):
-        _rura.analyse(np.ones((0, 3)), 0.01, [1.0], [0.05], None, False, None, False, "g", "cm/s2",
-                      False, None, None)
+        _rura.analyse(np.ones((0, 3)), 0.01, [1.0], [0.05], None, False, None, False, False, "g",
+                      "cm/s2", False, None, None)

@@ -216,7 +216,7 @@ PAIRS = [
     (["FIX.V2"], {}, (0, 1), "1,2"),                           # 360 Deg, 90 Deg, Up
     (["FIX.V2"], dict(horizontals=("90", "360")), (1, 0), "2,1"),
     (["FIX.V2"], dict(horizontals=("90 Deg", "360 Deg")), (1, 0), "2,1"),
-    (["FIX.V2"], dict(horizontals=(1, 2)), (1, 2), "2,3 --pair-vertical"),  # a vertical, asked for
+    (["FIX.V2"], dict(horizontals=(1, 2), pair_vertical=True), (1, 2), "2,3 --pair-vertical"),  # a vertical, asked for
     (["FIX0010001010000.NS", "FIX0010001010000.EW", "FIX0010001010000.UD"],
      dict(horizontals=("EW", "NS")), (1, 0), "2,1"),
 ]
@@ -243,6 +243,11 @@ def test_a_record_without_two_horizontals_has_no_rotd(tmp_path):
     assert s.components == (0,) and s.horizontals is None and s.rotd == {} and s.measures_rotd50 is None
     with pytest.raises(ValueError, match="rotd: needs two horizontal components"):
         rura.spectra(one, rotd=(50,))
+    fix = rura.import_files(KNET_FIXTURES / "FIX.V2")
+    with pytest.raises(ValueError, match=r"horizontals: component 2 \(Up\) is vertical"):
+        rura.spectra(fix, horizontals=(0, 2))
+    with pytest.raises(ValueError, match=r"horizontals: component 3 \(Up\) is vertical.*pair_vertical=True"):
+        rura.spectra(fix, horizontals=("360 Deg", "Up"))
     with pytest.raises(ValueError, match=r"horizontals: \(0, 1\) is not two different components present"):
         rura.spectra(one, horizontals=(0, 1))
     # The record layout's own file, read as the program reads it: the same.

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "import/record_description.h"
 #include "import/text_scan.h"
 
 namespace rura::import {
@@ -41,6 +42,19 @@ TEST(Printable, ControlAndNonUtf8BytesAreEscaped) {
 TEST(Printable, ShownFieldsAreCutThenEscaped) {
   EXPECT_EQ(shown("mm/s\r"), "mm/s\\r");
   EXPECT_EQ(shown("0123456789012345678901"), "01234567890123456789...");
+}
+
+// rura-import --describe names the files in JSON: the text stays valid
+// UTF-8 JSON whatever bytes a name holds.
+TEST(Printable, JsonStringsStayJson) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"a\"b\n", "\"a\\\"b\\n\""},
+      {"caf\xc3\xa9", "\"caf\xc3\xa9\""},
+      {"n\xe9w", "\"n\\\\xe9w\""},
+      {"g\r", "\"g\\u000d\""},
+      {"\xc3", "\"\\\\xc3\""},
+  };
+  for (const auto& [text, json] : cases) EXPECT_EQ(json_string(text), json) << text;
 }
 
 }  // namespace
