@@ -684,6 +684,7 @@ AnalysisResult analyse(const AnalysisRequest& request) {
     o.ductilities = *request.ductilities;
     o.hardening = request.hardening;
     o.ductility_tolerance = request.ductility_tolerance;
+    o.kernel = request.kernel;  // as --kernel: the yield kernel of that name too
     spectra_cli::OutputTables t;
     t.unit = *unit;
     for (const spectra_cli::InelasticRow& row : spectra_cli::inelastic_rows(motion, o)) {
