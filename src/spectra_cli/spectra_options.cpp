@@ -53,7 +53,8 @@ std::string usage_text() {
                                                   " periods of the NGA-West2 flatfile, 0.01 s to 20 s), program (the " +
                                                   std::to_string(kPeriodCount) +
                                                   " of rura-vUv, 0.05 s to 15 s by 0.05 s), a list 0.1,0.2,1, "
-                                                  "log:START:END:N, or @FILE (one period a line)", 24) +
+                                                  "log:START:END:N, or @FILE (one period a line); each from a hundredth of the step to "
+                                                  "ten times the duration (or 20 s)", 24) +
          std::string(
     "  --damping LIST        fractions of critical damping, 0 <= h < 1 (default 0.05)\n") +
          import::help_option("  --unit U", unit_list() + " for accelerations (default g; gal is cm/s2); "
