@@ -413,6 +413,30 @@ TEST_F(ImportRun, WindowEndsFarBeyondTheRecord) {
   }
 }
 
+// A stem that ends in a separator keeps it when it needs no cut; a cut
+// drops the separators it leaves at the end, but never the whole name.
+TEST_F(ImportRun, DefaultNameOfAStemEndingInASeparator) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"quake_.csv", "quake_-record.txt"},
+      {"a-.csv", "a--record.txt"},
+      {"b..csv", "b.-record.txt"},
+      {std::string(40, '_') + ".csv", "_-record.txt"},
+      {"abcdefghijklmnopqrstuvwxyz12-_.-3456.csv", "abcdefghijklmnopqrstuvwxyz12-record.txt"},
+  };
+  const fs::path before = fs::current_path();
+  fs::current_path(dir_);
+  for (const auto& [input, record] : cases) {
+    SCOPED_TRACE(input);
+    write(input, "t a\n0 1\n0.01 2\n");
+    EXPECT_EQ(run({input}), kDone) << err_;
+    EXPECT_EQ(out_, "rura-import: wrote " + record + ": 2 samples at dt = 0.01 s, 1 component, in cm/s2\n");
+    EXPECT_EQ(files().count(record), 1u);
+    fs::remove(dir_ / record);
+    fs::remove(dir_ / input);
+  }
+  fs::current_path(before);
+}
+
 TEST_F(ImportRun, RecogniseNamesEachFilesFormat) {
   write("a.AT2", kPeerHead + "NPTS= 2, DT= 0.02 SEC\n 1 2\n");
   write("b.csv", "0 1\n0.01 2\n");

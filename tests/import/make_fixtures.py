@@ -89,7 +89,7 @@ knet("FIXH010001010000.UD2", "6", UD, kik=True)
 knet("FIXH010001010000.NS1", "1", NS, kik=True)  # the borehole sensor
 
 
-def cosmos_channel(chan, orient, values):
+def cosmos_channel(chan, orient, values, unit="cm/sec2(04)"):
     text = ["Corrected acceleration    (Format v01.20 with 13 text lines) Src: fixture",
             "Record of Fixture Earthquake of Sat Jan  1, 2000 00:00 UTC",
             "Hypocenter: 36.0000 140.0000 H= 10km M=5.0",
@@ -113,16 +113,20 @@ def cosmos_channel(chan, orient, values):
     lines += [" 100 Real-header values follow on  20 lines, Format= (5F15.6)"]
     lines += ["".join("%15.6f" % v for v in reals[k:k + 5]) for k in range(0, 100, 5)]
     lines += ["   1 Comment line(s) follow, each starting with a \"|\":", "| fixture written by the project"]
-    lines += ["      16 acceleration pts, approx    0 secs, units=cm/sec2(04),Format=(8F10.4)"]
+    # Real Volume 2 files give the unit as cm/sec2 (04) or gal (10), and follow
+    # each acceleration block with velocity and displacement.
+    lines += ["      16 acceleration pts, approx    0 secs, units=%s,Format=(8F10.4)" % unit]
     lines += ["".join("%10.4f" % float(v) for v in values[k:k + 8]) for k in range(0, 16, 8)]
     lines += ["      16 velocity     pts, approx    0 secs, units=cm/sec (05),Format=(8F10.4)"]
+    lines += ["".join("%10.4f" % 0.0 for v in values[k:k + 8]) for k in range(0, 16, 8)]
+    lines += ["      16 displacement pts, approx    0 secs, units=cm     (06),Format=(8F10.4)"]
     lines += ["".join("%10.4f" % 0.0 for v in values[k:k + 8]) for k in range(0, 16, 8)]
     lines += ["End-of-data for Chan%4d acceleration" % chan]
     return lines
 
 
 write("FIX.V2c", "\n".join(cosmos_channel(1, "360 deg", NS) + cosmos_channel(2, "90 deg", EW)
-                           + cosmos_channel(3, "Up", UD)) + "\n")
+                           + cosmos_channel(3, "Up", UD, "gal(10)")) + "\n")
 
 
 

@@ -7,6 +7,7 @@
              rura-spectra
   oversample --oversample K against the record interpolated by numpy.fft
              (zero-padded) and the reference; measures as recorded
+  periods    the period column's texts to the last digit (NGA-West2, program, log)
   errors     each mistake: one line naming the option or file, a non-zero
              status, no file left
   facts      the record's facts in the CSV and JSON headers: step, samples,
@@ -323,6 +324,9 @@ def check_errors():
         (["cr.txt", "-o", "out.csv"], "cr.txt: the lines end in CR alone", 1),
         (["bigstep.txt", "-o", "out.csv"], "bigstep.txt: the step 2 s is outside the steps of a strong-motion record (0.0001 s to 1 s)", 1),
         (["tinystep.txt", "-o", "out.csv"], "tinystep.txt: the step 1e-300 s is outside the steps", 1),
+        # Components of two files must share one step (never resampled).
+        (["step1.txt", "step2.txt", "-o", "out.csv"],
+         "step2.txt has a step of 0.02 s but step1.txt 0.01 s; the components must share one step", 1),
         ([record, record, "-o", "out.csv"], "the same file as", 1),
         ([record, record.replace("/examples/", "/examples/./"), "-o", "out.csv"],
          "the same file as", 1),
@@ -345,6 +349,8 @@ def check_errors():
                 "cr.txt": head.replace("\n", "\r") + "0 1 2 3\r0.01 1 2 3\r",
                 "bigstep.txt": head + "0 1 2 3\n2 1 2 3\n4 1 2 3\n",
                 "tinystep.txt": head + "0 1 2 3\n1e-300 1 2 3\n",
+                "step1.txt": '"a"\n"b"\n"components: N1, E1, Z1"\n"d"\n0 1 2 3\n0.01 1 2 3\n0.02 1 2 3\n',
+                "step2.txt": '"a"\n"b"\n"components: N2, E2, Z2"\n"d"\n0 1 2 3\n0.02 1 2 3\n0.04 1 2 3\n',
             }
             for name, text in made.items():
                 with open(os.path.join(tmp, name), "w", newline="") as f:
@@ -581,8 +587,50 @@ def check_facts():
                 fail(f"{args}: # short periods: {header_of(out).get('short periods')!r}, not {note!r}")
 
 
+# The periods of the NGA-West2 flatfile as it names its columns (T0.667S ...),
+# written as the shortest text of each.
+NGA_WEST2 = ("0.01 0.02 0.022 0.025 0.029 0.03 0.032 0.035 0.036 0.04 0.042 0.044 0.045 0.046 0.048 0.05 "
+             "0.055 0.06 0.065 0.067 0.07 0.075 0.08 0.085 0.09 0.095 0.1 0.11 0.12 0.13 0.133 0.14 0.15 "
+             "0.16 0.17 0.18 0.19 0.2 0.22 0.24 0.25 0.26 0.28 0.29 0.3 0.32 0.34 0.35 0.36 0.38 0.4 0.42 "
+             "0.44 0.45 0.46 0.48 0.5 0.55 0.6 0.65 0.667 0.7 0.75 0.8 0.85 0.9 0.95 1 1.1 1.2 1.3 1.4 1.5 "
+             "1.6 1.7 1.8 1.9 2 2.2 2.4 2.5 2.6 2.8 3 3.2 3.4 3.5 3.6 3.8 4 4.2 4.4 4.6 4.8 5 5.5 6 6.5 7 "
+             "7.5 8 8.5 9 9.5 10 11 12 13 14 15 20").split()
+
+
+def check_period_texts():
+    """The period column's texts, to the last digit: the NGA-West2 list as
+    published, the program's 300 periods as j/20 (0.15, not j*0.05's
+    0.15000000000000002), and a log grid whose ends are the texts typed."""
+    record = os.path.join(SOURCE, "examples", "synthetic-record.txt")
+    program = [repr(j / 20) for j in range(1, 301)]
+    program = [t[:-2] if t.endswith(".0") else t for t in program]
+    lo, hi = math.log(0.05), math.log(10)
+    grid = [repr(math.exp(lo + (hi - lo) * i / 39)) for i in range(40)]
+    cases = [("nga-west2", NGA_WEST2, None), ("program", program, None),
+             ("log:0.05:10:40", grid, ("0.05", "10"))]
+    with tempfile.TemporaryDirectory() as tmp:
+        for periods, want, ends in cases:
+            r = run([record, "--periods", periods, "--rotd", "none", "-o", "p.csv"], tmp)
+            if r.returncode != 0:
+                fail(f"--periods {periods}: status {r.returncode}: {r.stderr}")
+                continue
+            with open(os.path.join(tmp, "p.csv")) as f:
+                rows = [l.split(",") for l in f if not l.startswith("#")]
+            got = [row[1] for row in rows[1:] if len(row) > 1]
+            if ends:
+                # The interior from exp in double, within a unit or two of the
+                # last place; the ends exactly as typed.
+                if (got[0], got[-1]) != ends:
+                    fail(f"--periods {periods}: ends {got[0]}, {got[-1]}, not {ends}")
+                close(f"--periods {periods}", [float(g) for g in got[1:-1]], [float(w) for w in want[1:-1]], 1e-15)
+            elif got != want:
+                diff = [(g, w) for g, w in zip(got, want) if g != w][:3]
+                fail(f"--periods {periods}: {len(got)} periods, first differences {diff}")
+
+
 {"reference": check_reference, "published": check_published, "import": check_import,
- "errors": check_errors, "oversample": check_oversample, "facts": check_facts}[GROUP]()
+ "errors": check_errors, "oversample": check_oversample, "facts": check_facts,
+ "periods": check_period_texts}[GROUP]()
 if failures:
     print(f"{len(failures)} failure(s)")
     sys.exit(1)

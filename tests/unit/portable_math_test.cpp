@@ -83,6 +83,62 @@ TEST(PortableMath, WithinItsBoundOfTheExactValue) {
   }
 }
 
+// At the arguments the analysis gives them (the oscillator's step, the
+// rotation's angles, the log-spaced period grid) the results are the
+// nearest doubles (either neighbour where the exact value is all but a
+// midpoint), pinned bit for bit: a change in the last bit of any of
+// them would change rura-spectra's output. The nearest values come from
+// Python's decimal arithmetic (tools/portable_math_pins.py).
+TEST(PortableMath, NearestAtTheAnalysisArguments) {
+  const struct {
+    const char* f;
+    double x;
+    double nearest;
+    double other;  // the other neighbour where the exact value is all but a midpoint, else 0
+  } table[] = {
+      {"exp", -0x1.41b2f769cf0e1p-2, 0.7304026910486455, 0.7304026910486456},  // step at T 0.01
+      {"cos", 0x1.919ef2aa610e0p+2, 0.9999691190316998, 0.0},  // step at T 0.01
+      {"sin", 0x1.919ef2aa610e0p+2, -0.00785881562107869, 0.0},  // step at T 0.01
+      {"exp", -0x1.247426bd47de4p-3, 0.8669277265366704, 0.0},  // step at T 0.022
+      {"cos", 0x1.6d1c226c583b5p+1, -0.9584804415369496, 0.0},  // step at T 0.022
+      {"sin", 0x1.6d1c226c583b5p+1, 0.28515827743752115, 0.0},  // step at T 0.022
+      {"exp", -0x1.015bf9217271ap-5, 0.9690724263048106, 0.0},  // step at T 0.1
+      {"cos", 0x1.414bf5551a71ap-1, 0.8094786788411014, 0.0},  // step at T 0.1
+      {"sin", 0x1.414bf5551a71ap-1, 0.5871492727592066, 0.0},  // step at T 0.1
+      {"exp", -0x1.34ad41d5fb414p-8, 0.9953010408521569, 0.0},  // step at T 0.667
+      {"cos", 0x1.815d06030ce90p-4, 0.9955774718650836, 0.0},  // step at T 0.667
+      {"sin", 0x1.815d06030ce90p-4, 0.09394411910667258, 0.0},  // step at T 0.667
+      {"exp", -0x1.9bc65b68b71c3p-9, 0.9968633369849541, 0.0},  // step at T 1.0
+      {"cos", 0x1.01099110e1f48p-4, 0.9980316599882004, 0.0},  // step at T 1.0
+      {"sin", 0x1.01099110e1f48p-4, 0.06271208544768052, 0.06271208544768053},  // step at T 1.0
+      {"exp", -0x1.496b7c53c5b03p-12, 0.9996858900774958, 0.0},  // step at T 10.0
+      {"cos", 0x1.9b4281b49cba7p-8, 0.9999803102038348, 0.0},  // step at T 10.0
+      {"sin", 0x1.9b4281b49cba7p-8, 0.006275285223974868, 0.0},  // step at T 10.0
+      {"cos", 0x1.1df46a2529d39p-6, 0.9998476951563913, 0.0},  // angle 1
+      {"sin", 0x1.1df46a2529d39p-6, 0.01745240643728351, 0.0},  // angle 1
+      {"cos", 0x1.0c152382d7365p-1, 0.8660254037844387, 0.0},  // angle 30
+      {"sin", 0x1.0c152382d7365p-1, 0.49999999999999994, 0.0},  // angle 30
+      {"cos", 0x1.921fb54442d18p-1, 0.7071067811865476, 0.0},  // angle 45
+      {"sin", 0x1.921fb54442d18p-1, 0.7071067811865475, 0.0},  // angle 45
+      {"cos", 0x1.8da7e39bae2a3p+0, 0.0174524064372836, 0.0},  // angle 89
+      {"sin", 0x1.8da7e39bae2a3p+0, 0.9998476951563913, 0.0},  // angle 89
+      {"cos", 0x1.921fb54442d18p+0, 6.123233995736766e-17, 0.0},  // angle 90
+      {"sin", 0x1.921fb54442d18p+0, 1.0, 0.0},  // angle 90
+      {"cos", 0x1.8fe3cc6ff87dep+1, -0.9998476951563913, 0.0},  // angle 179
+      {"sin", 0x1.8fe3cc6ff87dep+1, 0.01745240643728344, 0.017452406437283435},  // angle 179
+      {"log", 0x1.999999999999ap-5, -2.995732273553991, 0.0},  // log:0.05:10:40 start
+      {"log", 0x1.4000000000000p+3, 2.302585092994046, 2.3025850929940455},  // log:0.05:10:40 end
+      {"exp", -0x1.6e107b51d7fa7p+1, 0.05727574850543561, 0.0},  // log:0.05:10:40 period 2
+      {"exp", -0x1.3ac8cd221a15dp+0, 0.2924017738212867, 0.0},  // log:0.05:10:40 period 14
+      {"exp", -0x1.1d557e5a0aa40p-2, 0.7568074293070572, 0.0},  // log:0.05:10:40 period 21
+      {"exp", 0x1.15576f55ef12dp+1, 8.72969822389225, 0.0},  // log:0.05:10:40 period 39
+  };
+  for (const auto& t : table) {
+    const double got = call(t.f, t.x);
+    EXPECT_TRUE(got == t.nearest || (t.other != 0 && got == t.other)) << t.f << "(" << t.x << ") = " << got;
+  }
+}
+
 TEST(PortableMath, SpecialValues) {
   const double inf = std::numeric_limits<double>::infinity();
   const double nan = std::numeric_limits<double>::quiet_NaN();
