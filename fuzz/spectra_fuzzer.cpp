@@ -66,10 +66,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     records.push_back({file, std::string(rest.substr(0, ff))});
     rest = ff == std::string_view::npos ? std::string_view() : rest.substr(ff + 1);
   }
-  auto load = [&records](const std::vector<std::string>& files) {
+  auto load = [&records](const std::vector<std::string>& files, bool allow_mixed) {
     std::vector<spectra_cli::RecordText> named;
     for (std::size_t k = 0; k < files.size() && k < records.size(); ++k) named.push_back(records[k]);
-    return spectra_cli::load_record_texts(named);
+    return spectra_cli::load_record_texts(named, allow_mixed);
   };
 
   std::string out, err;

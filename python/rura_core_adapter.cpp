@@ -17,6 +17,7 @@
 #include "import/import_record.h"
 #include "import/record_header.h"
 #include "import/text_scan.h"
+#include "import/time_step.h"
 #include "import/units.h"
 #include "os/os.h"
 #include "record/ground_velocity.h"
@@ -25,6 +26,7 @@
 #include "spectra/period_grid.h"
 #include "spectra/spectrum_sweep.h"
 #include "spectra/sweep_kernel.h"
+#include "spectra_cli/horizontal_pair.h"
 #include "spectra_cli/number_text.h"
 #include "spectra_cli/period_lists.h"
 #include "spectra_cli/record_input.h"
@@ -135,6 +137,7 @@ float program_step_of(const TransferNote& note, double dt, std::size_t n) {
 float program_step(double dt, std::size_t n, const std::string& name) {
   if (!(dt > 0) || !std::isfinite(dt))
     throw ArgumentError(name + "must be a positive number of seconds, not " + number_text(dt));
+  if (const std::string fault = import::step_fault(dt); !fault.empty()) throw ArgumentError(name + fault);
   const float f = static_cast<float>(dt);
   if (f == 0.0f || !std::isfinite(f))
     throw ArgumentError(name + number_text(dt) + " s is " + (f == 0.0f ? "zero" : "not finite") +
@@ -273,6 +276,7 @@ ImportedRecord import_files(const ImportRequest& request) {
   if (request.dt) {
     if (!(*request.dt > 0) || !std::isfinite(*request.dt))
       throw ArgumentError("dt: must be a positive number of seconds, not " + number_text(*request.dt));
+    if (const std::string fault = import::step_fault(*request.dt); !fault.empty()) throw ArgumentError("dt: " + fault);
     o.columns.dt = *request.dt;
   }
   if (!request.columns.empty()) {
@@ -299,10 +303,12 @@ ImportedRecord import_files(const ImportRequest& request) {
   // only the strongest window asks for it.
   if (!o.strong) o.capacity = std::numeric_limits<std::size_t>::max();
   if (o.input_unit && !o.format.empty() && o.format != import::kColumnsName)
-    throw CommandFailure{
-        "rura-import: --input-unit is for delimited columns; the other formats state their unit"};
+    throw ArgumentError("input_unit: is for delimited columns; the other formats state their unit");
 
   import::Result<import::ImportedRecord> imported = import::import_files(request.paths, o);
+  // What the command refuses as usage (exit status 2) is a wrong argument.
+  if (!imported.ok && imported.error.blame != import::Blame::input)
+    throw ArgumentError(import_failure(imported.error, {}).message);
   if (!imported.ok) throw import_failure(imported.error, imported.value.notes);
   const import::ImportedRecord& r = imported.value;
   ImportedRecord out;
@@ -449,45 +455,15 @@ std::optional<std::array<std::size_t, 2>> horizontal_pair(const AnalysisRequest&
     return ArgumentError("horizontals: " + what + " is not two different components present in acc (counted from 0; acc has " +
                          std::to_string(count) + ")");
   };
-  const PairChoice& h = r.horizontals;
-  if (!h.numbers.empty() || !h.names.empty()) {
-    std::array<std::size_t, 2> pair{};
-    std::string asked;
-    if (!h.numbers.empty()) {
-      for (long long x : h.numbers) asked += (asked.empty() ? "(" : ", ") + std::to_string(x);
-      asked += ")";
-      if (h.numbers.size() != 2) throw refused(asked);
-      for (int k = 0; k < 2; ++k) {
-        if (h.numbers[k] < 0 || static_cast<unsigned long long>(h.numbers[k]) >= count) throw refused(asked);
-        pair[k] = static_cast<std::size_t>(h.numbers[k]);
-      }
-    } else {
-      for (const std::string& x : h.names) asked += (asked.empty() ? "(\"" : ", \"") + import::shown(x) + "\"";
-      asked += ")";
-      if (h.names.size() != 2) throw refused(asked);
-      for (int k = 0; k < 2; ++k) {
-        std::size_t found = count;
-        // A name as the record gives it, else an azimuth ("90", "360").
-        const std::optional<double> degrees = import::parse_number(h.names[k]);
-        for (std::size_t c = 0; c < count && found == count; ++c) {
-          const auto az = comps[c].azimuth;
-          if (comps[c].name == h.names[k] ||
-              (az && degrees && std::isfinite(*degrees) && import::normal_azimuth(*degrees) == *az))
-            found = c;
-        }
-        if (found == count) throw refused(asked);
-        pair[k] = found;
-      }
-    }
-    if (pair[0] == pair[1] || !comps[pair[0]].present || !comps[pair[1]].present) throw refused(asked);
-    return pair;
-  }
-  // The importer's rule, on the components present.
+  // The components present, as rura-spectra holds a record's: names and
+  // orientations, by position.
   std::vector<std::size_t> present;
+  std::vector<std::string> names;
   std::vector<import::Orientation> orientations;
   for (std::size_t c = 0; c < count; ++c) {
     if (!comps[c].present) continue;
     present.push_back(c);
+    names.push_back(comps[c].name);
     import::Orientation o;
     o.direction = comps[c].direction == "horizontal" ? import::Direction::horizontal
                   : comps[c].direction == "vertical" ? import::Direction::vertical
@@ -495,9 +471,47 @@ std::optional<std::array<std::size_t, 2>> horizontal_pair(const AnalysisRequest&
     o.azimuth = comps[c].azimuth;
     orientations.push_back(o);
   }
-  const auto pair = import::default_horizontals(orientations);
-  if (!pair) return std::nullopt;
-  return std::array<std::size_t, 2>{present[(*pair)[0]], present[(*pair)[1]]};
+  const PairChoice& h = r.horizontals;
+  if (!h.numbers.empty()) {
+    // Numbers from 0, among all of acc's components.
+    std::string asked;
+    for (long long x : h.numbers) asked += (asked.empty() ? "(" : ", ") + std::to_string(x);
+    asked += ")";
+    if (h.numbers.size() != 2) throw refused(asked);
+    std::array<std::size_t, 2> pair{};
+    for (int k = 0; k < 2; ++k) {
+      if (h.numbers[k] < 0 || static_cast<unsigned long long>(h.numbers[k]) >= count) throw refused(asked);
+      pair[k] = static_cast<std::size_t>(h.numbers[k]);
+    }
+    if (pair[0] == pair[1] || !comps[pair[0]].present || !comps[pair[1]].present) throw refused(asked);
+    for (std::size_t c : pair)
+      if (comps[c].direction == "vertical" && !r.pair_vertical)
+        throw ArgumentError("horizontals: component " + std::to_string(c) + " (" + comps[c].name +
+                            ") is vertical; name two horizontal components, or pair_vertical=True for this pair");
+    return pair;
+  }
+  // Names (or azimuths, or codes), as --horizontals takes them; none: the
+  // command's default, by direction.
+  std::string text;
+  if (!h.names.empty()) {
+    std::string asked;
+    for (const std::string& x : h.names) asked += (asked.empty() ? "(\"" : ", \"") + import::shown(x) + "\"";
+    asked += ")";
+    if (h.names.size() != 2) throw refused(asked);
+    for (const std::string& x : h.names)
+      if (x.empty() || x.find(',') != std::string::npos) throw refused(asked);
+    text = h.names[0] + "," + h.names[1];
+    if (!spectra_cli::pair_text_well_formed(text)) throw refused(asked);
+  }
+  const spectra_cli::PairChoice choice = spectra_cli::choose_pair(text, names, orientations, r.pair_vertical);
+  if (!choice.error.empty()) {
+    std::string error = choice.error;
+    const std::string option = "add --pair-vertical";
+    if (const std::size_t at = error.find(option); at != std::string::npos) error.replace(at, option.size(), "pass pair_vertical=True");
+    throw ArgumentError("horizontals: " + error + " (numbers from 1, as on the command line)");
+  }
+  if (!choice.pair) return std::nullopt;
+  return std::array<std::size_t, 2>{present[(*choice.pair)[0]], present[(*choice.pair)[1]]};
 }
 
 std::optional<spectra_cli::AccUnit> spectra_unit(const std::string& text) {
@@ -515,6 +529,7 @@ AnalysisResult analyse(const AnalysisRequest& request) {
   if (request.components.size() != request.comps) throw ArgumentError("acc: a component without its description");
   if (!(request.dt > 0) || !std::isfinite(request.dt))
     throw ArgumentError("dt: the time step is zero, negative or not finite (" + number_text(request.dt) + ")");
+  if (const std::string fault = import::step_fault(request.dt); !fault.empty()) throw ArgumentError("dt: " + fault);
   const auto input_unit = import::unit_from_text(request.input_unit);
   if (!input_unit) throw ArgumentError("input_unit: " + unknown_import_unit(request.input_unit));
   const auto unit = spectra_unit(request.unit);
@@ -522,6 +537,8 @@ AnalysisResult analyse(const AnalysisRequest& request) {
   if (request.periods.empty()) throw ArgumentError("periods: no period named");
   for (double t : request.periods)
     if (!(t > 0) || !std::isfinite(t)) throw ArgumentError("periods: " + number_text(t) + " is not a positive finite period");
+  if (const std::string fault = spectra_cli::period_bounds_fault(request.periods, request.dt, request.n); !fault.empty())
+    throw ArgumentError("periods: " + fault);
   if (request.dampings.empty()) throw ArgumentError("damping: no damping named");
   for (double h : request.dampings)
     if (!(h >= 0 && h < 1)) throw ArgumentError("damping: " + number_text(h) + " is out of range (0 <= h < 1)");

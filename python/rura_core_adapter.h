@@ -167,6 +167,7 @@ struct AnalysisRequest {
   std::vector<double> dampings;
   std::optional<std::vector<double>> percentiles;  // RotDnn; unset: the command's default
   PairChoice horizontals;
+  bool pair_vertical = false;                      // the pair named may hold the vertical
   bool measures = false;
   std::string unit = "g";                          // of the accelerations given back
   std::string kernel;                              // "" the chosen one

@@ -234,7 +234,7 @@ py::array_t<T> shaped(const std::vector<T>& values, std::vector<py::ssize_t> sha
 // (samples given as an array: every column present, directions unknown).
 py::dict analyse(const py::object& acc_value, const py::object& dt, const py::object& periods,
                  const py::object& damping, const py::object& rotd, bool rotd_default,
-                 const py::object& horizontals, const py::object& measures, const py::object& unit,
+                 const py::object& horizontals, const py::object& pair_vertical, const py::object& measures, const py::object& unit,
                  const py::object& input_unit, bool stored, const py::object& components,
                  const py::object& kernel) {
   DoubleArray acc = samples(acc_value, "acc");
@@ -267,6 +267,7 @@ py::dict analyse(const py::object& acc_value, const py::object& dt, const py::ob
       refuse("horizontals", "two component numbers (from 0) or two names", horizontals);
     if (pair.empty()) refuse("horizontals", "two component numbers (from 0) or names", horizontals);
   }
+  r.pair_vertical = flag(pair_vertical, "pair_vertical");
   r.measures = flag(measures, "measures");
   r.unit = text(unit, "unit");
   r.input_unit = text(input_unit, "input_unit");
@@ -367,7 +368,8 @@ PYBIND11_MODULE(_rura, m) {
   m.def("response_kernel_runs", &core::response_kernel_runs, py::arg("name"));
   m.def("chosen_response_kernel", &core::chosen_response_kernel_name);
   m.def("analyse", &analyse, py::arg("acc"), py::arg("dt"), py::arg("periods"), py::arg("damping"),
-        py::arg("rotd"), py::arg("rotd_default"), py::arg("horizontals"), py::arg("measures"),
+        py::arg("rotd"), py::arg("rotd_default"), py::arg("horizontals"), py::arg("pair_vertical"),
+        py::arg("measures"),
         py::arg("unit"), py::arg("input_unit"), py::arg("stored"), py::arg("components"),
         py::arg("kernel"));
 }

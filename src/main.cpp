@@ -47,6 +47,9 @@ int main() {
   rura::TransferNote note;
   rura::FileUnit unit(note);
   const rura::InterruptHandlers handlers(unit);
+  // A write past a file size limit fails with "File too large", reported
+  // as any failed write, instead of ending the process without a word.
+  rura::os::ignore_file_size_signal();
   // Benchmarks and tests may ask for a sweep kernel; one this build or CPU
   // lacks is reported and the widest is used. The results are the same
   // either way.

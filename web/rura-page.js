@@ -128,7 +128,7 @@
     figure.className = "panel";
     figure.setAttribute("aria-label", title);
     container.appendChild(figure);
-    const plot = new uPlot(
+    const plot = figure.ruraPlot = new uPlot(
       Object.assign({ title, width: panelWidth(figure), height: 240, legend: { live: false } }, options),
       data, figure);
     plots.push({ plot, figure });
@@ -165,7 +165,8 @@
     $("spectra-section").hidden = false;
     kinds.forEach(([name, quantity, unit], k) => {
       addPlot(container, name + ", h = " + dampingInput.value.trim(), {
-        scales: { x: { time: false, distr: 3, log: 10, range: [0.04, 20] } },
+        // The period axis ends where the program's periods do (0.05 s to 15 s).
+        scales: { x: { time: false, distr: 3, log: 10, range: () => window.rura.spanOf(period) } },
         axes: [{ label: "Period (s)", values: window.rura.logTicks }, { label: quantity + " (" + unit + ")", size: 60 }],
         series: [{ label: "period (s)" }].concat(labels.components.map((n, c) => (
           { label: n, stroke: COLOURS[c], width: 1.5 }))),

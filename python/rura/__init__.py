@@ -337,7 +337,7 @@ _DEFAULT_ROTD = (50, 100)
 
 
 def spectra(acc, dt=None, periods="nga-west2", damping=0.05, rotd=_DEFAULT_ROTD, horizontals=None,
-            measures=False, unit="g", input_unit=None, kernel=None):
+            pair_vertical=False, measures=False, unit="g", input_unit=None, kernel=None):
     """Response spectra in double precision, as rura-spectra computes them:
     per component the pseudo-spectral and true peak values, RotDnn of the
     pseudo-spectral acceleration of two horizontal components, and with
@@ -356,8 +356,10 @@ def spectra(acc, dt=None, periods="nga-west2", damping=0.05, rotd=_DEFAULT_ROTD,
                    The default (50, 100) applies where there are two
                    horizontal components, and is dropped otherwise.
       horizontals  the pair: two component numbers counted from 0, or two
-                   names as the record gives them (("H1", "H2")); default
-                   the command's: the two horizontals by direction
+                   names as the record gives them (("H1", "H2")) or
+                   azimuths (("90", "360")); default the command's: the two
+                   horizontals by direction
+      pair_vertical  the pair named may hold the vertical (as --pair-vertical)
       measures     also PGA, PGV, PGD, Arias intensity, D5-75, D5-95, CAV
       unit         of the accelerations given back, one of units("spectra")
                    (default "g", as rura-spectra's)
@@ -376,12 +378,12 @@ def spectra(acc, dt=None, periods="nga-west2", damping=0.05, rotd=_DEFAULT_ROTD,
             raise ValueError("input_unit: a Record states its unit")
         record = acc
         result = _rura.analyse(record.acc, record.stated_dt if dt is None else dt, periods, damping,
-                               rotd, rotd is _DEFAULT_ROTD, horizontals, measures, unit,
-                               record.unit, True, [tuple(c) for c in record.components], kernel)
+                               rotd, rotd is _DEFAULT_ROTD, horizontals, pair_vertical, measures,
+                               unit, record.unit, True, [tuple(c) for c in record.components], kernel)
     else:
         result = _rura.analyse(acc, dt, periods, damping, rotd, rotd is _DEFAULT_ROTD, horizontals,
-                               measures, unit, "cm/s2" if input_unit is None else input_unit,
-                               False, None, kernel)
+                               pair_vertical, measures, unit,
+                               "cm/s2" if input_unit is None else input_unit, False, None, kernel)
     out = Spectra.__new__(Spectra)
     out.damping = result["damping"]
     out.period = result["period"]

@@ -80,9 +80,16 @@ BAD_ARGUMENTS = [
     (lambda: rura.Record(np.ones((3, 3)), -0.01), "dt: must be a positive number of seconds, not -0.01"),
     (lambda: rura.Record(np.ones((3, 3)), math.nan), "dt: must be a positive number of seconds, not nan"),
     (lambda: rura.Record(np.ones((3, 3)), "fast"), "dt: expected a number, got 'fast'"),
-    (lambda: rura.Record(np.ones((10, 3)), 1e-46), "dt: 1e-46 s is zero in single precision"),
-    (lambda: rura.Record(np.ones((10, 3)), 1e39), "dt: 1e+39 s is not finite in single precision"),
-    (lambda: rura.Record(np.ones((10, 3)), 3e38), "dt: 10 samples at 3e+38 s end at a time beyond single precision"),
+    (lambda: rura.Record(np.ones((10, 3)), 1e-46),
+     "dt: the step 1e-46 s is outside the steps of a strong-motion record (0.0001 s to 1 s)"),
+    (lambda: rura.Record(np.ones((10, 3)), 1e39),
+     "dt: the step 1e+39 s is outside the steps of a strong-motion record (0.0001 s to 1 s)"),
+    (lambda: rura.spectra(np.ones(10), 1e-46), "dt: the step 1e-46 s is outside the steps"),
+    (lambda: rura.spectra(np.ones(10), 2.0), "dt: the step 2 s is outside the steps"),
+    (lambda: rura.import_files("a", dt=1e300), "dt: the step 1e+300 s is outside the steps"),
+    (lambda: rura.spectra(np.ones(100), 0.01, periods=[1e-300]),
+     "periods: 1e-300 s is shorter than a hundredth of the record's step (0.01 s)"),
+    (lambda: rura.spectra(np.ones(100), 0.01, periods=[1e6]), "periods: 1e+06 s "),
     (lambda: rura.Record(np.ones((3, 3)), 0.01, names=("a", "b")), "names: expected 3 names, got 2"),
     (lambda: rura.Record(np.ones((3, 3)), 0.01, names="abc"), "names: expected three names, got 'abc'"),
     (lambda: rura.Record(np.ones((3, 3)), 0.01, unit="furlong"),
@@ -146,10 +153,12 @@ BAD_ARGUMENTS = [
     (lambda: rura.spectra(np.ones((10, 3)), 0.01, horizontals="12"),
      "horizontals: expected two component numbers (from 0) or names, got '12'"),
     (lambda: rura.spectra(np.ones((10, 3)), 0.01, horizontals=("NS", "EW")),
-     'horizontals: ("NS", "EW") is not two different components present in acc'),
+     'horizontals: no component of the record is "NS" (1 = 1, 2 = 2, 3 = 3)'),
     (lambda: rura.spectra(np.ones((10, 3)), 0.01, horizontals=(0, "2")),
      "horizontals: expected two component numbers (from 0) or two names, got (0, '2')"),
     (lambda: rura.spectra(np.ones((10, 3)), 0.01, measures="no"), "measures: expected True or False, got 'no'"),
+    (lambda: rura.spectra(np.ones((10, 3)), 0.01, pair_vertical="yes"),
+     "pair_vertical: expected True or False, got 'yes'"),
     (lambda: rura.spectra(np.ones((10, 3)), 0.01, measures=1), "measures: expected True or False, got 1"),
     (lambda: rura.spectra(np.ones((10, 3)), 0.01, unit="furlong"),
      'unit: unknown unit "furlong" (g, cm/s2 or m/s2)'),
@@ -184,6 +193,8 @@ REFUSED_BY_BOTH = [
     (["--horizontals", "1,1"], dict(horizontals=(0, 0))),
     (["--unit", "furlong"], dict(unit="furlong")),
     (["--kernel", "avx9"], dict(kernel="avx9")),
+    (["--periods", "1e-300"], dict(periods=[1e-300])),
+    (["--periods", "1e6"], dict(periods=[1e6])),
 ]
 
 
@@ -207,8 +218,8 @@ def test_binding_refuses_what_would_reach_past_the_arrays():
     with pytest.raises(ValueError, match="kernel"):
         _rura.program_spectra(np.ones((5, 3), np.float32), 0.01, 0.05, "avx9")
     with pytest.raises(ValueError, match="horizontals"):
-        _rura.analyse(np.ones((5, 3)), 0.01, [1.0], [0.05], [50.0], False, (0, 3), False, "g", "cm/s2",
-                      False, None, None)
+        _rura.analyse(np.ones((5, 3)), 0.01, [1.0], [0.05], [50.0], False, (0, 3), False, False, "g",
+                      "cm/s2", False, None, None)
     with pytest.raises(ValueError, match="acc: holds no samples"):
-        _rura.analyse(np.ones((0, 3)), 0.01, [1.0], [0.05], None, False, None, False, "g", "cm/s2",
-                      False, None, None)
+        _rura.analyse(np.ones((0, 3)), 0.01, [1.0], [0.05], None, False, None, False, False, "g",
+                      "cm/s2", False, None, None)

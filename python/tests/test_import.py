@@ -118,18 +118,23 @@ BAD_ARGUMENTS = [
     (dict(paths="a", decimal_comma="no"), None, "decimal_comma: expected True or False, got 'no'"),
     (dict(paths="a", window="weak"), ["--window", "weak"], 'window: takes only "strong", not "weak"'),
     (dict(paths="a", window=True), None, "window: expected a string, got True"),
+    (dict(paths="FIX-H1.AT2", format="peer", input_unit="g"), ["--format", "peer", "--input-unit", "g"],
+     "input_unit: is for delimited columns"),
+    (dict(paths="FIX-H1.AT2", input_unit="g"), ["--input-unit", "g"],
+     "rura-import: FIX-H1.AT2: --input-unit is for delimited columns; this PEER NGA AT2 file states its unit"),
 ]
 
 
 @pytest.mark.parametrize("kwargs,args,message", BAD_ARGUMENTS, ids=[m for _, _, m in BAD_ARGUMENTS])
-def test_bad_import_argument_raises_value_error_naming_it(tmp_path, kwargs, args, message):
+def test_bad_import_argument_raises_value_error_naming_it(folder, kwargs, args, message):
     with pytest.raises(ValueError) as e:
         rura.import_files(**kwargs)
     assert str(e.value).startswith(message)
     if args is not None:
-        run = run_program("rura-import", tmp_path, ["a", *args, "-o", "out.txt"])
+        paths = kwargs["paths"]
+        run = run_program("rura-import", folder, [paths, *args, "-o", "out.txt"])
         assert run.status == 2, run.stderr
-        assert list(tmp_path.iterdir()) == []
+        assert not (folder / "out.txt").exists()
 
 
 def test_notes_come_as_warnings_and_before_a_failure(folder):

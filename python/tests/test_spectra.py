@@ -26,7 +26,7 @@ def made_record(path):
 CASES = [
     ("example", [], dict(unit="cm/s2"), 0.01),
     ("example", ["--periods", "program", "--damping", "0,0.02,0.05,0.2", "--rotd", "0,50,100",
-                 "--horizontals", "2,3"],
+                 "--horizontals", "2,3", "--pair-vertical"],
      dict(periods="program", damping=[0, 0.02, 0.05, 0.2], rotd=(0, 50, 100), horizontals=(1, 2),
           unit="cm/s2"), 0.01),
     ("made", ["--periods", "0.013,0.5,2.5,7,19.9", "--damping", "0.3", "--rotd", "none"],
@@ -137,7 +137,7 @@ def assert_same_as_command(s, out):
     for q in QUANTITIES:
         for i in range(len(s.components)):
             assert same(getattr(s, q)[:, :, i], columns[f"{q}_{i + 1}"]), (q, i)
-    assert sorted(k for k in columns if k.startswith("rotd") and not k.endswith("angle")) == \
+    assert sorted(k for k in columns if k.startswith("rotd") and not k.endswith(("angle", "azimuth"))) == \
         sorted(f"rotd{p:02d}" for p in s.rotd)
     for p, values in s.rotd.items():
         assert same(values, columns[f"rotd{p:02d}"])
@@ -212,11 +212,11 @@ def test_an_imported_record_gives_the_commands_numbers_on_its_files(tmp_path, fi
 # The default pair is the two horizontals by direction, wherever they are;
 # it is named by number (from 0), by name or by azimuth as on the command line.
 PAIRS = [
-    (["FIXH.V2"], {}, (0, 2), "1,3"),                          # H1, Up, H2
+    (["h1-up-h2.txt"], {}, (0, 2), "1,3"),                     # H1, Up, H2, as CSMIP's files
     (["FIX.V2"], {}, (0, 1), "1,2"),                           # 360 Deg, 90 Deg, Up
     (["FIX.V2"], dict(horizontals=("90", "360")), (1, 0), "2,1"),
     (["FIX.V2"], dict(horizontals=("90 Deg", "360 Deg")), (1, 0), "2,1"),
-    (["FIX.V2"], dict(horizontals=(1, 2)), (1, 2), "2,3"),     # a vertical, asked for
+    (["FIX.V2"], dict(horizontals=(1, 2), pair_vertical=True), (1, 2), "2,3 --pair-vertical"),  # a vertical, asked for
     (["FIX0010001010000.NS", "FIX0010001010000.EW", "FIX0010001010000.UD"],
      dict(horizontals=("EW", "NS")), (1, 0), "2,1"),
 ]
@@ -224,11 +224,16 @@ PAIRS = [
 
 @pytest.mark.parametrize("files,kwargs,pair,command_pair", PAIRS, ids=[f"{p[0][0]} {p[1]}" for p in PAIRS])
 def test_the_horizontal_pair(tmp_path, files, kwargs, pair, command_pair):
+    rng = np.random.default_rng(5)
+    write_record(tmp_path / "h1-up-h2.txt", np.arange(400) * 0.01, rng.normal(0, 30, (400, 3)),
+                 ["made by a test", "components: H1 (horizontal), Up (vertical), H2 (horizontal)",
+                  "unit: cm/s2", "-"])
     for f in files:
-        shutil.copyfile(KNET_FIXTURES / f, tmp_path / f)
+        if not (tmp_path / f).exists():
+            shutil.copyfile(KNET_FIXTURES / f, tmp_path / f)
     s = rura.spectra(rura.import_files([tmp_path / f for f in files]), measures=True, **kwargs)
     assert s.horizontals == pair
-    assert_same_as_command(s, spectra_json(tmp_path, files, ["--horizontals", command_pair]))
+    assert_same_as_command(s, spectra_json(tmp_path, files, ["--horizontals", *command_pair.split()]))
 
 
 def test_a_record_without_two_horizontals_has_no_rotd(tmp_path):
@@ -238,5 +243,17 @@ def test_a_record_without_two_horizontals_has_no_rotd(tmp_path):
     assert s.components == (0,) and s.horizontals is None and s.rotd == {} and s.measures_rotd50 is None
     with pytest.raises(ValueError, match="rotd: needs two horizontal components"):
         rura.spectra(one, rotd=(50,))
+    fix = rura.import_files(KNET_FIXTURES / "FIX.V2")
+    with pytest.raises(ValueError, match=r"horizontals: component 2 \(Up\) is vertical"):
+        rura.spectra(fix, horizontals=(0, 2))
+    with pytest.raises(ValueError, match=r"horizontals: component 3 \(Up\) is vertical.*pair_vertical=True"):
+        rura.spectra(fix, horizontals=("360 Deg", "Up"))
     with pytest.raises(ValueError, match=r"horizontals: \(0, 1\) is not two different components present"):
         rura.spectra(one, horizontals=(0, 1))
+    # The record layout's own file, read as the program reads it: the same.
+    shutil.copyfile(KNET_FIXTURES / "one-component.txt", tmp_path / "one.txt")
+    read = rura.read_record(tmp_path / "one.txt")
+    assert read.components == one.components
+    s = rura.spectra(read, measures=True)
+    assert s.components == (0,) and s.rotd == {}
+    assert_same_as_command(s, spectra_json(tmp_path, ["one.txt"]))

@@ -41,15 +41,18 @@ IntensityMeasures intensity_measures(std::span<const double> acc, std::span<cons
   m.pgd = peak_magnitude(dis);
   // The cumulative integral of a^2 (in (m/s2)^2 s) and of |a| (cm/s).
   std::vector<double> husid(acc.size(), 0.0);
-  double cav = 0;
+  double cav = 0, cav5 = 0;
+  auto above = [](double a) { return std::fabs(a) >= kCav5Threshold ? std::fabs(a) : 0.0; };
   for (std::size_t i = 1; i < acc.size(); ++i) {
     const double a0 = acc[i - 1] / 100.0, a1 = acc[i] / 100.0;
     husid[i] = husid[i - 1] + (a0 * a0 + a1 * a1) * dt / 2.0;
     cav += (std::fabs(acc[i - 1]) + std::fabs(acc[i])) * dt / 2.0;
+    cav5 += (above(acc[i - 1]) + above(acc[i])) * dt / 2.0;
   }
   const double total = husid.empty() ? 0.0 : husid.back();
   m.arias = std::numbers::pi / (2.0 * (kGravityCm / 100.0)) * total;
   m.cav = cav;
+  m.cav5 = cav5;
   if (total > 0) {
     const double t5 = time_reaching(husid, 0.05 * total, dt);
     m.d5_75 = time_reaching(husid, 0.75 * total, dt) - t5;

@@ -24,7 +24,11 @@ struct IntensityMeasures {
   double d5_75 = 0;  // s between 5 % and 75 % of the Arias intensity
   double d5_95 = 0;  // s between 5 % and 95 %
   double cav = 0;    // integral of |a| dt (trapezoid), cm/s
+  double cav5 = 0;   // the same, counting only samples with |a| >= kCav5Threshold, cm/s
 };
+
+// CAV5 (Kramer and Mitchell 2006): samples below 5 cm/s2 count as zero.
+inline constexpr double kCav5Threshold = 5.0;
 
 // The durations come from the normalised cumulative Arias (Husid) curve,
 // linear within a step: the time at which it first reaches 5 %, 75 %, 95 %.

@@ -4,6 +4,8 @@
 #include <memory>
 #include <numbers>
 
+#include "analysis/geometric_mean_rotation.h"
+
 namespace rura::analysis {
 
 double circular_frequency(double period) { return 2.0 * std::numbers::pi / period; }
@@ -64,7 +66,8 @@ std::vector<SpectrumRow> damping_rows(const Motion& motion, double h, const Spec
   // The horizontal pair, traced and rotated a slice at a time; the other
   // components two by two, a last one alone paired with itself.
   std::vector<std::size_t> rest;
-  const bool rotate = !request.percentiles.empty() && comps >= 2;
+  const bool rotate = (!request.percentiles.empty() || request.geometric_means) && comps >= 2;
+  std::vector<GeometricMeans> means(rotate && request.geometric_means ? count : 0);
   if (rotate) {
     const auto [c0, c1] = request.horizontals;
     const PairInput in = pair_input(motion, h, c0, c1);
@@ -81,7 +84,12 @@ std::vector<SpectrumRow> damping_rows(const Motion& motion, double h, const Spec
       for (std::size_t k = first; k < last; ++k) {
         const OscillatorCoefficients c = oscillator_coefficients(h, omega[k], in.dt);
         const OscillatorOrbit orbit(in, c, trace, k - first);
-        rows[k].rotd = rotd(rotated_peaks(orbit, angles), omega[k] * omega[k], request.percentiles);
+        const AnglePeaks peaks = rotated_peaks(orbit, angles);
+        rows[k].rotd = rotd(peaks, omega[k] * omega[k], request.percentiles);
+        if (!means.empty()) {
+          means[k] = rotated_geometric_means(peaks, omega[k] * omega[k]);
+          rows[k].gmrotd50 = gmrotd(means[k], 50);
+        }
       }
       const double t2 = now(times);
       if (times) {
@@ -91,6 +99,13 @@ std::vector<SpectrumRow> damping_rows(const Motion& motion, double h, const Spec
     }
     for (std::size_t c = 0; c < comps; ++c)
       if (c != c0 && c != c1) rest.push_back(c);
+    if (!means.empty()) {
+      const int angle = gmroti50_angle(means);
+      for (std::size_t k = 0; k < count; ++k) {
+        rows[k].gmroti50 = means[k][static_cast<std::size_t>(angle)];
+        rows[k].gmroti50_angle = angle;
+      }
+    }
   } else {
     for (std::size_t c = 0; c < comps; ++c) rest.push_back(c);
   }

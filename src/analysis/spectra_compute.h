@@ -38,7 +38,8 @@ Motion prepare_motion(double dt, std::vector<std::vector<double>> acc, bool disp
 struct SpectraRequest {
   std::vector<double> periods;       // > 0
   std::vector<double> dampings;      // 0 <= h < 1
-  std::vector<double> percentiles;   // RotDnn wanted; empty: no rotation
+  std::vector<double> percentiles;   // RotDnn wanted
+  bool geometric_means = false;      // GMRotD50 and GMRotI50 wanted (rotation.h, geometric_mean_rotation.h)
   std::array<std::size_t, 2> horizontals{0, 1};
   const ResponseKernel* kernel = nullptr;  // null: the widest this CPU runs
 };
@@ -52,6 +53,10 @@ struct SpectrumRow {
   double damping = 0, period = 0;
   std::vector<ComponentSpectrum> comps;
   RotD rotd;  // of PSA; values empty without rotation
+  // With geometric_means, of PSA: GMRotD50, and GMRotI50 at the one angle
+  // (degrees) chosen over every period of the damping.
+  double gmrotd50 = 0, gmroti50 = 0;
+  int gmroti50_angle = 0;
 };
 
 // Where the time goes, for a timing program: `clock` (supplied by the

@@ -8,6 +8,7 @@
 #include "import/import_record.h"
 #include "import/record_description.h"
 #include "import/record_writer.h"
+#include "import/text_scan.h"
 #include "import/two_decimals.h"
 #include "os/os.h"
 
@@ -20,21 +21,22 @@ namespace {
 
 // What the import noticed on the way: "rura-import: note: ...".
 void tell(const std::vector<std::string>& notes, std::ostream& err) {
-  for (const auto& note : notes) err << "rura-import: note: " << note << "\n";
+  for (const auto& note : notes) err << "rura-import: note: " << printable(note, true) << "\n";
 }
 
 // The one place that tells what went wrong, after the notes found before:
-//   "rura-import: FILE:LINE: message", the file and line where known.
+//   "rura-import: FILE:LINE: message", the file and line where known; the
+// bytes of a file or its name printable (import::printable).
 // Returns the exit status.
 int report(const ImportError& e, std::ostream& err, const std::vector<std::string>& notes = {}) {
   tell(notes, err);
   err << "rura-import: ";
   if (!e.file.empty()) {
-    err << e.file;
+    err << printable(e.file);
     if (e.line > 0) err << ":" << e.line;
     err << ": ";
   }
-  err << e.message << "\n";
+  err << printable(e.message, true) << "\n";
   if (e.blame == Blame::usage_help) err << "Try 'rura-import --help'.\n";
   return e.blame == Blame::input ? kBadInput : kBadUsage;
 }
@@ -66,8 +68,10 @@ Result<bool> options_step(const Options& o) {
   if (o.files.size() > 3)
     return failed{usage_error(std::to_string(o.files.size()) +
                               " files named; the program takes three components: name one to three files")};
-  if (o.import.input_unit && !o.import.format.empty() && o.import.format != kColumnsName)
-    return failed{usage_error("--input-unit is for delimited columns; the other formats state their unit")};
+  if (!o.import.format.empty() && o.import.format != kColumnsName)
+    if (const auto [option, stated] = column_only_option(o.import); option != nullptr)
+      return failed{usage_error(std::string(option) + " is for delimited columns; the other formats state their " +
+                                stated)};
   return success(true);
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "import/text_scan.h"
 #include "record/record_layout.h"
 
 namespace rura::import {
@@ -17,8 +18,19 @@ std::string number_text(double v) {
 
 std::string json_string(const std::string& text) {
   std::string out = "\"";
-  for (unsigned char c : text) {
-    if (c == '"' || c == '\\') {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c >= 0x80) {
+      // A byte that is not part of UTF-8 (a name in another code page) as
+      // its printable escape, so that the text stays JSON.
+      const std::size_t n = utf8_length(text, i);
+      if (n == 0) {
+        out += "\\" + printable(text.substr(i, 1));
+      } else {
+        out.append(text, i, n);
+        i += n - 1;
+      }
+    } else if (c == '"' || c == '\\') {
       out += '\\';
       out += static_cast<char>(c);
     } else if (c == '\n') {

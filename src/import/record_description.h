@@ -28,7 +28,8 @@ namespace rura::import {
 std::string describe_json(const ImportedRecord& record, const std::vector<std::string>& files);
 
 // "a\"b\n" -> "\"a\\\"b\\n\"": a JSON string of UTF-8 text (control
-// characters escaped, other bytes as they are).
+// characters escaped, other UTF-8 as it is); a byte that is not UTF-8 is
+// written as its printable escape: "n\xe9w" -> "\"n\\\\xe9w\"".
 std::string json_string(const std::string& text);
 
 }  // namespace rura::import

@@ -1,5 +1,7 @@
 #include "import/record_writer.h"
 
+#include <cerrno>
+
 #include "import/float_text.h"
 #include "os/os.h"
 #include "record/record_layout.h"
@@ -37,18 +39,22 @@ std::string record_text(const ImportedRecord& record) {
   return text;
 }
 
+std::string output_failure_text(const std::string& target, const os::OutputFailure& f) {
+  const std::string reason = os::error_text(f.error);
+  switch (f.step) {
+    case os::OutputStep::create:
+      if (f.error == EISDIR) return target + " is a folder; name a file with -o";
+      return "cannot create " + target + ": " + reason;
+    case os::OutputStep::write: return "cannot write " + target + ": " + reason;
+    case os::OutputStep::replace: return "cannot replace " + target + ": " + reason;
+    case os::OutputStep::none: break;
+  }
+  return "";
+}
+
 Result<bool> write_replacing(const std::string& target, const std::string& text) {
-  if (os::is_folder(target.c_str())) return failed{input_error(target + " is a folder; name a file with -o")};
-  const std::string temporary = target + ".partial";
-  if (os::Written w = os::write_file(temporary.c_str(), text); w.error != 0) {
-    if (!w.created) return failed{input_error("cannot create " + temporary)};
-    (void)os::remove_file(temporary.c_str());
-    return failed{input_error("cannot write " + temporary + " (disk full?)")};
-  }
-  if (int e = os::rename_file(temporary.c_str(), target.c_str()); e != 0) {
-    (void)os::remove_file(temporary.c_str());
-    return failed{input_error("cannot rename " + temporary + " to " + target + ": " + os::error_text(e))};
-  }
+  const os::OutputFailure f = os::write_outputs({os::Output{target, os::kNoFile, text}});
+  if (f.step != os::OutputStep::none) return failed{input_error(output_failure_text(target, f))};
   return success(true);
 }
 

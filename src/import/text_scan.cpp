@@ -63,8 +63,61 @@ std::optional<std::int64_t> parse_integer(std::string_view field) {
 }
 
 std::string shown(std::string_view field) {
-  if (field.size() > 20) return std::string(field.substr(0, 20)) + "...";
-  return std::string(field);
+  if (field.size() > 20) return printable(field.substr(0, 20)) + "...";
+  return printable(field);
+}
+
+std::size_t utf8_length(std::string_view text, std::size_t at) {
+  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+  const unsigned char lead = byte(at);
+  if (lead < 0x80) return 1;
+  std::size_t n;
+  std::uint32_t code;
+  if (lead >= 0xC2 && lead <= 0xDF) n = 2, code = lead & 0x1F;
+  else if (lead >= 0xE0 && lead <= 0xEF) n = 3, code = lead & 0x0F;
+  else if (lead >= 0xF0 && lead <= 0xF4) n = 4, code = lead & 0x07;
+  else return 0;
+  if (at + n > text.size()) return 0;
+  for (std::size_t k = 1; k < n; ++k) {
+    if ((byte(at + k) & 0xC0) != 0x80) return 0;
+    code = (code << 6) | (byte(at + k) & 0x3F);
+  }
+  const bool overlong = (n == 3 && code < 0x800) || (n == 4 && code < 0x10000);
+  if (overlong || (code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF) return 0;
+  return n;
+}
+
+std::string printable(std::string_view text, bool keep_line_ends) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size();) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    const std::size_t n = utf8_length(text, i);
+    // C1 controls (U+0080 to U+009F) steer terminals as C0 ones do.
+    const bool c1 = n == 2 && c == 0xC2 && static_cast<unsigned char>(text[i + 1]) < 0xA0;
+    if (n > 1 && !c1) {
+      out.append(text.substr(i, n));
+      i += n;
+      continue;
+    }
+    const std::size_t take = c1 ? 2 : 1;
+    for (std::size_t k = 0; k < take; ++k, ++i) {
+      const unsigned char b = static_cast<unsigned char>(text[i]);
+      if (b == '\n' && keep_line_ends) out += '\n';
+      else if (b == '\n') out += "\\n";
+      else if (b == '\r') out += "\\r";
+      else if (b == '\t') out += "\\t";
+      else if (b < 0x20 || b >= 0x7F) {
+        static constexpr char kHex[] = "0123456789abcdef";
+        out += "\\x";
+        out += kHex[b >> 4];
+        out += kHex[b & 15];
+      } else {
+        out += static_cast<char>(b);
+      }
+    }
+  }
+  return out;
 }
 
 std::string lower(std::string_view text) {

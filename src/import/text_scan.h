@@ -36,8 +36,21 @@ std::optional<double> parse_number(std::string_view field, bool decimal_comma = 
 // "-71742" -> -71742; "+3" -> 3; "3.0" -> nullopt.
 std::optional<std::int64_t> parse_integer(std::string_view field);
 
-// The file's shown form of a field in a message: cut to 20 characters.
+// The file's shown form of a field in a message: cut to 20 characters,
+// then printable.
 std::string shown(std::string_view field);
+
+// Text from a file or a file name made safe to show on a terminal or to
+// write in a comment line: control characters and bytes that are not UTF-8
+// are escaped, the text otherwise kept (a backslash stays one).
+//   "a\rb" -> "a\\rb"; "x\ny" -> "x\\ny"; "\xe9t\xc3\xa9" -> "\\xe9t\xc3\xa9"
+// keep_line_ends keeps LF, for a message of several lines.
+std::string printable(std::string_view text, bool keep_line_ends = false);
+
+// The length of the UTF-8 character that starts at `at`, 0 when the bytes
+// there are not one (a stray continuation byte, an overlong form, a
+// surrogate, a cut sequence). "\xc3\xa9" at 0 -> 2; "\xc3" -> 0.
+std::size_t utf8_length(std::string_view text, std::size_t at);
 
 // ASCII letters in one case, for matching header words. "Cm/Sec2" -> "cm/sec2"
 std::string lower(std::string_view text);

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace rura::os {
 
@@ -37,6 +38,7 @@ enum class OpenMode {
   read_write,  // an existing file, for reading and writing
   read_only,   // an existing file, for reading
   create,      // an existing file for reading and writing, or a new empty one
+  write_existing,  // an existing file (a device, a pipe), for writing from its start
 };
 
 struct Opened {
@@ -81,20 +83,82 @@ Pipe open_pipe();
 // Files by name, whole, for rura-import and the commands built on it. A
 // name is in the system's code page, as a command line gives it.
 
+// The most a whole-file read takes: a strong-motion record in text is a few
+// MiB (an hour at 200 samples a second), so a larger input is a wrong name
+// or an endless device (/dev/zero).
+inline constexpr std::size_t kInputLimit = std::size_t{64} << 20;
+
 struct FileContent {
   std::string bytes;
   int error = 0;
 };
-// Every byte of the file `path`; a folder is an error.
-FileContent read_file(const char* path);
-// Creates `path` (or empties it) and writes `bytes` into it. `created`
-// tells a failure to create from one to write; a file left half written is
-// the caller's to remove.
-struct Written {
-  int error = 0;
-  bool created = false;
+// Every byte of the file `path`. A folder is EISDIR; a file of more than
+// `limit` bytes (or a device that never ends) EFBIG; too little memory
+// ENOMEM.
+FileContent read_file(const char* path, std::size_t limit = kInputLimit);
+
+// Outputs written all or none. Each named output that is a regular file, or
+// names nothing yet, is written to a temporary file beside it, created
+// exclusively under a name nobody chose (".NAME.<random>.partial", never
+// through a link) and renamed over it once every output is written; a link
+// at the name is followed, so that the file it leads to is the one replaced.
+// A named output that is neither a file nor a folder (a device, a pipe) is
+// written directly, never replaced; so is anything under /dev and /proc,
+// and /dev/stdout, /dev/stderr and /dev/fd/N are the files the process
+// holds, written where they stand (a log opened for appending stays one);
+// so is an output given as an open file (standard output). Direct writes come after every temporary
+// file is complete and before any rename, so that a failed direct write
+// replaces no file and a failed file write writes nothing directly.
+struct Output {
+  std::string path;  // empty: `file`, already open
+  File file = kNoFile;
+  std::string_view bytes;
 };
-Written write_file(const char* path, std::string_view bytes);
+enum class OutputStep {
+  none,     // every output written
+  create,   // its temporary file (or, written directly, the output) cannot be opened; EISDIR for a folder
+  write,    // writing it failed
+  replace,  // the rename over it failed
+};
+struct OutputFailure {
+  OutputStep step = OutputStep::none;
+  std::size_t index = 0;  // of the output that failed
+  int error = 0;
+};
+// On any failure every temporary file is removed and no output is replaced.
+OutputFailure write_outputs(const std::vector<Output>& outputs);
+
+// For commands that write through write_outputs: a console interrupt, a
+// termination request or a hang-up removes the temporary files being
+// written, then ends the process as the signal would have. A file size
+// limit (SIGXFSZ) no longer ends the process: the write past it fails with
+// EFBIG ("File too large"), which the command reports.
+void remove_temporaries_on_stop();
+// Only the second part, for rura-vUv, which has stop handlers of its own.
+void ignore_file_size_signal();
+
+// The parts write_outputs is made of, per platform.
+enum class NameKind { missing, regular, folder, other };
+struct NamedOutput {
+  NameKind kind = NameKind::missing;
+  std::string path;  // the file the name leads to, links followed
+  File open = kNoFile;  // a name for a file the process holds (/dev/stdout): that file
+};
+NamedOutput look_up_output(const char* path);
+struct Temporary {
+  File file = kNoFile;
+  std::string path;
+  int error = 0;
+  int note = -1;  // for forget_temporary
+};
+// A new empty file beside `target`, created exclusively (O_EXCL and
+// O_NOFOLLOW; CREATE_NEW) under a random name, retried while that name is
+// taken, and put on the list of files that a stop handler of
+// remove_temporaries_on_stop() removes (a stop in between is held off).
+Temporary create_temporary_beside(const std::string& target);
+// Takes a temporary file off that list (-1: none).
+void forget_temporary(int note);
+
 // Renames `from` to `to`, replacing a file there in one step.
 int rename_file(const char* from, const char* to);
 int remove_file(const char* path);

@@ -1,7 +1,11 @@
 // The operating-system layer on POSIX systems (Linux).
 #include "os/os.h"
 
+#include <atomic>
 #include <cerrno>
+#include <cstdlib>
+#include <ctime>
+#include <new>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -31,6 +35,7 @@ Opened open_file(const char* path, OpenMode mode) {
     case OpenMode::read_write: flags |= O_RDWR; break;
     case OpenMode::read_only: flags |= O_RDONLY; break;
     case OpenMode::create: flags |= O_RDWR | O_CREAT; break;
+    case OpenMode::write_existing: flags |= O_WRONLY | O_NOCTTY | O_TRUNC; break;
   }
   int fd;
   do {
@@ -81,37 +86,178 @@ Pipe open_pipe() {
   return {fds[0], fds[1], 0};
 }
 
-FileContent read_file(const char* path) {
+FileContent read_file(const char* path, std::size_t limit) {
   Opened o = open_file(path, OpenMode::read_only);
   if (o.error != 0) return {{}, o.error};
   FileContent c;
   struct stat st{};
-  if (::fstat(fd_of(o.file), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
-    c.bytes.reserve(static_cast<std::size_t>(st.st_size));
-  char block[1 << 16];
-  for (;;) {
-    Transferred t = read_some(o.file, block, sizeof block);
-    if (t.error != 0) {
-      c.error = t.error;
-      break;
+  if (::fstat(fd_of(o.file), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) c.error = EISDIR;
+    else if (S_ISREG(st.st_mode) && static_cast<unsigned long long>(st.st_size) > limit) c.error = EFBIG;
+  }
+  try {
+    if (c.error == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
+      c.bytes.reserve(static_cast<std::size_t>(st.st_size));
+    char block[1 << 16];
+    while (c.error == 0) {
+      Transferred t = read_some(o.file, block, sizeof block);
+      if (t.error != 0) c.error = t.error;
+      if (t.bytes == 0) break;
+      if (t.bytes > limit - c.bytes.size()) c.error = EFBIG;
+      else c.bytes.append(block, t.bytes);
     }
-    if (t.bytes == 0) break;
-    c.bytes.append(block, t.bytes);
+  } catch (const std::bad_alloc&) {
+    c.error = ENOMEM;
   }
   (void)close_file(o.file);
-  if (c.error != 0) c.bytes.clear();
+  if (c.error != 0) std::string().swap(c.bytes);
   return c;
 }
 
-Written write_file(const char* path, std::string_view bytes) {
-  int fd;
-  do {
-    fd = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  } while (fd < 0 && errno == EINTR);
-  if (fd < 0) return {errno, false};
-  const int written = write_all(fd, bytes);
-  const int closed = close_file(fd);
-  return {written != 0 ? written : closed, true};
+NamedOutput look_up_output(const char* path) {
+  const std::string_view name(path);
+  // The names of the process's own open files: the file itself, not a
+  // reopening of it from its start.
+  int held = -1;
+  if (name == "/dev/stdout") held = STDOUT_FILENO;
+  else if (name == "/dev/stderr") held = STDERR_FILENO;
+  else if (name.substr(0, 8) == "/dev/fd/" && name.size() > 8 &&
+           name.find_first_not_of("0123456789", 8) == std::string_view::npos && name.size() < 16)
+    held = std::atoi(path + 8);
+  if (held >= 0 && ::fcntl(held, F_GETFD) != -1) return {NameKind::other, path, held};
+  struct stat st{};
+  if (::stat(path, &st) != 0) {
+    // A dangling link: the file it leads to is the one to make.
+    if (::lstat(path, &st) == 0 && S_ISLNK(st.st_mode)) {
+      std::vector<char> to(4096);
+      const ssize_t n = ::readlink(path, to.data(), to.size() - 1);
+      if (n > 0) {
+        std::string target(to.data(), static_cast<std::size_t>(n));
+        if (target[0] != '/') {
+          const std::string_view name = file_name_of(path);
+          target = std::string(path, std::string_view(path).size() - name.size()) + target;
+        }
+        return {NameKind::missing, target};
+      }
+    }
+    return {NameKind::missing, path};
+  }
+  if (S_ISDIR(st.st_mode)) return {NameKind::folder, path};
+  // The system's own files are written where they are, never replaced.
+  const bool system_file = name.substr(0, 5) == "/dev/" || name.substr(0, 6) == "/proc/";
+  if (!S_ISREG(st.st_mode) || system_file) return {NameKind::other, path};
+  // Through a link, the file it leads to is replaced and the link kept.
+  if (::lstat(path, &st) == 0 && S_ISLNK(st.st_mode)) {
+    if (char* real = ::realpath(path, nullptr)) {
+      std::string whole(real);
+      std::free(real);
+      return {NameKind::regular, whole};
+    }
+  }
+  return {NameKind::regular, path};
+}
+
+namespace {
+
+// A name nobody can guess ahead: the clock, the process and a count, mixed.
+std::uint64_t random_bits() {
+  static std::atomic<std::uint64_t> count{0};
+  struct timespec now{};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  std::uint64_t x = static_cast<std::uint64_t>(now.tv_nsec) ^
+                    (static_cast<std::uint64_t>(now.tv_sec) << 30) ^
+                    (static_cast<std::uint64_t>(::getpid()) << 40) ^
+                    (count.fetch_add(1) * 0x9e3779b97f4a7c15ull);
+  // splitmix64's finaliser
+  x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ull;
+  x = (x ^ (x >> 27)) * 0x94d049bb133111ebull;
+  return x ^ (x >> 31);
+}
+
+}  // namespace
+
+namespace {
+
+// The temporary files being written, for the stop handlers: each in a slot
+// of its own, copied, so that a handler reads nothing that may move.
+constexpr int kNotes = 64;
+struct Note {
+  std::atomic<bool> taken{false};
+  std::atomic<bool> live{false};
+  char path[4096];
+};
+Note g_notes[kNotes];
+
+int note_temporary(const std::string& path) {
+  if (path.size() >= sizeof g_notes[0].path) return -1;
+  for (int k = 0; k < kNotes; ++k) {
+    bool free = false;
+    if (!g_notes[k].taken.compare_exchange_strong(free, true)) continue;
+    std::memcpy(g_notes[k].path, path.c_str(), path.size() + 1);
+    g_notes[k].live.store(true);
+    return k;
+  }
+  return -1;
+}
+
+extern "C" void on_stop_remove_temporaries(int sig) {
+  for (Note& n : g_notes)
+    if (n.live.load()) (void)::unlink(n.path);
+  ::signal(sig, SIG_DFL);
+  ::raise(sig);  // delivered once the handler returns: the signal's own end
+}
+
+constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+}  // namespace
+
+void forget_temporary(int note) {
+  if (note < 0 || note >= kNotes) return;
+  g_notes[note].live.store(false);
+  g_notes[note].taken.store(false);
+}
+
+Temporary create_temporary_beside(const std::string& target) {
+  const std::string_view name = file_name_of(target);
+  const std::string folder = target.substr(0, target.size() - name.size());
+  // A long name is cut so that the temporary one stays within NAME_MAX.
+  const std::string stem(name.substr(0, 200));
+  // No stop between making the file and noting it.
+  sigset_t stops, was;
+  sigemptyset(&stops);
+  for (int sig : kStopSignals) sigaddset(&stops, sig);
+  sigprocmask(SIG_BLOCK, &stops, &was);
+  Temporary t{kNoFile, {}, EEXIST, -1};
+  for (int attempt = 0; attempt < 100 && t.error == EEXIST; ++attempt) {
+    char tail[32];
+    std::snprintf(tail, sizeof tail, ".%012llx.partial",
+                  static_cast<unsigned long long>(random_bits() & 0xffffffffffffull));
+    std::string path = folder + "." + stem + tail;
+    int fd;
+    do {
+      fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    } while (fd < 0 && errno == EINTR);
+    if (fd >= 0) t = {fd, std::move(path), 0, -1};
+    else t.error = errno;
+  }
+  if (t.error == 0) t.note = note_temporary(t.path);
+  sigprocmask(SIG_SETMASK, &was, nullptr);
+  return t;
+}
+
+void ignore_file_size_signal() { ::signal(SIGXFSZ, SIG_IGN); }
+
+void remove_temporaries_on_stop() {
+  ignore_file_size_signal();
+  for (int sig : kStopSignals) {
+    struct sigaction was{};
+    // A signal the process was started to ignore (nohup) stays ignored.
+    if (sigaction(sig, nullptr, &was) == 0 && was.sa_handler == SIG_IGN) continue;
+    struct sigaction sa{};
+    sa.sa_handler = on_stop_remove_temporaries;
+    sigfillset(&sa.sa_mask);
+    sigaction(sig, &sa, nullptr);
+  }
 }
 
 int rename_file(const char* from, const char* to) { return ::rename(from, to) == 0 ? 0 : errno; }

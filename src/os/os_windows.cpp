@@ -7,7 +7,9 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <new>
 #include <string>
 
 namespace rura::os {
@@ -81,6 +83,7 @@ Opened open_file(const char* path, OpenMode mode) {
   DWORD disposition = OPEN_EXISTING;
   if (mode == OpenMode::read_only) access = GENERIC_READ;
   if (mode == OpenMode::create) disposition = OPEN_ALWAYS;
+  if (mode == OpenMode::write_existing) access = GENERIC_WRITE;
   DWORD console_mode = 0;
   const UINT code_page =
       ::GetConsoleMode(::GetStdHandle(STD_INPUT_HANDLE), &console_mode) ? ::GetConsoleCP() : CP_ACP;
@@ -175,35 +178,133 @@ DWORD attributes_of(const char* path) { return ::GetFileAttributesW(wide_name(pa
 
 }  // namespace
 
-FileContent read_file(const char* path) {
+FileContent read_file(const char* path, std::size_t limit) {
+  if (is_folder(path)) return {{}, EISDIR};
   HANDLE h = ::CreateFileW(wide_name(path).c_str(), GENERIC_READ,
                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) return {{}, last_error()};
   FileContent c;
-  char block[1 << 16];
-  for (;;) {
-    Transferred t = read_some(file_of(h), block, sizeof block);
-    if (t.error != 0) {
-      c.error = t.error;
-      break;
+  LARGE_INTEGER size{};
+  if (::GetFileType(h) == FILE_TYPE_DISK && ::GetFileSizeEx(h, &size) &&
+      static_cast<unsigned long long>(size.QuadPart) > limit)
+    c.error = EFBIG;
+  try {
+    char block[1 << 16];
+    while (c.error == 0) {
+      Transferred t = read_some(file_of(h), block, sizeof block);
+      if (t.error != 0) c.error = t.error;
+      if (t.bytes == 0) break;
+      if (t.bytes > limit - c.bytes.size()) c.error = EFBIG;
+      else c.bytes.append(block, t.bytes);
     }
-    if (t.bytes == 0) break;
-    c.bytes.append(block, t.bytes);
+  } catch (const std::bad_alloc&) {
+    c.error = ENOMEM;
   }
   ::CloseHandle(h);
-  if (c.error != 0) c.bytes.clear();
+  if (c.error != 0) std::string().swap(c.bytes);
   return c;
 }
 
-Written write_file(const char* path, std::string_view bytes) {
-  HANDLE h = ::CreateFileW(wide_name(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                           CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return {last_error(), false};
-  const int written = write_all(file_of(h), bytes);
-  const int closed = ::CloseHandle(h) ? 0 : last_error();
-  return {written != 0 ? written : closed, true};
+// Links are rare on Windows and need a privilege to make: a name is taken
+// as it is. A device name (NUL, CON, COM1) may report the attributes of a
+// file: what it is shows once it is open.
+NamedOutput look_up_output(const char* path) {
+  const DWORD a = attributes_of(path);
+  if (a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY) != 0) return {NameKind::folder, path};
+  const std::wstring wide = wide_name(path);
+  HANDLE h = INVALID_HANDLE_VALUE;
+  for (DWORD access : {DWORD{0}, DWORD{GENERIC_WRITE}}) {
+    h = ::CreateFileW(wide.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h != INVALID_HANDLE_VALUE) break;
+  }
+  if (h == INVALID_HANDLE_VALUE)
+    return {a == INVALID_FILE_ATTRIBUTES ? NameKind::missing : NameKind::regular, path};
+  const bool disk = ::GetFileType(h) == FILE_TYPE_DISK;
+  ::CloseHandle(h);
+  return {disk ? NameKind::regular : NameKind::other, path};
 }
+
+namespace {
+
+// The temporary files being written, for the console control handler: each
+// in a slot of its own, copied, so that the handler reads nothing that may
+// move.
+constexpr int kNotes = 64;
+struct Note {
+  std::atomic<bool> taken{false};
+  std::atomic<bool> live{false};
+  wchar_t path[MAX_PATH + 1];
+};
+Note g_notes[kNotes];
+
+int note_temporary(const std::string& path) {
+  const std::wstring wide = wide_name(path.c_str());
+  if (wide.empty() || wide.size() > MAX_PATH) return -1;
+  for (int k = 0; k < kNotes; ++k) {
+    bool free = false;
+    if (!g_notes[k].taken.compare_exchange_strong(free, true)) continue;
+    std::memcpy(g_notes[k].path, wide.c_str(), (wide.size() + 1) * sizeof(wchar_t));
+    g_notes[k].live.store(true);
+    return k;
+  }
+  return -1;
+}
+
+// Runs on a thread of its own; the file may still be open on the main
+// thread (it was opened with FILE_SHARE_DELETE), and goes when the process
+// ends. Then the next handler, the system's, ends the process.
+BOOL WINAPI remove_temporaries(DWORD) {
+  for (Note& n : g_notes)
+    if (n.live.load()) (void)::DeleteFileW(n.path);
+  return FALSE;
+}
+
+}  // namespace
+
+void forget_temporary(int note) {
+  if (note < 0 || note >= kNotes) return;
+  g_notes[note].live.store(false);
+  g_notes[note].taken.store(false);
+}
+
+Temporary create_temporary_beside(const std::string& target) {
+  const std::string_view name = file_name_of(target);
+  const std::string folder = target.substr(0, target.size() - name.size());
+  const std::string stem(name.substr(0, 200));
+  static std::atomic<unsigned long long> count{0};
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    LARGE_INTEGER now{};
+    ::QueryPerformanceCounter(&now);
+    unsigned long long x = static_cast<unsigned long long>(now.QuadPart) ^
+                           (static_cast<unsigned long long>(::GetCurrentProcessId()) << 40) ^
+                           (count.fetch_add(1) * 0x9e3779b97f4a7c15ull);
+    x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ull;
+    x = (x ^ (x >> 27)) * 0x94d049bb133111ebull;
+    x ^= x >> 31;
+    char tail[32];
+    std::snprintf(tail, sizeof tail, ".%012llx.partial", x & 0xffffffffffffull);
+    std::string path = folder + "." + stem + tail;
+    SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, FALSE};  // not inherited
+    // CREATE_NEW fails on any name already there, a link included.
+    HANDLE h = ::CreateFileW(wide_name(path.c_str()).c_str(), GENERIC_READ | GENERIC_WRITE,
+                             FILE_SHARE_READ | FILE_SHARE_DELETE, &sa, CREATE_NEW,
+                             FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h != INVALID_HANDLE_VALUE) {
+      const int note = note_temporary(path);
+      return {file_of(h), std::move(path), 0, note};
+    }
+    const DWORD code = ::GetLastError();
+    if (code != ERROR_FILE_EXISTS && code != ERROR_ALREADY_EXISTS) return {kNoFile, {}, errno_of(code), -1};
+  }
+  return {kNoFile, {}, EEXIST, -1};
+}
+
+// No file size signal on Windows: a write past a quota fails.
+void ignore_file_size_signal() {}
+
+void remove_temporaries_on_stop() { ::SetConsoleCtrlHandler(remove_temporaries, TRUE); }
 
 int rename_file(const char* from, const char* to) {
   return ::MoveFileExW(wide_name(from).c_str(), wide_name(to).c_str(),

@@ -1,12 +1,14 @@
 #include "spectra_cli/record_input.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string_view>
 
@@ -27,64 +29,55 @@ namespace {
 
 using rura::LineSource;
 using rura::ListStatus;
-using rura::DescriptorLines;
 using rura::ReadMemory;
 using rura::Text40;
 
 using import::ParseResult;
 
-bool read_whole(const std::string& name, std::string& content, std::string& error) {
-  const os::Opened f = os::open_file(name.c_str(), os::OpenMode::read_only);
+// Every byte of a file, in a buffer that doubles (from 4 MiB: most records
+// fit at once), left uninitialised: only the pages a read fills are touched.
+struct FileBytes {
+  std::unique_ptr<char[]> data;
+  std::size_t size = 0;
+  std::string_view text() const { return {data.get(), size}; }
+};
+
+// At most os::kInputLimit bytes: an endless device (/dev/zero) or a huge
+// file is a message, as is a folder or too little memory.
+bool read_bytes(const std::string& name, FileBytes& bytes, std::string& error) {
+  const os::Opened f =
+      os::is_folder(name.c_str()) ? os::Opened{os::kNoFile, EISDIR} : os::open_file(name.c_str(), os::OpenMode::read_only);
   if (f.error != 0) {
-    error = name + ": cannot be read: " + os::error_text(f.error);
+    error = name + ": " + import::unreadable(f.error);
     return false;
   }
-  // Into a buffer that doubles, left uninitialised: only the pages a read
-  // fills are touched.
-  std::size_t size = 0, capacity = std::size_t{1} << 20;
-  std::unique_ptr<char[]> buffer(new char[capacity]);
+  const auto refuse = [&](int e) {
+    os::close_file(f.file);
+    error = name + ": " + import::unreadable(e);
+    return false;
+  };
+  std::size_t size = 0, capacity = std::size_t{1} << 22;
+  std::unique_ptr<char[]> buffer(new (std::nothrow) char[capacity]);
+  if (!buffer) return refuse(ENOMEM);
   for (;;) {
     if (size == capacity) {
-      std::unique_ptr<char[]> wider(new char[2 * capacity]);
+      if (size > os::kInputLimit) return refuse(EFBIG);
+      const std::size_t wider_capacity = std::min(2 * capacity, os::kInputLimit + 1);
+      std::unique_ptr<char[]> wider(new (std::nothrow) char[wider_capacity]);
+      if (!wider) return refuse(ENOMEM);
       std::memcpy(wider.get(), buffer.get(), size);
       buffer = std::move(wider);
-      capacity *= 2;
+      capacity = wider_capacity;
     }
     const os::Transferred t = os::read_some(f.file, buffer.get() + size, capacity - size);
-    if (t.error != 0) {
-      os::close_file(f.file);
-      error = name + ": cannot be read: " + os::error_text(t.error);
-      return false;
-    }
+    if (t.error != 0) return refuse(t.error);
     if (t.bytes == 0) break;
     size += t.bytes;
   }
-  content.assign(buffer.get(), size);
+  if (size > os::kInputLimit) return refuse(EFBIG);
   os::close_file(f.file);
-  return true;
-}
-
-// The file's first 64 KiB or less: enough for its header lines.
-bool read_head(const std::string& name, std::string& head, std::string& error) {
-  const os::Opened f = os::open_file(name.c_str(), os::OpenMode::read_only);
-  if (f.error != 0) {
-    error = name + ": cannot be read: " + os::error_text(f.error);
-    return false;
-  }
-  head.resize(std::size_t{1} << 16);
-  std::size_t size = 0;
-  while (size < head.size()) {
-    const os::Transferred t = os::read_some(f.file, head.data() + size, head.size() - size);
-    if (t.error != 0) {
-      os::close_file(f.file);
-      error = name + ": cannot be read: " + os::error_text(t.error);
-      return false;
-    }
-    if (t.bytes == 0) break;
-    size += t.bytes;
-  }
-  os::close_file(f.file);
-  head.resize(size);
+  bytes.data = std::move(buffer);
+  bytes.size = size;
   return true;
 }
 
@@ -179,15 +172,20 @@ LoadResult join_files(const std::vector<std::string>& files, bool allow_mixed,
       rec.station = r.station;
     }
     for (auto& c : r.components) {
-      std::vector<double>& acc = c.acc;  // converted in place
-      for (std::size_t i = 0; i < c.acc.size(); ++i) {
-        const float f = static_cast<float>(import::convert(c.acc[i], r.unit, import::Unit::cm_s2));
-        if (!std::isfinite(f)) {
-          result.error = files[k] + ": component " + c.name + ", sample " + std::to_string(i + 1) +
-                         ": the value is too large for single precision";
-          return result;
-        }
-        acc[i] = f;
+      std::vector<double>& acc = c.acc;  // converted in place, then rounded to float
+      import::convert_all(acc, r.unit, import::Unit::cm_s2);
+      bool finite = true;
+      for (double& x : acc) {
+        const float f = static_cast<float>(x);
+        finite &= std::isfinite(f);
+        x = f;
+      }
+      if (!finite) {
+        std::size_t i = 0;
+        while (std::isfinite(acc[i])) ++i;
+        result.error = files[k] + ": component " + c.name + ", sample " + std::to_string(i + 1) +
+                       ": the value is too large for single precision";
+        return result;
       }
       rec.names.push_back(c.name);
       rec.orientations.push_back(c.orientation);
@@ -219,30 +217,18 @@ LoadResult load_record(const std::vector<std::string>& files, bool allow_mixed) 
   auto parse_one = [&](std::size_t k, import::ParsedFile& file, std::optional<import::FrequencyBand>& band,
                        std::string& error) {
     const std::string& name = files[k];
-    // The record layout streams through the program's reader; the other
-    // formats are parsed whole, as rura-import parses them.
-    std::string head;
-    if (!read_head(name, head, error)) return false;
+    // Read once: the record layout is read in place by the program's
+    // reader; the other formats are parsed whole, as rura-import parses them.
+    FileBytes bytes;
+    if (!read_bytes(name, bytes, error)) return false;
+    const std::string_view head = bytes.text().substr(0, std::size_t{1} << 16);
     if (const std::string fault = import::line_end_fault(head); !fault.empty()) {
       error = name + ": " + fault;
       return false;
     }
-    if (import::looks_like_record_layout(head)) {
-      const os::Opened f = os::open_file(name.c_str(), os::OpenMode::read_only);
-      if (f.error != 0) {
-        error = name + ": cannot be read: " + os::error_text(f.error);
-        return false;
-      }
-      char storage[1 << 16];
-      DescriptorLines lines(f.file, storage);
-      ParseResult r = import::parse_record_layout(lines, head);
-      if (lines.error() != 0) r = import::parse_failure(0, "cannot be read: " + os::error_text(lines.error()));
-      os::close_file(f.file);
-      return record_layout_file(name, std::move(r), file, error);
-    }
-    std::string content;
-    if (!read_whole(name, content, error)) return false;
-    return other_file(name, std::move(content), file, band, error);
+    if (import::looks_like_record_layout(head))
+      return record_layout_file(name, import::parse_record_layout(bytes.text()), file, error);
+    return other_file(name, std::string(bytes.text()), file, band, error);
   };
   return join_files(
       files, allow_mixed, [](const std::string& a, const std::string& b) { return os::same_file(a.c_str(), b.c_str()); },

@@ -4,8 +4,10 @@
 
 #include <cmath>
 
+#include "import/import_record.h"
 #include "import/text_scan.h"
 #include "os/os.h"
+#include "spectra_cli/horizontal_pair.h"
 #include "spectra_cli/number_text.h"
 #include "spectra_cli/period_lists.h"
 
@@ -13,23 +15,12 @@ namespace rura::spectra_cli {
 namespace {
 
 bool read_file_text(const std::string& name, std::string& content, std::string& error) {
-  const os::Opened f = os::open_file(name.c_str(), os::OpenMode::read_only);
-  if (f.error != 0) {
-    error = name + ": cannot be read: " + os::error_text(f.error);
+  os::FileContent c = os::read_file(name.c_str());
+  if (c.error != 0) {
+    error = name + ": " + import::unreadable(c.error);
     return false;
   }
-  char buffer[4096];
-  for (;;) {
-    const os::Transferred t = os::read_some(f.file, buffer, sizeof buffer);
-    if (t.error != 0) {
-      os::close_file(f.file);
-      error = name + ": cannot be read: " + os::error_text(t.error);
-      return false;
-    }
-    if (t.bytes == 0) break;
-    content.append(buffer, t.bytes);
-  }
-  os::close_file(f.file);
+  content = std::move(c.bytes);
   return true;
 }
 
@@ -54,14 +45,28 @@ const char* const kUsage =
     "  --periods P           nga-west2 (default: the 111 periods of the NGA-West2\n"
     "                        flatfile, 0.01 s to 20 s), program (0.05 s to 15 s\n"
     "                        by 0.05 s), a list 0.1,0.2,1, log:START:END:N,\n"
-    "                        or @FILE (one period a line)\n"
+    "                        or @FILE (one period a line); each from a hundredth\n"
+    "                        of the step to ten times the duration (or 20 s)\n"
     "  --damping LIST        fractions of critical damping, 0 <= h < 1 (default 0.05)\n"
     "  --unit U              g (default), cm/s2 or m/s2 for accelerations;\n"
     "                        velocities are in cm/s, displacements in cm\n"
     "  --rotd LIST           RotD percentiles, e.g. 0,50,100 (default 50,100 with\n"
-    "                        two horizontal components), or none\n"
-    "  --horizontals I,J     the horizontal pair, from 1 (default 1,2)\n"
-    "  --measures            add PGA, PGV, PGD, Arias intensity, D5-75, D5-95, CAV\n"
+    "                        two horizontal components), gmrotd50, gmroti50, or none\n"
+    "  --horizontals I,J     the horizontal pair RotD rotates, by number (1,3), name\n"
+    "                        (H1,H2 or NS,EW) or azimuth (90,360); default: the\n"
+    "                        record's two horizontals of one sensor, as the files\n"
+    "                        state them (no RotD without two)\n"
+    "  --pair-vertical       let --horizontals name a vertical component\n"
+    "  --allow-mixed         join files of different stations or origin times, or\n"
+    "                        one direction twice, as rura-import --allow-mixed does\n"
+    "  --measures            add PGA, PGV, PGD, Arias intensity, D5-75, D5-95, CAV,\n"
+    "                        CAV5 and Housner's spectrum intensity\n"
+    "  --sa-avg T            add Sa_avg(T) to the measures: the geometric mean of PSA\n"
+    "                        at 10 periods from 0.2 T to 3 T (5 % damping)\n"
+    "  --ductility LIST      constant-ductility spectra for these ductilities, e.g.\n"
+    "                        2,4,6: the yield strength of a bilinear oscillator\n"
+    "  --hardening A         its post-yield stiffness over the elastic (default 0.02)\n"
+    "  --ductility-tolerance X  how near the ductility is reached (default 0.01)\n"
     "  --oversample K        interpolate the record band-limited (zero-padded FFT)\n"
     "                        by K = 2, 4 or 8 before the spectra, so peaks between\n"
     "                        samples count at short periods (default: peaks at the\n"
@@ -88,7 +93,6 @@ double unit_divisor(AccUnit unit) {
 
 std::string parse_options(const std::vector<std::string>& args, Options& o, bool& help,
                           bool& version) {
-  bool periods_given = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     std::string name = args[i], value;
     bool has_value = false;
@@ -111,7 +115,8 @@ std::string parse_options(const std::vector<std::string>& args, Options& o, bool
     };
     static constexpr const char* kValued[] = {"-o", "--output", "--periods", "--damping", "--unit",
                                               "--rotd", "--horizontals", "--format", "--kernel",
-                                              "--oversample"};
+                                              "--oversample", "--ductility", "--hardening",
+                                              "--ductility-tolerance", "--sa-avg"};
     bool valued = false;
     for (const char* v : kValued) valued |= name == v;
     std::string v;
@@ -128,7 +133,6 @@ std::string parse_options(const std::vector<std::string>& args, Options& o, bool
       o.outputs.push_back(v);
     } else if (name == "--periods") {
       o.periods_text = v;
-      periods_given = true;
     } else if (name == "--damping") {
       std::string bad;
       if (!split_numbers(v, o.dampings, bad)) return "--damping: " + quoted(bad) + " is not a number";
@@ -141,9 +145,22 @@ std::string parse_options(const std::vector<std::string>& args, Options& o, bool
       else return "--unit: unknown unit " + quoted(v) + " (g, cm/s2 or m/s2)";
     } else if (name == "--rotd") {
       std::vector<double> ps;
+      o.gmrotd50 = o.gmroti50 = false;
       if (v != "none") {
+        // The geometric-mean measures by name, the percentiles as numbers.
+        std::string numbers;
+        for (std::size_t at = 0; at <= v.size();) {
+          std::size_t end = v.find(',', at);
+          if (end == std::string::npos) end = v.size();
+          const std::string item = v.substr(at, end - at);
+          if (item == "gmrotd50") o.gmrotd50 = true;
+          else if (item == "gmroti50") o.gmroti50 = true;
+          else numbers += (numbers.empty() ? "" : ",") + item;
+          at = end + 1;
+        }
         std::string bad;
-        if (!split_numbers(v, ps, bad)) return "--rotd: " + quoted(bad) + " is not a percentile";
+        if (!numbers.empty() && !split_numbers(numbers, ps, bad))
+          return "--rotd: " + quoted(bad) + " is not a percentile (or gmrotd50, gmroti50)";
         for (double p : ps)
           if (!(p >= 0 && p <= 100 && p == std::floor(p)))
             return "--rotd: " + quoted(v) + " holds a value that is not a whole percentile from 0 to 100";
@@ -155,15 +172,42 @@ std::string parse_options(const std::vector<std::string>& args, Options& o, bool
       }
       o.rotd = ps;
     } else if (name == "--horizontals") {
-      std::vector<double> hs;
-      std::string bad;
-      if (!split_numbers(v, hs, bad) || hs.size() != 2 || hs[0] != std::floor(hs[0]) ||
-          hs[1] != std::floor(hs[1]) || hs[0] < 1 || hs[1] < 1 || hs[0] == hs[1] || hs[0] > 99 || hs[1] > 99)
-        return "--horizontals: " + quoted(v) + " is not two different components, e.g. 1,2";
-      o.horizontals = {static_cast<int>(hs[0]), static_cast<int>(hs[1])};
-      o.horizontals_given = true;
+      if (!pair_text_well_formed(v))
+        return "--horizontals: " + quoted(v) +
+               " is not two different components (numbers from 1, names or azimuths), e.g. 1,2 or NS,EW";
+      o.horizontals = v;
+    } else if (name == "--pair-vertical") {
+      o.pair_vertical = true;
+    } else if (name == "--allow-mixed") {
+      o.allow_mixed = true;
     } else if (name == "--measures") {
       o.measures = true;
+    } else if (name == "--sa-avg") {
+      std::vector<double> t;
+      std::string bad;
+      if (!split_numbers(v, t, bad) || t.size() != 1 || !(t[0] > 0 && t[0] <= 100))
+        return "--sa-avg: " + quoted(v) + " is not one period from 0 to 100 s";
+      o.sa_avg_period = t[0];
+      o.measures = true;
+    } else if (name == "--ductility") {
+      std::string bad;
+      o.ductilities.clear();
+      if (!split_numbers(v, o.ductilities, bad)) return "--ductility: " + quoted(bad) + " is not a number";
+      for (double mu : o.ductilities)
+        if (!(mu >= 1 && mu <= 100))
+          return "--ductility: " + quoted(double_text(mu)) + " is out of range (1 <= mu <= 100)";
+    } else if (name == "--hardening") {
+      std::vector<double> a;
+      std::string bad;
+      if (!split_numbers(v, a, bad) || a.size() != 1 || !(a[0] >= 0 && a[0] <= 1))
+        return "--hardening: " + quoted(v) + " is not one ratio from 0 to 1";
+      o.hardening = a[0];
+    } else if (name == "--ductility-tolerance") {
+      std::vector<double> a;
+      std::string bad;
+      if (!split_numbers(v, a, bad) || a.size() != 1 || !(a[0] >= 1e-6 && a[0] <= 0.2))
+        return "--ductility-tolerance: " + quoted(v) + " is not one fraction from 1e-6 to 0.2";
+      o.ductility_tolerance = a[0];
     } else if (name == "--format") {
       if (v == "csv") o.format = OutputFormat::csv;
       else if (v == "json") o.format = OutputFormat::json;
@@ -187,7 +231,6 @@ std::string parse_options(const std::vector<std::string>& args, Options& o, bool
     return "name the output with -o (- for standard output)";
   const std::string e = read_periods(o.periods_text, o.periods, read_file_text);
   if (!e.empty()) return "--periods: " + e;
-  (void)periods_given;
   return "";
 }
 

@@ -20,9 +20,15 @@ struct Options {
   std::vector<double> dampings{0.05};
   AccUnit unit = AccUnit::g;
   std::optional<std::vector<double>> rotd;  // unset: 50,100 where two horizontals; empty: none
-  std::vector<int> horizontals{1, 2};
-  bool horizontals_given = false;
+  bool gmrotd50 = false, gmroti50 = false;  // --rotd gmrotd50, gmroti50
+  std::string horizontals;             // --horizontals as given ("1,3", "H1,H2", "NS,EW", "90,360"); "": by direction
+  bool pair_vertical = false;          // --pair-vertical: the pair may hold the vertical
+  bool allow_mixed = false;            // --allow-mixed: join as rura-import --allow-mixed does
   bool measures = false;
+  double sa_avg_period = 0;            // --sa-avg T (with the measures); 0: none
+  std::vector<double> ductilities;     // --ductility: constant-ductility spectra; empty: none
+  double hardening = 0.02;             // --hardening: post-yield stiffness over elastic
+  double ductility_tolerance = 0.01;   // --ductility-tolerance: on mu, relative
   unsigned oversample = 1;             // --oversample K: spectra of the record interpolated by K
   OutputFormat format = OutputFormat::automatic;
   std::string kernel;                  // --kernel NAME (tests, timing)

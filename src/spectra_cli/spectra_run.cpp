@@ -6,8 +6,12 @@
 #include <vector>
 
 #include "analysis/band_limited.h"
+#include "analysis/constant_ductility.h"
 #include "analysis/spectra_compute.h"
+#include "analysis/spectral_measures.h"
+#include "import/record_writer.h"
 #include "os/os.h"
+#include "spectra_cli/horizontal_pair.h"
 #include "spectra_cli/period_lists.h"
 #include "spectra_cli/record_input.h"
 #include "spectra_cli/spectra_options.h"
@@ -19,44 +23,70 @@
 
 namespace rura::spectra_cli {
 
-// Every file or none: each text goes to TARGET.partial first, and only once
-// all are written are they renamed over their targets.
-std::string write_replacing(const std::vector<std::pair<std::string, std::string>>& files) {
-  std::vector<std::string> written;
-  auto drop = [&written] {
-    for (const std::string& t : written) os::remove_file(t.c_str());
-  };
+// Every output or none, standard output among them: see os::write_outputs.
+std::string write_all_or_none(const std::vector<std::pair<std::string, std::string>>& files) {
+  std::vector<os::Output> outputs;
   for (const auto& [target, text] : files) {
-    const std::string temporary = target + ".partial";
-    const os::Opened f = os::open_file(temporary.c_str(), os::OpenMode::create);
-    if (f.error != 0) {
-      drop();
-      return "cannot create " + temporary + ": " + os::error_text(f.error);
-    }
-    written.push_back(temporary);
-    int error = os::write_all(f.file, text);
-    if (error == 0 && os::is_regular_file(f.file))
-      error = os::cut_file(f.file, static_cast<long long>(text.size()));
-    const int closed = os::close_file(f.file);
-    if (error == 0) error = closed;
-    if (error != 0) {
-      drop();
-      return "cannot write " + temporary + ": " + os::error_text(error);
-    }
+    os::Output o;
+    if (target == "-") o.file = os::standard_output();
+    else o.path = target;
+    o.bytes = text;
+    outputs.push_back(std::move(o));
   }
-  for (std::size_t k = 0; k < files.size(); ++k) {
-    const int error = os::rename_file(written[k].c_str(), files[k].first.c_str());
-    if (error != 0) {
-      written.erase(written.begin(), written.begin() + static_cast<std::ptrdiff_t>(k));
-      drop();
-      return "cannot rename " + files[k].first + ".partial to " + files[k].first + ": " + os::error_text(error);
+  const os::OutputFailure f = os::write_outputs(outputs);
+  if (f.step == os::OutputStep::none) return "";
+  const std::string& target = files[f.index].first;
+  return target == "-" ? "cannot write to standard output: " + os::error_text(f.error)
+                       : import::output_failure_text(target, f);
+}
+
+// The outputs named twice or that cannot be files, refused before the
+// record is read.
+std::string unwritable_outputs(const std::vector<std::string>& outputs) {
+  for (std::size_t k = 0; k < outputs.size(); ++k) {
+    const std::string& a = outputs[k];
+    if (a != "-" && os::is_folder(a.c_str())) return a + " is a folder; name a file with -o";
+    for (std::size_t j = 0; j < k; ++j) {
+      const std::string& b = outputs[j];
+      if ((a == "-") != (b == "-")) continue;
+      if (a == "-" || os::same_file(a.c_str(), b.c_str()))
+        return "-o " + a + (a == b ? " is named twice" : " names the same file as -o " + b) +
+               "; name each output once";
     }
   }
   return "";
 }
 
+namespace {
+
+// The constant-ductility rows: every damping, period and ductility, in the
+// order asked, each with every component.
+std::vector<InelasticRow> inelastic_rows(const analysis::Motion& motion, const Options& o) {
+  std::vector<InelasticRow> rows;
+  for (double h : o.dampings)
+    for (double period : o.periods) {
+      analysis::DuctilityRequest r;
+      r.period = period;
+      r.damping = h;
+      r.alpha = o.hardening;
+      r.targets = o.ductilities;
+      r.tolerance = o.ductility_tolerance;
+      const std::size_t first = rows.size();
+      for (double mu : o.ductilities) rows.push_back({h, period, mu, {}});
+      for (const auto& acc : motion.acc) {
+        const std::vector<analysis::DuctilityPoint> points = analysis::constant_ductility(acc, motion.dt, r);
+        for (std::size_t j = 0; j < points.size(); ++j) rows[first + j].comps.push_back(points[j]);
+      }
+    }
+  return rows;
+}
+
+}  // namespace
+
 int run_spectra(const std::vector<std::string>& args, std::string& out, std::string& err) {
-  return run_spectra(args, out, err, [](const std::vector<std::string>& files) { return load_record(files); });
+  return run_spectra(args, out, err, [](const std::vector<std::string>& files, bool allow_mixed) {
+    return load_record(files, allow_mixed);
+  });
 }
 
 int run_spectra(const std::vector<std::string>& args, std::string& out, std::string& err,
@@ -76,12 +106,17 @@ int run_spectra(const std::vector<std::string>& args, std::string& out, std::str
     out += "rura-spectra " RURA_VERSION "\n";
     return kDone;
   }
+  // Never an input as an output, however it is named ("./in.txt", "in.txt", a link).
   for (const auto& f : o.files)
     for (const auto& output : o.outputs)
-      if (f == output) {
+      if (output != "-" && (f == output || os::same_file(output.c_str(), f.c_str()))) {
         err += "rura-spectra: the output " + output + " is an input file; name another with -o\n";
         return kBadUsage;
       }
+  if (const std::string refused = unwritable_outputs(o.outputs); !refused.empty()) {
+    err += "rura-spectra: " + refused + "\n";
+    return kBadUsage;
+  }
   analysis::SpectraRequest request;
   if (!o.kernel.empty()) {
     request.kernel = analysis::find_response_kernel(o.kernel);
@@ -91,7 +126,7 @@ int run_spectra(const std::vector<std::string>& args, std::string& out, std::str
     }
   }
 
-  LoadResult loaded = load(o.files);
+  LoadResult loaded = load(o.files, o.allow_mixed);
   if (!loaded.ok) {
     err += "rura-spectra: " + loaded.error + "\n";
     return kBadInput;
@@ -103,24 +138,28 @@ int run_spectra(const std::vector<std::string>& args, std::string& out, std::str
     err += "rura-spectra: --periods: " + periods_fault + "\n";
     return kBadUsage;
   }
-  const bool pair = static_cast<std::size_t>(o.horizontals[0]) <= comps &&
-                    static_cast<std::size_t>(o.horizontals[1]) <= comps;
-  if (o.horizontals_given && !pair) {
-    err += "rura-spectra: --horizontals: the record has " + std::to_string(comps) +
-           " component" + (comps == 1 ? "" : "s") + "\n";
+  // The pair RotD rotates: the record's two horizontals, or the ones named
+  // (a pair this record cannot give is a mistake of the command line).
+  const PairChoice choice = choose_pair(o.horizontals, rec.names, rec.orientations, o.pair_vertical);
+  if (!choice.error.empty()) {
+    err += "rura-spectra: --horizontals: " + choice.error + "\n";
     return kBadUsage;
   }
-  if (o.rotd && !o.rotd->empty() && !pair) {
+  const bool pair = choice.pair.has_value();
+  if (((o.rotd && !o.rotd->empty()) || o.gmrotd50 || o.gmroti50) && !pair) {
+    std::size_t horizontal = 0;
+    for (const auto& c : rec.orientations) horizontal += c.direction == import::Direction::horizontal;
     err += "rura-spectra: --rotd: needs two horizontal components; the record has " +
-           std::to_string(comps) + "\n";
+           (comps == 1 ? std::string("one component") :
+            std::to_string(comps) + " components, " + std::to_string(horizontal) + " of them horizontal") +
+           " (name a pair with --horizontals)\n";
     return kBadInput;
   }
   request.periods = o.periods;
   request.dampings = o.dampings;
   request.percentiles = o.rotd ? *o.rotd : (pair ? std::vector<double>{50, 100} : std::vector<double>{});
-  if (pair)
-    request.horizontals = {static_cast<std::size_t>(o.horizontals[0] - 1),
-                           static_cast<std::size_t>(o.horizontals[1] - 1)};
+  request.geometric_means = pair && (o.gmrotd50 || o.gmroti50);
+  if (pair) request.horizontals = {(*choice.pair)[0], (*choice.pair)[1]};
 
   // With --oversample the spectra come from the record interpolated by K;
   // the measures always from the record as recorded.
@@ -141,7 +180,14 @@ int run_spectra(const std::vector<std::string>& args, std::string& out, std::str
   for (const auto& a : args) t.command += " " + a;
   t.unit = o.unit;
   t.percentiles = request.percentiles;
-  t.horizontals = o.horizontals;
+  t.gmrotd50 = request.geometric_means && o.gmrotd50;
+  t.gmroti50 = request.geometric_means && o.gmroti50;
+  if (pair) {
+    t.horizontals = {static_cast<int>((*choice.pair)[0] + 1), static_cast<int>((*choice.pair)[1] + 1)};
+    t.pair_orientations = {rec.orientations[(*choice.pair)[0]], rec.orientations[(*choice.pair)[1]]};
+  }
+  t.orientations = rec.orientations;
+  t.mixed = rec.mixed;
   t.oversample = o.oversample;
   t.periods = request.periods;
   t.dampings = request.dampings;
@@ -150,7 +196,11 @@ int run_spectra(const std::vector<std::string>& args, std::string& out, std::str
   t.event = rec.event;
   t.station = rec.station;
   if (rec.band) t.band_hz = std::pair{rec.band->low_hz, rec.band->high_hz};
-  t.rows = analysis::compute_spectra(interpolated ? *interpolated : motion, request);
+  const analysis::Motion& spectra_motion = interpolated ? *interpolated : motion;
+  t.rows = analysis::compute_spectra(spectra_motion, request);
+  if (!o.ductilities.empty()) t.inelastic = inelastic_rows(spectra_motion, o);
+  t.hardening = o.hardening;
+  t.ductility_tolerance = o.ductility_tolerance;
   if (o.measures) {
     for (std::size_t c = 0; c < comps; ++c)
       t.measures.push_back(
@@ -160,6 +210,8 @@ int run_spectra(const std::vector<std::string>& args, std::string& out, std::str
       r50.percentiles = {50};
       t.ground_rotd50 = analysis::ground_rotd(motion, r50);
     }
+    t.spectral = analysis::spectral_measures(motion, request, pair, o.sa_avg_period);
+    t.sa_avg_period = o.sa_avg_period;
   }
 
   // Within the bounds every value is finite; a value that is not would be
@@ -171,21 +223,17 @@ int run_spectra(const std::vector<std::string>& args, std::string& out, std::str
 
   // Each output in the format --format names, else the one its name says.
   std::vector<std::pair<std::string, std::string>> files;
-  std::string shown;  // for standard output, once every file is written
   for (const std::string& output : o.outputs) {
     const bool json = o.format == OutputFormat::json ||
                       (o.format == OutputFormat::automatic && output.size() >= 5 &&
                        output.substr(output.size() - 5) == ".json");
-    std::string text = json ? json_text(t) : csv_text(t);
-    if (output == "-") shown += text;
-    else files.emplace_back(output, std::move(text));
+    files.emplace_back(output, json ? json_text(t) : csv_text(t));
   }
-  const std::string error = write_replacing(files);
+  const std::string error = write_all_or_none(files);
   if (!error.empty()) {
     err += "rura-spectra: " + error + "\n";
     return kBadInput;
   }
-  out += shown;
   for (const std::string& note : loaded.notes) err += "rura-spectra: note: " + note + "\n";
   return kDone;
 }

@@ -1,10 +1,11 @@
 // The rura-spectra command: options, reading the record, computing, and
-// writing one file through a temporary one, so that a failed run leaves no
-// file. Everything but the process itself, so that tests can run it.
+// writing every output or none, so that a failed run leaves no file
+// half-written and replaces none. Everything but the process itself, so that tests can run it.
 #pragma once
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "spectra_cli/record_input.h"
@@ -15,9 +16,9 @@ constexpr int kDone = 0;
 constexpr int kBadInput = 1;
 constexpr int kBadUsage = 2;
 
-// Writes `text` to `target` through `target`.partial and a rename: target
-// is either untouched or complete. "" or the message.
-std::string write_replacing(const std::string& target, const std::string& text);
+// Writes each (target, text), "-" for standard output, every one or none
+// (os::write_outputs). "" or the message.
+std::string write_all_or_none(const std::vector<std::pair<std::string, std::string>>& files);
 
 // args: the command-line arguments without the program name. `out` and
 // `err` receive what goes to standard output and standard error.
@@ -25,7 +26,8 @@ int run_spectra(const std::vector<std::string>& args, std::string& out, std::str
 
 // The same with the record files read by `load` (load_record_texts for
 // files held in memory, as the fuzz target does).
-using RecordLoader = std::function<LoadResult(const std::vector<std::string>& files)>;
+// `allow_mixed`: as --allow-mixed asks.
+using RecordLoader = std::function<LoadResult(const std::vector<std::string>& files, bool allow_mixed)>;
 int run_spectra(const std::vector<std::string>& args, std::string& out, std::string& err,
                 const RecordLoader& load);
 

@@ -39,7 +39,7 @@ Text40 Console::read_name() {
   note_.set(kConsoleIn, Direction::reading, Layout::name_line);
   std::string_view line;
   if (!in_.next_line(line)) {
-    if (in_.error() != 0) run_stop_errno(note_, "fmt", in_.error());
+    if (in_.error() != 0) run_stop(note_, "fmt", in_.error_text());
     run_stop(note_, "fmt", "end of file");
   }
   // A longer name would open, create or overwrite a file the engineer never

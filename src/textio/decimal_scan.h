@@ -8,6 +8,7 @@
 #include <fast_float/fast_float.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -67,6 +68,29 @@ RURA_ALWAYS_INLINE Scan scan(const char* begin, const char* end, char mark = '.'
   // "inf", "nan" and a second sign.
   if (p == end || !(detail::is_digit(*p) || (*p == mark && p + 1 != end && detail::is_digit(p[1]))))
     return {begin, false, 0.0};
+  // The common short form first: up to 19 digits with at most one mark and
+  // no exponent, such as a record's times. Its digits as an integer below
+  // 2^53 over a power of ten up to 10^22 are both exact doubles, so one
+  // division is correctly rounded: what from_chars computes for it too
+  // (Clinger's fast path), without its general parse.
+  {
+    const char* q = p;
+    std::uint64_t digits = 0;
+    while (q != end && detail::is_digit(*q)) digits = digits * 10 + static_cast<unsigned char>(*q++ - '0');
+    const char* const point = q;
+    if (q != end && *q == mark)
+      for (++q; q != end && detail::is_digit(*q);) digits = digits * 10 + static_cast<unsigned char>(*q++ - '0');
+    const std::ptrdiff_t count = (q - p) - (point != q);
+    const std::ptrdiff_t decimals = point == q ? 0 : q - point - 1;
+    if (count <= 19 && digits <= (std::uint64_t{1} << 53) && decimals <= 22 &&
+        (q == end || !(*q == 'E' || *q == 'e' || *q == 'D' || *q == 'd'))) {
+      static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                          1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                          1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+      const double v = static_cast<double>(digits) / kPow10[decimals];
+      return {q, true, negative ? -v : v};
+    }
+  }
   double v = 0;
   const auto r = fast_float::from_chars_advanced(p, end, v,
                                                  fast_float::parse_options(fast_float::chars_format::general, mark));

@@ -1,6 +1,9 @@
 #include "textio/line_source.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <new>
+#include <string>
 #include <cstring>
 
 namespace rura {
@@ -34,7 +37,10 @@ bool DescriptorLines::next_line(std::string_view& line) {
     }
     if (ended_) return false;
     scanned_ = end_;
-    make_room();
+    if (!make_room()) {
+      ended_ = true;
+      return false;
+    }
     const os::Transferred got = os::read_some(fd_, buf_ + end_, capacity_ - end_);
     error_ = got.error;
     if (got.bytes == 0) {
@@ -43,26 +49,48 @@ bool DescriptorLines::next_line(std::string_view& line) {
       continue;
     }
     end_ += got.bytes;
+    total_ += got.bytes;
+    if (total_ > limit_) {
+      error_ = EFBIG;
+      ended_ = true;
+      return false;
+    }
   }
 }
 
 // Keeps the unread part at the front, then makes sure at least half a chunk
 // is free behind it, in a larger buffer of its own if need be. The caller's
-// view of the previous line is no longer needed.
-void DescriptorLines::make_room() {
+// view of the previous line is no longer needed. False, with the error set,
+// for a line too long to hold.
+bool DescriptorLines::make_room() {
   if (start_ > 0) {
     std::memmove(buf_, buf_ + start_, end_ - start_);
     end_ -= start_;
     scanned_ -= start_;
     start_ = 0;
   }
-  if (capacity_ - end_ >= kChunk / 2) return;
+  if (capacity_ - end_ >= kChunk / 2) return true;
+  if (end_ > kLongestLine) {
+    error_ = kLineTooLong;
+    return false;
+  }
   const std::size_t capacity = std::max(kChunk, 2 * capacity_);
-  std::unique_ptr<char[]> bigger(new char[capacity]);
+  std::unique_ptr<char[]> bigger(new (std::nothrow) char[capacity]);
+  if (!bigger) {
+    error_ = ENOMEM;
+    return false;
+  }
   if (end_ > 0) std::memcpy(bigger.get(), buf_, end_);
   own_ = std::move(bigger);
   buf_ = own_.get();
   capacity_ = capacity;
+  return true;
+}
+
+std::string LineSource::error_text() const {
+  if (error_ == kLineTooLong)
+    return "a line longer than " + std::to_string(kLongestLine >> 20) + " MiB";
+  return os::error_text(error_);
 }
 
 }  // namespace rura

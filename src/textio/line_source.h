@@ -24,6 +24,13 @@ class LineSource {
   // True once the line handed over last was the input's last and had no
   // line end: a file cut short may end inside a number there.
   bool ended_inside_line() const { return unended_; }
+  // What error() means: the system's text, or that of kLineTooLong.
+  std::string error_text() const;
+
+  // The error of a line longer than kLongestLine: a record's lines are
+  // short, so such a line is a wrong file or an endless device (/dev/zero).
+  static constexpr int kLineTooLong = -1;
+  static constexpr std::size_t kLongestLine = std::size_t{1} << 20;
 
  protected:
   int error_ = 0;
@@ -47,7 +54,9 @@ class MemoryLines final : public LineSource {
 // Lines read from an open file or the console as they arrive, so that a
 // console answer is taken as soon as its line is complete; a file is read in
 // large chunks.
-// Reads nothing more once the end of the input has been met.
+// Reads nothing more once the end of the input has been met. A line longer
+// than kLongestLine ends the input with kLineTooLong; with a `limit`, so
+// does more than `limit` bytes in all, with EFBIG.
 //
 // It reads into `storage` when given one (memory the caller lends for as
 // long as this object lives) and moves to a buffer of its own only for a
@@ -55,13 +64,14 @@ class MemoryLines final : public LineSource {
 // that only the pages a read fills are ever touched.
 class DescriptorLines final : public LineSource {
  public:
-  explicit DescriptorLines(os::File fd, std::span<char> storage = {})
-      : fd_(fd), buf_(storage.data()), capacity_(storage.size()) {}
+  explicit DescriptorLines(os::File fd, std::span<char> storage = {},
+                           std::size_t limit = static_cast<std::size_t>(-1))
+      : fd_(fd), buf_(storage.data()), capacity_(storage.size()), limit_(limit) {}
   bool next_line(std::string_view& line) override;
 
  private:
   static constexpr std::size_t kChunk = std::size_t{1} << 16;
-  void make_room();
+  bool make_room();
 
   os::File fd_;
   bool ended_ = false;
@@ -71,6 +81,8 @@ class DescriptorLines final : public LineSource {
   std::size_t start_ = 0;    // first unread character
   std::size_t end_ = 0;      // end of what has been read into buf_
   std::size_t scanned_ = 0;  // no line end in [start_, scanned_)
+  std::size_t limit_;
+  std::size_t total_ = 0;  // bytes read so far
 };
 
 // Splits one line off `text` starting at `pos`; advances `pos` past its line end.

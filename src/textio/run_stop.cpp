@@ -36,7 +36,7 @@ void stop_for_list_status(const TransferNote& note, ListStatus status, const Lin
     case ListStatus::invalid_number: run_stop(note, "invalid number", kBadInput);
     case ListStatus::bad_repetition_count: run_stop(note, "bad repetition count", kBadInput);
     case ListStatus::exponent_field: run_stop(note, "exponent field", kBadInput);
-    case ListStatus::read_error: run_stop_errno(note, "list in", src.error());
+    case ListStatus::read_error: run_stop(note, "list in", src.error_text());
     case ListStatus::end_of_file:
     case ListStatus::ok: break;
   }

@@ -36,7 +36,7 @@ EXAMPLES = os.path.normpath(os.path.join(HERE, "..", "..", "examples", "import")
 FLAT_HEAD = ["name", "files", "format", "event", "magnitude", "station", "station_name", "latitude",
              "longitude", "samples", "step", "unit", "status", "program_damping", "analysis_dampings",
              "version", "note"]
-MEASURES = ("pga", "pgv", "pgd", "arias", "d5_75", "d5_95", "cav")
+MEASURES = ("pga", "pgv", "pgd", "arias", "d5_75", "d5_95", "cav", "cav5", "si")
 
 HEADER = '"test record"\n"components: N, E, UP"\n"units: cm/s^2"\n"written by the test"\n'
 
@@ -679,7 +679,7 @@ class FlatfileTests(BatchTestCase):
         self.assertEqual([unit_of[c] for c in ("name", "step", "program_damping", "analysis_dampings")],
                          ["", "s", "fraction of critical", "fraction of critical"])
         expected = {"pga": "g", "pgv": "cm/s", "pgd": "cm", "arias": "m/s", "d5_75": "s",
-                    "d5_95": "s", "cav": "cm/s"}
+                    "d5_95": "s", "cav": "cm/s", "cav5": "cm/s", "si": "cm"}
         for column in measures:
             self.assertEqual(unit_of[column], expected[column.rsplit("_", 1)[0]], column)
         self.assertEqual({unit_of[c] for c in rotds}, {"g"})

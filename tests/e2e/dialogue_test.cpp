@@ -341,6 +341,17 @@ TEST(Dialogue, FoldersInPlaceOfFiles) {
                  {{"rec.txt", kRecord}, {"Ground-Vel.csv", kFolder}});
 }
 
+// An endless record (/dev/zero: no line end ever) ends with a message once
+// a line passes 1 MiB, instead of taking memory until the process dies.
+TEST(Dialogue, AnEndlessRecordIsRefused) {
+  if (config::windows()) GTEST_SKIP() << "no /dev/zero on Windows";
+  Outcome o = run({{}, "/dev/zero\n"});
+  expect_outcome(o, kRecordPrompt,
+                 stop_text("list in: a line longer than 1 MiB", file_channel("/dev/zero"), kListIo,
+                           kReading),
+                 2, {});
+}
+
 struct Signalled {
   const char* name;
   int signal;

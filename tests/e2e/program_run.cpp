@@ -65,7 +65,8 @@ std::vector<char*> command() {
 }
 
 // Starts the program in `dir` with the given descriptors as its standard
-// streams; a file size limit (bytes, 0 for none) makes writes past it fail.
+// streams; a file size limit (bytes, 0 for none) makes writes past it fail,
+// or sends SIGXFSZ to a program that does not ignore it.
 pid_t start(const std::string& dir, int in, int out, int err, long long size_limit,
             const std::vector<std::string>& environment) {
   std::vector<char*> argv = command();
@@ -77,7 +78,9 @@ pid_t start(const std::string& dir, int in, int out, int err, long long size_lim
     if (::chdir(dir.c_str()) != 0) ::_exit(127);
     for (const std::string& setting : environment) ::putenv(const_cast<char*>(setting.c_str()));
     if (size_limit > 0) {
-      ::signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails instead
+      // As a shell leaves it: the program itself must turn the signal into
+      // a failed write ("File too large").
+      ::signal(SIGXFSZ, SIG_DFL);
       struct rlimit limit{static_cast<rlim_t>(size_limit), static_cast<rlim_t>(size_limit)};
       if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(127);
     }

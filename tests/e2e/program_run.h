@@ -29,8 +29,9 @@ struct Outcome {
 // Runs to the end with `setup.input` as standard input.
 Outcome run(const Setup& setup);
 
-// Runs to the end with writes to files limited to `bytes` bytes each: a
-// write beyond them fails ("File too large" on Linux).
+// Runs to the end with writes to files limited to `bytes` bytes each, with
+// SIGXFSZ at its default action: a write beyond them fails ("File too large"
+// on Linux) only if the program ignores the signal.
 Outcome run_with_size_limit(const Setup& setup, long long bytes);
 
 // The same with settings ("NAME=value") added to the program's environment.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "import/import_run.h"
+#include "os/os.h"
 
 #if defined(__unix__) && !defined(__EMSCRIPTEN__)
 #include <csignal>
@@ -214,6 +215,44 @@ TEST_F(ImportRun, WritesTheRecordLayout) {
   EXPECT_EQ(files().size(), 3u);  // no temporary file left
 }
 
+// Beside older outputs and leftover temporary names: the record replaces
+// the older one whole, a leftover out.txt.partial (even an input of that
+// name) is neither used nor removed, and a failed import replaces nothing.
+TEST_F(ImportRun, OlderOutputsAndLeftoverTemporaryNames) {
+  const std::string older(500, 'o');
+  const std::string columns = "0 1\n0.01 2\n0.02 3\n";
+  const std::string record =
+      "\"columns: in.partial\"\n\"event and station not given\"\n\"components: column 2, none (zeros), none (zeros)\"\n"
+      "\"unit: cm/s2\"\n0 1 0 0\n0.01 2 0 0\n0.02 3 0 0\n";
+  struct Case {
+    const char* what;
+    std::map<std::string, std::string> before;
+    std::vector<std::string> args;
+    int status;
+    std::map<std::string, std::string> after;
+  };
+  const Case cases[] = {
+      {"an older, longer record and a leftover out.txt.partial",
+       {{"in.partial", columns}, {"out.txt", older}, {"out.txt.partial", older}},
+       {"in.partial", "-o", "out.txt"}, kDone,
+       {{"in.partial", columns}, {"out.txt", record}, {"out.txt.partial", older}}},
+      {"an input named in.partial, output in", {{"in.partial", columns}, {"in", older}},
+       {"in.partial", "-o", "in"}, kDone, {{"in.partial", columns}, {"in", record}}},
+      {"a failed import beside an older record", {{"in.partial", "0 1\n0.01 x\n"}, {"out.txt", older}},
+       {"in.partial", "-o", "out.txt"}, kBadInput, {{"in.partial", "0 1\n0.01 x\n"}, {"out.txt", older}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    for (const auto& [name, text] : c.before) write(name, text);
+    std::vector<std::string> args;
+    for (const std::string& a : c.args) args.push_back(a == "-o" ? a : path(a));
+    EXPECT_EQ(run(args), c.status) << err_;
+    EXPECT_EQ(files(), c.after);
+  }
+}
+
 // --describe: the record the files make, as JSON, by the import's own
 // steps; nothing written, and an import's messages and exit statuses.
 TEST_F(ImportRun, DescribesTheRecordTheFilesMake) {
@@ -256,6 +295,58 @@ TEST_F(ImportRun, DescribesTheRecordTheFilesMake) {
   EXPECT_EQ(files().size(), 3u);
 }
 
+// --columns picks and orders the components of every format; the options
+// that shape delimited columns are refused, by one rule, for the formats
+// that state what they set.
+TEST_F(ImportRun, ColumnsOrderEveryFormatAndColumnOptionsStayWithColumns) {
+  write("H1.AT2", kPeerHead + "NPTS= 2, DT= 0.02 SEC\n 1.0E-03 2.0E-03\n");
+  write("UP.AT2", edited_title(kPeerHead, "H1", "UP") + "NPTS= 2, DT= 0.02 SEC\n 3.0E-03 4.0E-03\n");
+  write("H2.AT2", kPeerHeadH2 + "NPTS= 2, DT= 0.02 SEC\n 5.0E-03 6.0E-03\n");
+  const std::vector<std::string> three{path("H1.AT2"), path("UP.AT2"), path("H2.AT2")};
+  auto with = [&](std::vector<std::string> extra) {
+    std::vector<std::string> args = three;
+    args.insert(args.end(), extra.begin(), extra.end());
+    return args;
+  };
+  ASSERT_EQ(run(with({"--columns", "1,3,2", "--unit", "g", "-o", path("out.txt")})), kDone);
+  EXPECT_EQ(files().at("out.txt"),
+            "\"PEER NGA AT2: H1.AT2, UP.AT2, H2.AT2\"\n\"event: Test, 01/02/2003; station: STA\"\n"
+            "\"components: H1 (horizontal), H2 (horizontal), UP (vertical)\"\n\"unit: g\"\n"
+            "0 0.001 0.005 0.003\n0.02 0.002 0.006 0.004\n");
+  // The record in the program's layout is a format like the others.
+  ASSERT_EQ(run({path("out.txt"), "--columns", "3", "-o", path("up.txt")}), kDone);
+  EXPECT_EQ(files().at("up.txt"),
+            "\"record: out.txt\"\n\"event: Test, 01/02/2003; station: STA\"\n"
+            "\"components: UP (vertical), none (zeros), none (zeros)\"\n\"unit: cm/s2\"\n"
+            "0 2.9419951 0 0\n0.02 3.92266 0 0\n");  // float(float(0.003) * 980.665)
+  fs::remove(dir_ / "up.txt");
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+  } cases[] = {
+      {with({"--columns", "4"}), "--columns 4: the files hold 3 components (1 = H1, 2 = UP, 3 = H2)"},
+      {with({"--columns", "1,1"}), "--columns names component 1 twice"},
+      {with({"--dt", "0.01"}), three[0] + ": --dt is for delimited columns; this PEER NGA AT2 file states its step"},
+      {with({"--decimal-comma"}),
+       three[0] + ": --decimal-comma is for delimited columns; this PEER NGA AT2 file states its numbers"},
+      {with({"--input-unit", "g"}),
+       three[0] + ": --input-unit is for delimited columns; this PEER NGA AT2 file states its unit"},
+      {with({"--format", "peer", "--dt", "0.01"}), "--dt is for delimited columns; the other formats state their step"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    std::vector<std::string> args = c.args;
+    args.insert(args.end(), {"-o", path("new.txt")});
+    EXPECT_EQ(run(args), kBadUsage);
+    EXPECT_EQ(err_, "rura-import: " + c.message + "\n");
+    args.insert(args.begin(), "--describe");
+    args.resize(args.size() - 2);
+    EXPECT_EQ(run(args), kBadUsage);
+    EXPECT_EQ(err_, "rura-import: " + c.message + "\n");
+  }
+  EXPECT_EQ(files().size(), 4u);  // the three inputs and out.txt
+}
+
 TEST_F(ImportRun, RefusedOutputs) {
   write("a.csv", "0 1\n0.01 2\n0.02 3\n");
   fs::create_directories(dir_ / "folder");
@@ -273,9 +364,15 @@ TEST_F(ImportRun, RefusedOutputs) {
 TEST_F(ImportRun, AFolderIsNoInput) {
   fs::create_directories(dir_ / "folder");
   EXPECT_EQ(run({path("folder"), "-o", path("out.txt")}), kBadInput);
-  EXPECT_EQ(err_, "rura-import: " + path("folder") + ": cannot be read (does it exist?)\n");
+  EXPECT_EQ(err_, "rura-import: " + path("folder") + ": is a folder, not a file\n");
   EXPECT_EQ(out_, "");
   EXPECT_EQ(files().size(), 1u);
+#ifdef RURA_HAS_FORK
+  // An endless device stops at the size limit, with no memory taken beyond it.
+  EXPECT_EQ(run({"/dev/zero", "-o", path("out.txt")}), kBadInput);
+  EXPECT_EQ(err_, "rura-import: /dev/zero: holds more than 64 MiB, the most an input may hold\n");
+  EXPECT_EQ(files().size(), 1u);
+#endif
 }
 
 TEST_F(ImportRun, ComponentsMustShareOneStep) {
@@ -445,13 +542,14 @@ TEST_F(ImportRun, RecogniseNamesEachFilesFormat) {
   EXPECT_EQ(out_, "peer\ncolumns\nrecord\n");
   EXPECT_EQ(err_, "");
   EXPECT_EQ(run({"--recognise", path("missing.AT2")}), kBadInput);
-  EXPECT_EQ(err_, "rura-import: " + path("missing.AT2") + ": cannot be read (does it exist?)\n");
+  EXPECT_EQ(err_, "rura-import: " + path("missing.AT2") + ": cannot be read: No such file or directory\n");
   EXPECT_EQ(files().size(), 3u);
 }
 
 #ifdef RURA_HAS_FORK
 // A write that fails part way (here: the file size limit, in a child
-// process) leaves an older record as it was, and no temporary file.
+// process whose SIGXFSZ is left as it comes) leaves an older record as it
+// was, and no temporary file.
 TEST_F(ImportRun, AFailedWriteKeepsTheOlderRecord) {
   std::string s;
   for (int i = 0; i < 3000; ++i) s += std::to_string(i % 7) + ".25\n";
@@ -460,12 +558,13 @@ TEST_F(ImportRun, AFailedWriteKeepsTheOlderRecord) {
   const pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
-    std::signal(SIGXFSZ, SIG_IGN);  // the write fails with EFBIG instead
+    std::signal(SIGXFSZ, SIG_DFL);
+    os::remove_temporaries_on_stop();  // as main() does: the write fails with EFBIG
     const rlimit limit{4096, 4096};
     setrlimit(RLIMIT_FSIZE, &limit);
     std::ostringstream out, err;
     const int status = run_import({path("long.txt"), "--dt", "0.01", "-o", path("out.txt")}, out, err);
-    const bool said = err.str() == "rura-import: cannot write " + path("out.txt") + ".partial (disk full?)\n";
+    const bool said = err.str() == "rura-import: cannot write " + path("out.txt") + ": File too large\n";
     _exit(status == kBadInput && said && out.str().empty() ? 0 : 1);
   }
   int status = 0;

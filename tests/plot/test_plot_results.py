@@ -855,7 +855,7 @@ class ErrorTests(CommandTestCase):
              {"Ground-Vel.csv": velocity, "r.csv": response,
               "rec.txt": record_text(RECORD_HEADER, 50, 0.02)},
              ["--record", "rec.txt", "r.csv"], {}, 1,
-             ["Ground-Vel.csv has a step of 0.0100 s", "'rec.txt' one of 0.0199999996 s"]),
+             ["Ground-Vel.csv has a step of 0.0100 s", "'rec.txt' one of 0.02 s"]),
             ("velocity file named with --velocity, of another record",
              {"v.csv": velocity, "r.csv": response,
               "rec.txt": record_text(RECORD_HEADER, 3000, 0.01)},

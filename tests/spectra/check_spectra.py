@@ -5,6 +5,10 @@
              ../shared/references/rotd (skipped where absent)
   import     the importer's formats read straight equal rura-import then
              rura-spectra
+  components each component by what it is: directions in --describe and the
+             record header, the RotD pair by direction or as named, absent
+             components, joins refused as rura-import refuses them (and the
+             real files of ../shared/records/formats, where present)
   oversample --oversample K against the record interpolated by numpy.fft
              (zero-padded) and the reference; measures as recorded
   periods    the period column's texts to the last digit (NGA-West2, program, log)
@@ -13,6 +17,10 @@
   facts      the record's facts in the CSV and JSON headers: step, samples,
              duration, event, station, the usable band each format states,
              the periods below ten steps and the --oversample named
+  files      outputs all or none beside older outputs and leftover temporary
+             files, links, pipes and devices, a file size limit, an
+             interrupt, endless and folder inputs, names that are not text:
+             every file left behind compared
 usage: check_spectra.py GROUP RURA_SPECTRA RURA_IMPORT SOURCE_DIR"""
 import json
 import math
@@ -419,6 +427,229 @@ def check_errors():
             if r.stdout != f.read():
                 fail("two outputs: standard output differs from the CSV")
 
+OLDER = "an older output, longer than any line of the new one\n" * 40
+
+
+def listing(folder):
+    """name -> contents, "<folder>", "<pipe>" or "<link to T>" for each entry."""
+    out = {}
+    for name in os.listdir(folder):
+        path = os.path.join(folder, name)
+        if os.path.islink(path):
+            out[name] = "<link to %s>" % os.readlink(path)
+        elif os.path.isdir(path):
+            out[name] = "<folder>"
+        elif not os.path.isfile(path):
+            out[name] = "<pipe>"
+        else:
+            with open(path, "rb") as f:
+                out[name] = f.read()
+    return out
+
+
+def make_entries(folder, entries):
+    for name, what in entries.items():
+        path = os.path.join(folder, name)
+        if isinstance(what, bytes):
+            with open(path, "wb") as f:
+                f.write(what)
+        elif what == "<folder>":
+            os.mkdir(path)
+        elif what == "<pipe>":
+            os.mkfifo(path)
+        elif what.startswith("<link to "):
+            os.symlink(what[len("<link to "):-1], path)
+
+
+def check_files():
+    import signal
+    import time
+    record = os.path.join(SOURCE, "examples", "synthetic-record.txt")
+    with open(record, "rb") as f:
+        rec = f.read()
+    older = OLDER.encode()
+    # What a run writes in an empty folder is what it must write beside any
+    # older or leftover file.
+    def clean(first, args):
+        with tempfile.TemporaryDirectory() as tmp:
+            make_entries(tmp, {first: rec})
+            run([first] + args, tmp)
+            return listing(tmp)
+
+    NEW = "<as written in an empty folder>"
+    cases = [
+        # (what, files before, arguments after rec.txt, status, stderr, stdout, files after)
+        ("an older, longer output and a leftover out.csv.partial",
+         {"out.csv": older, "out.csv.partial": older}, ["-o", "out.csv"], 0, "", "",
+         {"out.csv": NEW, "out.csv.partial": older}),
+        ("a link at the old temporary name",
+         {"out.csv.partial": "<link to victim>", "victim": b"kept\n"}, ["-o", "out.csv"], 0, "", "",
+         {"out.csv": NEW, "out.csv.partial": "<link to victim>", "victim": b"kept\n"}),
+        ("an output that is a link", {"out.csv": "<link to real.csv>", "real.csv": older},
+         ["-o", "out.csv"], 0, "", "", {"out.csv": "<link to real.csv>", "real.csv": NEW}),
+        ("the second output a folder", {"out.csv": older, "somedir": "<folder>"},
+         ["-o", "out.csv", "-o", "somedir"], 2,
+         "rura-spectra: somedir is a folder; name a file with -o\n", "",
+         {"out.csv": older, "somedir": "<folder>"}),
+        ("-o .", {}, ["-o", "."], 2, "rura-spectra: . is a folder; name a file with -o\n", "", {}),
+        ("one file named twice", {"out.csv": older}, ["-o", "./out.csv", "-o", "out.csv"], 2,
+         "rura-spectra: -o out.csv names the same file as -o ./out.csv; name each output once\n", "",
+         {"out.csv": older}),
+        ("the second output in a missing folder", {"out.csv": older},
+         ["-o", "out.csv", "-o", "no-such/x.json"], 1,
+         "rura-spectra: cannot create no-such/x.json: No such file or directory\n", "",
+         {"out.csv": older}),
+        ("standard output not written when a file fails", {}, ["-o", "-", "-o", "no-such/x.csv"], 1,
+         "rura-spectra: cannot create no-such/x.csv: No such file or directory\n", "", {}),
+        ("an input named out.partial, output out", {"out": older, "out.partial": rec},
+         ["-o", "out"], 0, "", "", {"out": NEW, "out.partial": rec}),
+        ("a folder as the record", {"somedir": "<folder>"}, ["-o", "out.csv"], 1, None, "",
+         {"somedir": "<folder>"}),
+    ]
+    # The record is rec.txt but where a case names its own input.
+    inputs = {"an input named out.partial, output out": "out.partial",
+              "a folder as the record": "somedir"}
+    for what, before, args, status, err, out, after in cases:
+        with tempfile.TemporaryDirectory() as tmp:
+            make_entries(tmp, {"rec.txt": rec, **before})
+            first = inputs.get(what, "rec.txt")
+            r = subprocess.run([SPECTRA, first] + args, cwd=tmp, capture_output=True)
+            want_err = err if err is not None else "rura-spectra: somedir: is a folder, not a file\n"
+            if r.returncode != status or r.stderr.decode() != want_err or r.stdout.decode() != out:
+                fail(f"{what}: status {r.returncode}, stderr {r.stderr!r}, stdout {r.stdout[:60]!r}")
+            expect = {"rec.txt": rec}
+            for name, text in after.items():
+                # The output the last -o names, as a run in an empty folder writes it.
+                expect[name] = clean(first, args)[args[-1]] if text == NEW else text
+            got = listing(tmp)
+            if got != expect:
+                fail(f"{what}: left {sorted(got)} (differing: "
+                     f"{sorted(k for k in set(got) | set(expect) if got.get(k) != expect.get(k))})")
+
+    with tempfile.TemporaryDirectory() as tmp:
+        # Standard output that fails replaces no file.
+        make_entries(tmp, {"rec.txt": rec, "out.csv": older})
+        with open("/dev/full", "w") as full:
+            r = subprocess.run([SPECTRA, "rec.txt", "-o", "-", "-o", "out.csv"], cwd=tmp,
+                               stdout=full, stderr=subprocess.PIPE)
+        if r.returncode != 1 or r.stderr != b"rura-spectra: cannot write to standard output: No space left on device\n":
+            fail(f"-o - to /dev/full: status {r.returncode}, stderr {r.stderr!r}")
+        if listing(tmp) != {"rec.txt": rec, "out.csv": older}:
+            fail(f"-o - to /dev/full: left {sorted(listing(tmp))}")
+
+        # A device is written to, never replaced; a pipe too. The devices are
+        # named through links of the test's own, so that a program that
+        # replaced its output would replace the link, not the system's device.
+        make_entries(tmp, {"null": "<link to /dev/null>", "full": "<link to /dev/full>"})
+        r = run(["rec.txt", "-o", "null"], tmp)
+        if r.returncode != 0 or r.stderr:
+            fail(f"-o null: status {r.returncode}, stderr {r.stderr!r}")
+        r = run(["rec.txt", "-o", "out.csv", "-o", "full"], tmp)
+        if r.returncode != 1 or r.stderr != "rura-spectra: cannot write full: No space left on device\n":
+            fail(f"-o out.csv -o full: status {r.returncode}, stderr {r.stderr!r}")
+        os.mkfifo(os.path.join(tmp, "pipe"))
+        reader = subprocess.Popen(["cat", "pipe"], cwd=tmp, stdout=subprocess.PIPE)
+        r = run(["rec.txt", "-o", "pipe"], tmp)
+        try:
+            through = reader.communicate(timeout=30)[0]
+        except subprocess.TimeoutExpired:  # the pipe was never written
+            reader.kill()
+            through = reader.communicate()[0]
+        if r.returncode != 0 or not through.startswith(b"# rura-spectra\n"):
+            fail(f"-o pipe: status {r.returncode}, stderr {r.stderr!r}, through the pipe {through[:40]!r}")
+        if listing(tmp) != {"rec.txt": rec, "out.csv": older, "pipe": "<pipe>",
+                            "null": "<link to /dev/null>", "full": "<link to /dev/full>"}:
+            fail(f"-o pipe: left {sorted(listing(tmp))}")
+
+    # -o /dev/stdout is the standard output the run was given: a log opened
+    # for appending gets the output after what it held.
+    with tempfile.TemporaryDirectory() as tmp:
+        make_entries(tmp, {"rec.txt": rec, "log": older})
+        with open(os.path.join(tmp, "log"), "ab") as log:
+            r = subprocess.run([SPECTRA, "rec.txt", "-o", "/dev/stdout"], cwd=tmp, stdout=log,
+                               stderr=subprocess.PIPE)
+        alone = clean("rec.txt", ["-o", "/dev/stdout"])
+        got = listing(tmp)
+        if r.returncode != 0 or r.stderr or not got["log"].startswith(older + b"# rura-spectra\n"):
+            fail(f"-o /dev/stdout >> log: status {r.returncode}, stderr {r.stderr!r}, "
+                 f"log {got['log'][len(older):len(older) + 40]!r}")
+        if sorted(got) != ["log", "rec.txt"] or sorted(alone) != ["rec.txt"]:
+            fail(f"-o /dev/stdout: left {sorted(got)}, alone {sorted(alone)}")
+
+    # A file size limit with SIGXFSZ at its default action: the program
+    # reports the failed write; the older output survives, no temporary file.
+    import resource
+
+    def limited():
+        signal.signal(signal.SIGXFSZ, signal.SIG_DFL)
+        resource.setrlimit(resource.RLIMIT_FSIZE, (4096, 4096))
+
+    with tempfile.TemporaryDirectory() as tmp:
+        make_entries(tmp, {"rec.txt": rec, "out.csv": older})
+        r = subprocess.run([SPECTRA, "rec.txt", "-o", "out.csv"], cwd=tmp, capture_output=True,
+                           preexec_fn=limited)
+        if r.returncode != 1 or r.stderr != b"rura-spectra: cannot write out.csv: File too large\n":
+            fail(f"file size limit: status {r.returncode}, stderr {r.stderr!r}")
+        if listing(tmp) != {"rec.txt": rec, "out.csv": older}:
+            fail(f"file size limit: left {sorted(listing(tmp))}")
+
+    # An interrupt while the outputs are written (the second, a pipe, waits
+    # for a reader): the temporary file of the first goes, the older output
+    # stays, and the process ends by the signal.
+    with tempfile.TemporaryDirectory() as tmp:
+        make_entries(tmp, {"rec.txt": rec, "out.csv": older, "pipe": "<pipe>"})
+        p = subprocess.Popen([SPECTRA, "rec.txt", "-o", "out.csv", "-o", "pipe"], cwd=tmp,
+                             stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                             preexec_fn=lambda: signal.signal(signal.SIGINT, signal.SIG_DFL))
+        for _ in range(2000):
+            if len(os.listdir(tmp)) == 4:
+                break
+            time.sleep(0.005)
+        else:
+            fail("interrupt: no temporary file appeared")
+        p.send_signal(signal.SIGINT)
+        p.communicate(timeout=60)
+        if p.returncode != -signal.SIGINT:
+            fail(f"interrupt: status {p.returncode}")
+        if listing(tmp) != {"rec.txt": rec, "out.csv": older, "pipe": "<pipe>"}:
+            fail(f"interrupt: left {sorted(listing(tmp))}")
+
+    # Endless input: a message, no output.
+    with tempfile.TemporaryDirectory() as tmp:
+        r = run(["/dev/zero", "-o", "z.csv"], tmp)
+        if r.returncode != 1 or r.stderr != "rura-spectra: /dev/zero: holds more than 64 MiB, the most an input may hold\n":
+            fail(f"/dev/zero: status {r.returncode}, stderr {r.stderr!r}")
+        if os.listdir(tmp):
+            fail(f"/dev/zero: left {os.listdir(tmp)}")
+
+    # A name with a line end and a byte that is not UTF-8: each comment of
+    # the CSV stays one line, the JSON stays JSON; the message escapes it.
+    with tempfile.TemporaryDirectory() as tmp:
+        odd = b"n\xe9w\nline.txt"
+        with open(os.path.join(tmp.encode(), odd), "wb") as f:
+            f.write(rec)
+        r = subprocess.run([SPECTRA, odd, "-o", "x.csv", "-o", "x.json"], cwd=tmp, capture_output=True)
+        if r.returncode != 0:
+            fail(f"odd name: status {r.returncode}, stderr {r.stderr!r}")
+        else:
+            with open(os.path.join(tmp, "x.csv"), "rb") as f:
+                lines = f.read().split(b"\n")
+            header = next(i for i, l in enumerate(lines) if not l.startswith(b"#"))
+            if (not lines[header].startswith(b"damping,period,")
+                    or b"# input: n\\xe9w\\nline.txt (record)" not in lines):
+                fail(f"odd name: CSV comment lines {lines[:header + 1]!r}")
+            with open(os.path.join(tmp, "x.json"), "rb") as f:
+                try:
+                    doc = json.loads(f.read().decode("utf-8"))
+                    if doc["input"] != ["n\\xe9w\nline.txt"]:
+                        fail(f"odd name: JSON input {doc['input']!r}")
+                except (UnicodeDecodeError, ValueError) as e:
+                    fail(f"odd name: the JSON is not valid: {e}")
+        r = subprocess.run([SPECTRA, b"mi\rss\x1b[31m\xff", "-o", "y.csv"], cwd=tmp, capture_output=True)
+        if r.stderr != b"rura-spectra: mi\\rss\\x1b[31m\\xff: cannot be read: No such file or directory\n":
+            fail(f"odd missing name: stderr {r.stderr!r}")
+
+
 
 def zero_padded(x, k):
     """x interpolated by k through numpy's real FFT, zero-padded; an even
@@ -587,6 +818,260 @@ def check_facts():
                 fail(f"{args}: # short periods: {header_of(out).get('short periods')!r}, not {note!r}")
 
 
+def describe(paths, cwd, extra=()):
+    r = subprocess.run([IMPORT, "--describe", *paths, *extra], cwd=cwd, capture_output=True, text=True)
+    return r, (json.loads(r.stdout) if r.returncode == 0 else None)
+
+
+def components_of(d):
+    """(name, direction, azimuth, sensor, present) of each component --describe gives."""
+    return [(c["name"], c["direction"], c["azimuth"], c.get("sensor"), c["present"]) for c in d["components"]]
+
+
+def check_components():
+    """Each component by what it is: --describe and the record header on a
+    fixture of every format, the default RotD pair by direction, the pair
+    named or refused, absent components, the program's layout however its
+    header is quoted, joins refused as rura-import refuses them, an output
+    that is an input."""
+    fixtures = os.path.join(SOURCE, "tests", "import", "fixtures")
+    fx = lambda *names: [os.path.join(fixtures, n) for n in names]  # noqa: E731
+    H, V = "horizontal", "vertical"
+    absent = ("", "unknown", None, None, False)
+    # What the fixtures' files state (make_fixtures.py writes them so).
+    sets = [
+        (fx("FIX-H1.AT2", "FIX-H2.AT2", "FIX-UP.AT2"),
+         [("H1", H, None, None, True), ("H2", H, None, None, True), ("UP", V, None, None, True)], [1, 2]),
+        (fx("FIX0010001010000.NS", "FIX0010001010000.EW", "FIX0010001010000.UD"),
+         [("NS", H, 0, None, True), ("EW", H, 90, None, True), ("UD", V, None, None, True)], [1, 2]),
+        (fx("FIXH010001010000.UD2", "FIXH010001010000.NS2", "FIXH010001010000.EW2"),
+         [("UD2", V, None, "surface", True), ("NS2", H, 0, "surface", True), ("EW2", H, 90, "surface", True)],
+         [2, 3]),
+        (fx("FIX.V2"), [("360 Deg", H, 0, None, True), ("90 Deg", H, 90, None, True), ("Up", V, None, None, True)],
+         [1, 2]),
+        (fx("FIXH.V2"), [("H1", H, None, None, True), ("Up", V, None, None, True), ("H2", H, None, None, True)],
+         [1, 3]),
+        (fx("FIX.V2c"), [("360 deg", H, 0, None, True), ("90 deg", H, 90, None, True), ("Up", V, None, None, True)],
+         [1, 2]),
+        (fx("20000101_000000_FIX_20.V2A"),
+         [("N00E", H, 0, None, True), ("N90E", H, 90, None, True), ("Up", V, None, None, True)], [1, 2]),
+        (fx("FIX0A.smc", "FIX0C.smc", "FIX0B.smc"),
+         [("360 deg", H, 0, None, True), ("Up", V, None, None, True), ("90 deg", H, 90, None, True)], [1, 3]),
+        (fx("XX.FIX..HNZ.D.20000101.000000.C.ACC.ASC", "XX.FIX..HNE.D.20000101.000000.C.ACC.ASC",
+            "XX.FIX..HNN.D.20000101.000000.C.ACC.ASC"),
+         [("HNZ", V, None, None, True), ("HNE", H, 90, None, True), ("HNN", H, 0, None, True)], [2, 3]),
+        (fx("spreadsheet.csv"), [("NS", H, 0, None, True), ("EW", H, 90, None, True), ("UD", V, None, None, True)],
+         [1, 2]),
+        (fx("FIX-UP.AT2", "FIX-H2.AT2"), [("UP", V, None, None, True), ("H2", H, None, None, True), absent], None),
+        (fx("FIX-H1.AT2"), [("H1", H, None, None, True), absent, absent], None),
+        (fx("one-component.txt"), [("NS", H, 0, None, True), absent, absent], None),
+    ]
+    for paths, want, pair in sets:
+        name = os.path.basename(paths[0])
+        with tempfile.TemporaryDirectory() as tmp:
+            r, d = describe(paths, tmp)
+            if d is None:
+                fail(f"{name}: --describe status {r.returncode}: {r.stderr}")
+                continue
+            if components_of(d) != want or d["horizontals"] != pair:
+                fail(f"{name}: --describe gives {components_of(d)} pair {d['horizontals']}, not {want} {pair}")
+            if os.listdir(tmp):
+                fail(f"{name}: --describe left {os.listdir(tmp)}")
+            # The record rura-import writes keeps them: its header, and --describe of it.
+            rec = os.path.join(tmp, "record.txt")
+            r = subprocess.run([IMPORT, *paths, "-o", rec], cwd=tmp, capture_output=True, text=True)
+            if r.returncode != 0:
+                fail(f"{name}: rura-import: {r.stderr}")
+                continue
+            r, again = describe([rec], tmp)
+            if again is None or components_of(again) != want or again["horizontals"] != pair:
+                fail(f"{name}: the imported record describes as {again and components_of(again)}")
+            # rura-spectra: the same pair from the files and from the record,
+            # no RotD without one, and no spectrum of an absent component.
+            for source in (paths, [rec]):
+                out = os.path.join(tmp, "s.csv")
+                r = run(source + ["--measures", "--periods", "0.1,1", "-o", out], tmp)
+                if r.returncode != 0:
+                    fail(f"{name}: rura-spectra {source}: {r.stderr}")
+                    continue
+                cols, meas = read_csv(out)
+                present = sum(1 for c in want if c[4])
+                if sorted(k for k in cols if k.startswith("psa_")) != [f"psa_{k + 1}" for k in range(present)]:
+                    fail(f"{name}: columns {sorted(cols)} for {present} components present")
+                rotd = header_of(out).get("rotd")
+                if pair is None:
+                    if "rotd50" in cols or "rotd50" in meas or rotd is not None:
+                        fail(f"{name}: RotD without two horizontals ({source})")
+                else:
+                    if rotd is None or not rotd.startswith(
+                            f"percentiles of psa over angles 0..179 deg from component {pair[0]} ({want[pair[0] - 1][0]}"):
+                        fail(f"{name}: # rotd: {rotd!r}")
+                    if "rotd50" not in meas:
+                        fail(f"{name}: no RotD50 measures row")
+                    azimuths = (want[pair[0] - 1][2], want[pair[1] - 1][2])
+                    if ("rotd00_azimuth" in cols) != (None not in azimuths):
+                        fail(f"{name}: rotd00_azimuth column with azimuths {azimuths}")
+                    if "rotd00_azimuth" in cols:
+                        turn = (azimuths[1] - azimuths[0]) % 360
+                        for angle, az in zip(cols["rotd00_angle"], cols["rotd00_azimuth"]):
+                            expected = (azimuths[0] + (angle if turn == 90 else -angle)) % 180
+                            if az != expected:
+                                fail(f"{name}: angle {angle} is azimuth {az}, not {expected}")
+
+    # The default pair by direction gives the RotD of the true horizontals:
+    # the same two motions (NS, EW) in other places of other files.
+    with tempfile.TemporaryDirectory() as tmp:
+        results = {}
+        for key, paths, extra in (("FIX.V2", fx("FIX.V2"), []), ("FIXH.V2", fx("FIXH.V2"), []),
+                                  ("named", fx("FIXH.V2"), ["--horizontals", "H1,H2"]),
+                                  ("numbers", fx("FIXH.V2"), ["--horizontals", "1,3"]),
+                                  ("smc", fx("FIX0A.smc", "FIX0C.smc", "FIX0B.smc"), []),
+                                  ("azimuths", fx("FIX.V2c"), ["--horizontals", "360,90"]),
+                                  ("directions", fx("XX.FIX..HNN.D.20000101.000000.C.ACC.ASC",
+                                                    "XX.FIX..HNE.D.20000101.000000.C.ACC.ASC"),
+                                   ["--horizontals", "NS,EW"])):
+            out = os.path.join(tmp, key + ".csv")
+            r = run(paths + extra + ["--periods", "0.05,0.1,0.5", "-o", out], tmp)
+            if r.returncode != 0:
+                fail(f"default pair {key}: {r.stderr}")
+                continue
+            results[key] = read_csv(out)[0]["rotd50"]
+        for key, values in results.items():
+            if "FIX.V2" in results and not np.allclose(values, results["FIX.V2"], rtol=1e-6, atol=0):
+                fail(f"default pair: RotD50 of {key} {values} is not that of NS and EW {results['FIX.V2']}")
+        # Written in the JSON header by number, name and azimuth.
+        out = os.path.join(tmp, "s.json")
+        r = run(fx("FIX.V2c") + ["--periods", "1", "-o", out], tmp)
+        j = json.load(open(out)) if r.returncode == 0 else {}
+        if j.get("horizontals") != [1, 2] or j.get("horizontal_pair") != {"names": ["360 deg", "90 deg"],
+                                                                         "azimuths": [0, 90]}:
+            fail(f"JSON pair: {j.get('horizontals')} {j.get('horizontal_pair')}")
+
+    # A pair that is no pair of horizontals: refused, naming the component.
+    refused = [
+        (fx("FIXH.V2"), ["--horizontals", "1,2"], "--horizontals: component 2 (Up) is vertical; name two "
+         "horizontal components (the record's are 1 and 3), or add --pair-vertical to rotate this pair anyway"),
+        (fx("FIXH.V2"), ["--horizontals", "Up,H2"], "--horizontals: component 2 (Up) is vertical"),
+        (fx("FIX-H1.AT2", "FIX-H2.AT2"), ["--horizontals", "1,3"],
+         "--horizontals: component 3 is not in the record (it holds components 1 and 2)"),
+        (fx("FIX-H1.AT2"), ["--rotd", "50"], "--rotd: needs two horizontal components; the record has one component"),
+        (fx("FIX.V2c"), ["--horizontals", "NS,45"], "--horizontals: no component of the record is \"45\""),
+    ]
+    for paths, extra, message in refused:
+        with tempfile.TemporaryDirectory() as tmp:
+            r = run(paths + extra + ["-o", "out.csv"], tmp)
+            status = 2 if extra[0] == "--horizontals" else 1  # a pair the record cannot give: the command line's
+            if r.returncode != status or not r.stderr.startswith("rura-spectra: " + message) or os.listdir(tmp):
+                fail(f"{extra}: status {r.returncode}, {r.stderr!r}, left {os.listdir(tmp)}")
+    with tempfile.TemporaryDirectory() as tmp:
+        r = run(fx("FIXH.V2") + ["--horizontals", "H1,Up", "--pair-vertical", "--periods", "1", "-o", "v.csv"], tmp)
+        if r.returncode != 0 or "from component 1 (H1) towards component 2 (Up)" not in header_of(
+                os.path.join(tmp, "v.csv")).get("rotd", ""):
+            fail(f"--pair-vertical: {r.returncode} {r.stderr}")
+
+    # The program's layout after a byte-order mark and a blank line, in single
+    # quotes, in g: a record to every command, converted from its unit.
+    hand = fx("hand-in-g.txt")[0]
+    with tempfile.TemporaryDirectory() as tmp:
+        r = subprocess.run([IMPORT, "--recognise", hand], capture_output=True, text=True)
+        if r.stdout != "record\n":
+            fail(f"hand-in-g.txt recognised as {r.stdout!r}")
+        r, d = describe([hand], tmp)
+        if d is None or d["format"] != "record" or d["unit"] != "cm/s2" or [c[:3] for c in components_of(d)] != [
+                ("NS", H, 0), ("EW", H, 90), ("UD", V, None)]:
+            fail(f"hand-in-g.txt describes as {d}")
+        rec = os.path.join(tmp, "r.txt")
+        r = subprocess.run([IMPORT, hand, "-o", rec], capture_output=True, text=True)
+        direct = np.loadtxt(fx("direct-peer-cm.txt")[0], skiprows=4)
+        got = np.loadtxt(rec, skiprows=4) if r.returncode == 0 else None
+        if got is None or not np.allclose(got, direct, rtol=2e-7, atol=0):
+            fail(f"rura-import of a record in g: {r.stderr}")
+        for out, source in (("a.csv", hand), ("b.csv", fx("direct-peer-cm.txt")[0])):
+            run([source, "--unit", "cm/s2", "--periods", "0.1,1", "-o", os.path.join(tmp, out)], tmp)
+        a, b = read_csv(os.path.join(tmp, "a.csv"))[0], read_csv(os.path.join(tmp, "b.csv"))[0]
+        if not np.allclose(a["psa_1"], b["psa_1"], rtol=1e-6, atol=0):
+            fail(f"rura-spectra of a record in g: psa {a['psa_1']} against {b['psa_1']} cm/s2")
+
+    # Joins rura-import refuses, refused by rura-spectra in its words; both
+    # take --allow-mixed.
+    with tempfile.TemporaryDirectory() as tmp:
+        other = os.path.join(tmp, "FIX0020001010000.EW")
+        with open(fx("FIX0010001010000.EW")[0]) as f, open(other, "w") as g:
+            g.write(f.read().replace("FIX001", "FIX002"))
+        twice = os.path.join(tmp, "FIX0010001010000.NS")  # NS again, in another file
+        with open(fx("FIX0010001010000.NS")[0]) as f, open(twice, "w") as g:
+            g.write(f.read())
+        for paths in ([fx("FIX0010001010000.NS")[0], other], [fx("FIX0010001010000.NS")[0], twice],
+                      fx("FIXH010001010000.NS1", "FIXH010001010000.EW2")):
+            imp = subprocess.run([IMPORT, *paths, "-o", os.path.join(tmp, "r.txt")], capture_output=True, text=True)
+            spe = run(paths + ["-o", os.path.join(tmp, "s.csv")], tmp)
+            if imp.returncode != 1 or spe.returncode != 1 or \
+                    spe.stderr.replace("rura-spectra: ", "", 1) != imp.stderr.replace("rura-import: ", "", 1):
+                fail(f"join of {paths}: rura-import {imp.returncode} {imp.stderr!r}, "
+                     f"rura-spectra {spe.returncode} {spe.stderr!r}")
+            spe = run(paths + ["--allow-mixed", "--periods", "1", "-o", os.path.join(tmp, "s.csv")], tmp)
+            mixed = [k for k in header_of(os.path.join(tmp, "s.csv")) if k.startswith("joined with --allow-mixed")]
+            if spe.returncode != 0 or not mixed:
+                fail(f"--allow-mixed join of {paths}: {spe.returncode} {spe.stderr!r} {mixed}")
+        if sorted(os.listdir(tmp)) != ["FIX0010001010000.NS", "FIX0020001010000.EW", "s.csv"]:
+            fail(f"joins left {os.listdir(tmp)}")
+
+    # An output that is an input, however it is named.
+    with tempfile.TemporaryDirectory() as tmp:
+        record = os.path.join(tmp, "in.txt")
+        with open(fx("direct-cm.txt")[0]) as f:
+            text = f.read()
+        with open(record, "w") as g:
+            g.write(text)
+        for output in ("in.txt", "./in.txt", os.path.join(tmp, "in.txt")):
+            r = run(["./in.txt", "-o", output], tmp)
+            if r.returncode != 2 or r.stderr != f"rura-spectra: the output {output} is an input file; name another " \
+                                                "with -o\n" or open(record).read() != text or os.listdir(tmp) != ["in.txt"]:
+                fail(f"-o {output} over the input ./in.txt: {r.returncode} {r.stderr!r}")
+
+    # The real files of ../shared, where they are: a "shared" folder beside
+    # the project or beside one of its parents.
+    shared = None
+    up = os.path.abspath(SOURCE)
+    while os.path.dirname(up) != up and shared is None:
+        up = os.path.dirname(up)
+        if os.path.isdir(os.path.join(up, "shared", "records", "formats")):
+            shared = os.path.join(up, "shared", "records", "formats")
+    if shared is None:
+        print("SKIP: ../shared/records/formats is absent; the real files are not checked")
+        return
+    sh = lambda *names: [os.path.join(shared, n) for n in names]  # noqa: E731
+    real = [
+        (sh("dmg/CE58667.V2"), [("H1", H, None), ("Up", V, None), ("H2", H, None)], [1, 3]),
+        (sh("smc/0111a.smc", "smc/0111b.smc", "smc/0111c.smc"),
+         [("360 deg", H, 0), ("Up", V, None), ("270 deg", H, 270)], [1, 3]),
+        (sh("knet/AOM0011801241951.NS", "knet/AOM0011801241951.EW", "knet/AOM0011801241951.UD"),
+         [("NS", H, 0), ("EW", H, 90), ("UD", V, None)], [1, 2]),
+        (sh("kiknet/NGNH311106302345.UD1", "kiknet/NGNH311106302345.NS1", "kiknet/NGNH311106302345.EW1"),
+         [("UD1", V, None), ("NS1", H, 0), ("EW1", H, 90)], [2, 3]),
+        (sh("geonet/20180212_211557_WPWS_20.V2A"), [("S16W", H, 196), ("S74E", H, 106), ("Up", V, None)], [1, 2]),
+        (sh("esm/HI.ARS1..HNE.D.20190728.160908.C.ACC.ASC", "esm/HI.ARS1..HNN.D.20190728.160908.C.ACC.ASC",
+            "esm/HI.ARS1..HNZ.D.20190728.160908.C.ACC.ASC"), [("HNE", H, 90), ("HNN", H, 0), ("HNZ", V, None)], [1, 2]),
+        (sh("peer/RSN10590_ComalTX11-10-20_IU.CCM.BHZ.00.AT2", "peer/RSN10590_ComalTX11-10-20_IU.CCM.BH1.00.AT2",
+            "peer/RSN10590_ComalTX11-10-20_IU.CCM.BH2.00.AT2"),
+         [("BHZ00", V, None), ("BH100", H, None), ("BH200", H, None)], [2, 3]),
+    ]
+    with tempfile.TemporaryDirectory() as tmp:
+        for paths, want, pair in real:
+            r, d = describe(paths, tmp)
+            if d is None or [c[:3] for c in components_of(d)] != want or d["horizontals"] != pair:
+                fail(f"{os.path.basename(paths[0])}: --describe {d and components_of(d)} {d and d['horizontals']}")
+        r, d = describe(sh("cosmos/us1000hyfh_akbmrp_AKBMR--n.1000hyfh.BNZ.--.acc.V2c"), tmp, ["--window", "strong"])
+        if d is None or [c[:3] for c in components_of(d)][0] != ("BNZ", V, None) or d["horizontals"] is not None:
+            fail(f"COSMOS BNZ: {d and components_of(d)}")
+        # RotD50 at 1 s of the CSMIP record: the true pair (H1, H2), not H1 with Up.
+        out = os.path.join(tmp, "s.csv")
+        r = run(sh("dmg/CE58667.V2") + ["--periods", "1", "-o", out], tmp)
+        rotd50 = read_csv(out)[0]["rotd50"][0] if r.returncode == 0 else None
+        if rotd50 is None or abs(rotd50 - 0.0464) > 0.00005:
+            fail(f"CE58667.V2: RotD50 at 1 s {rotd50}, not 0.0464 g")
+
+
 # The periods of the NGA-West2 flatfile as it names its columns (T0.667S ...),
 # written as the shortest text of each.
 NGA_WEST2 = ("0.01 0.02 0.022 0.025 0.029 0.03 0.032 0.035 0.036 0.04 0.042 0.044 0.045 0.046 0.048 0.05 "
@@ -630,7 +1115,8 @@ def check_period_texts():
 
 {"reference": check_reference, "published": check_published, "import": check_import,
  "errors": check_errors, "oversample": check_oversample, "facts": check_facts,
- "periods": check_period_texts}[GROUP]()
+ "periods": check_period_texts, "components": check_components,
+ "files": check_files}[GROUP]()
 if failures:
     print(f"{len(failures)} failure(s)")
     sys.exit(1)

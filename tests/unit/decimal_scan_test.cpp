@@ -55,6 +55,37 @@ TEST(DecimalScan, LongFortranNumbers) {
   EXPECT_EQ(bits(s.value), bits(std::strtod(("0." + digits + "e+01").c_str(), nullptr)));
 }
 
+// The short form (up to 19 digits, no exponent) is read without the general
+// parse: the nearest double all the same, at every length, point place and
+// size of the digits (2^53 and beyond included).
+TEST(DecimalScan, ShortDecimalsAreTheNearestDouble) {
+  std::uint64_t state = 5;
+  auto next = [&state] {
+    state = state * 6364136223846793005u + 1442695040888963407u;
+    return state >> 11;
+  };
+  for (int i = 0; i < 50000; ++i) {
+    const int digits = 1 + static_cast<int>(next() % 20);
+    const int point = static_cast<int>(next() % (digits + 2));  // digits + 1: no point
+    std::string text = next() % 2 ? "-" : "";
+    for (int d = 0; d < digits; ++d) {
+      if (d == point) text += '.';
+      text += static_cast<char>('0' + (d == 0 && i % 3 == 0 ? 9 : next() % 10));
+    }
+    if (point == digits) text += '.';
+    const Scan s = scan(text.data(), text.data() + text.size());
+    ASSERT_TRUE(s.ok) << text;
+    ASSERT_EQ(s.ptr, text.data() + text.size()) << text;
+    ASSERT_EQ(bits(s.value), bits(std::strtod(text.c_str(), nullptr))) << text;
+  }
+  for (const char* text : {"9007199254740992", "9007199254740993", "9007199254740993.5", "0.9007199254740993",
+                           "1234567890123456789", "12345678901234567890", "0.0000000000000000000001",
+                           "0.00000000000000000000001", "99999999999999999999"}) {
+    const Scan s = scan(text, text + std::strlen(text));
+    EXPECT_EQ(bits(s.value), bits(std::strtod(text, nullptr))) << text;
+  }
+}
+
 TEST(DecimalScan, RoundsToSignificantDigitsAsPrintfDoes) {
   std::uint64_t state = 99;
   auto next = [&state] {

@@ -116,6 +116,47 @@ TEST(DescriptorLines, LentStorageIsUsedUntilALineOutgrowsIt) {
             (Lines{"first", long_line, "short", long_line}));
 }
 
+// An endless line (/dev/zero as a record) or more bytes than the reader's
+// limit end the input with an error, instead of taking memory without end.
+TEST(DescriptorLines, LongLinesAndLargeInputsAreRefused) {
+  const std::string path =
+      std::string("rura-lines-") + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+  struct Case {
+    std::string text;
+    std::size_t limit;
+    std::size_t lines;  // handed out: all of them, or at most this many before the error
+    int error;
+    std::string error_text;
+  };
+  const std::string line(100, '1');
+  std::string many;
+  for (int i = 0; i < 2000; ++i) many += line + "\n";
+  const Case cases[] = {
+      {"short\n" + std::string(3 << 20, '\0'), std::size_t(-1), 1, LineSource::kLineTooLong,
+       "a line longer than 1 MiB"},
+      {many, 100000, 999, EFBIG, "File too large"},
+      {many, many.size(), 2000, 0, ""},
+  };
+  for (const Case& c : cases) {
+    {
+      std::ofstream f(path, std::ios::binary);
+      f << c.text;
+    }
+    const os::Opened opened = os::open_file(path.c_str(), os::OpenMode::read_only);
+    ASSERT_EQ(opened.error, 0);
+    DescriptorLines src(opened.file, {}, c.limit);
+    const std::size_t got = all_lines(src).size();
+    if (c.error == 0) EXPECT_EQ(got, c.lines);
+    else EXPECT_LE(got, c.lines);
+    EXPECT_EQ(src.error(), c.error);
+    if (c.error != 0) {
+      EXPECT_EQ(src.error_text(), c.error_text);
+    }
+    os::close_file(opened.file);
+  }
+  std::remove(path.c_str());
+}
+
 TEST(DescriptorLines, ReadErrorIsKept) {
   const os::Pipe pipe = os::open_pipe();
   ASSERT_EQ(pipe.error, 0);

@@ -124,6 +124,13 @@ describe("the example record", () => {
     assert.ok(shown.velocityShown && shown.spectraShown);
     assert.equal(shown.spectraName, "synthetic-record-spectra.csv");
     assert.equal(shown.plots, 7, "three velocity panels and four spectra");
+    // The period axes run over the program's periods, 0.05 s to 15 s.
+    const spans = await page.evaluate(() => Array.from(document.querySelectorAll("#spectra-plots figure.panel"))
+      .map((f) => [f.ruraPlot.scales.x.min, f.ruraPlot.scales.x.max]));
+    assert.equal(spans.length, 4);
+    for (const [low, high] of spans) {
+      assert.ok(Math.abs(low - 0.05) < 1e-6 && Math.abs(high - 15) < 1e-6, `${low} to ${high}`);
+    }
     assert.ok((await download("download-velocity", "Ground-Vel.csv")).equals(native.velocity));
     assert.ok((await download("download-spectra", "synthetic-record-spectra.csv")).equals(native.spectra));
     if (process.env.RURA_WEB_SCREENSHOT)
