@@ -102,7 +102,7 @@ int run_spectra(const std::vector<std::string>& args, std::string& out, std::str
     return kBadUsage;
   }
   if (help) {
-    out += kUsage;
+    out += usage_text();
     return kDone;
   }
   if (version) {
