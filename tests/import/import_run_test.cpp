@@ -2,6 +2,7 @@
 // the files it leaves, each case in a fresh folder.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -45,7 +46,9 @@ class ImportRun : public ::testing::Test {
  protected:
   void SetUp() override {
     dir_ = fs::temp_directory_path() /
-           ("rura-import-test-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+           ("rura-import-test-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+            // Runs of other builds may share the folder for temporary files.
+            "-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
     fs::remove_all(dir_);
     fs::create_directories(dir_);
   }
