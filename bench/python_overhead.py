@@ -81,7 +81,9 @@ def main():
           f"added by the module {statistics.median(w - c for w, c in zip(walls, cores)) * 1e6:.1f} us "
           f"(median of 2000)")
 
-    times, _ = timed(lambda: rura.spectra(record, periods="nga-west2", damping=[0.05], rotd=(50,)), 100)
+    # The record names its horizontals by azimuth only ("90", "360"): name the pair.
+    times, _ = timed(lambda: rura.spectra(record, periods="nga-west2", damping=[0.05], rotd=(50,),
+                                          horizontals=(0, 1)), 100)
     total = sum(times)
     print(f"100 calls of RotD50 at 5 %, 111 periods: {total:.2f} s, {total / 100 * 1e3:.1f} ms a record; "
           f"a package taking 3 s a record is {3.0 / (total / 100):.0f} times slower")

@@ -213,6 +213,7 @@ def test_an_imported_record_gives_the_commands_numbers_on_its_files(tmp_path, fi
 # it is named by number (from 0), by name or by azimuth as on the command line.
 PAIRS = [
     (["h1-up-h2.txt"], {}, (0, 2), "1,3"),                     # H1, Up, H2, as CSMIP's files
+    (["FIXH.V2"], {}, (0, 2), "1,3"),                          # a CSMIP file of H1, Up, H2
     (["FIX.V2"], {}, (0, 1), "1,2"),                           # 360 Deg, 90 Deg, Up
     (["FIX.V2"], dict(horizontals=("90", "360")), (1, 0), "2,1"),
     (["FIX.V2"], dict(horizontals=("90 Deg", "360 Deg")), (1, 0), "2,1"),

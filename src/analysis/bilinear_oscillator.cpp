@@ -1,5 +1,7 @@
 #include "analysis/bilinear_oscillator.h"
 
+#include "analysis/yield_kernel.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -135,13 +137,6 @@ BilinearOscillator::BilinearOscillator(double period, double h, double alpha, do
   terms_[0] = series_terms(k_[0], c_, tau_);
   terms_[1] = series_terms(k_[1], c_, tau_);
 }
-
-struct BilinearOscillator::State {
-  double u = 0, v = 0;
-  int side = 0;  // 0: elastic; +1 or -1: yielded at z = side * uy
-  double e = 0;  // on the elastic branch, the plastic drift u - z
-  int excursions = 0;
-};
 
 // The rest of a sub-step from a0 to a1 once its first segment, stepped
 // whole on the branch it began on, ended at `end` on the other side of a
@@ -338,8 +333,8 @@ BilinearPeaks BilinearOscillator::run(std::span<const double> acc, double uy, do
 
 void BilinearOscillator::run_group(std::span<const double> acc, std::span<const double> uy,
                                    std::span<const double> stop_above, const ElasticTrack& elastic,
-                                   std::span<BilinearPeaks> out) const {
-  const std::size_t count = uy.size() < kGroup ? uy.size() : kGroup;
+                                   std::span<BilinearPeaks> out, const YieldKernel& kernel) const {
+  const std::size_t count = uy.size() < kernel.lanes ? uy.size() : kernel.lanes;
   const auto& r = elastic.reach;
   const auto& pk = elastic.peak;
   const std::size_t n = acc.size();
@@ -351,7 +346,7 @@ void BilinearOscillator::run_group(std::span<const double> acc, std::span<const 
   // there are settled from the track, the others start together at the
   // earliest sample before a first yielding (the elastic steps between are
   // the track's own, bit for bit).
-  bool active[kGroup] = {}, ran[kGroup] = {};
+  bool live[kMaxYieldLanes] = {};
   std::size_t first = n;
   for (std::size_t k = 0; k < count; ++k) {
     const std::size_t j = static_cast<std::size_t>(std::upper_bound(r.begin(), r.end(), uy[k]) - r.begin());
@@ -363,56 +358,31 @@ void BilinearOscillator::run_group(std::span<const double> acc, std::span<const 
     } else if (j >= n) {
       out[k].umax = pk.back();
     } else {
-      active[k] = ran[k] = true;
+      live[k] = true;
       first = from < first ? from : first;
     }
   }
   if (first == n) return;
-  const double q = (1.0 - alpha_) * (w_ * w_);
-  State st[kGroup];
-  double umax[kGroup], off[kGroup] = {}, y[kGroup], stop[kGroup];
-  const BranchStep* bs[kGroup];
-  std::size_t running = 0;
-  for (std::size_t k = 0; k < kGroup; ++k) {
-    y[k] = k < count ? uy[k] : 0.0;
-    stop[k] = k < count ? stop_above[k] : 0.0;
-    st[k].u = elastic.u[first];
-    st[k].v = elastic.v[first];
-    umax[k] = pk[first];
-    off[k] = -(q * st[k].e);
-    bs[k] = &step_[0];
-    running += active[k];
-  }
-  for (std::size_t i = first; i + 1 < n && running > 0; ++i) {
-    const double a0 = acc[i], a1 = acc[i + 1];
-    for (std::size_t k = 0; k < kGroup; ++k) {
-      if (!active[k]) continue;
-      State& s = st[k];
-      const BranchStep& b = *bs[k];
-      const double g0 = a0 + off[k], g1 = a1 + off[k];
-      const double nu = b.phi[0][0] * s.u + b.phi[0][1] * s.v + b.gamma0[0] * g0 + b.gamma1[0] * g1;
-      const double nv = b.phi[1][0] * s.u + b.phi[1][1] * s.v + b.gamma0[1] * g0 + b.gamma1[1] * g1;
-      if (s.side != 0 ? s.side * nv < 0 : std::fabs(nu - s.e) > y[k]) {
-        settle(s, y[k], a0, a1, {nu, nv});
-        off[k] = s.side != 0 ? q * (s.side * y[k]) : -(q * s.e);
-        bs[k] = &step_[s.side != 0];
-      } else {
-        s.u = nu;
-        s.v = nv;
-      }
-      umax[k] = std::fabs(s.u) > umax[k] ? std::fabs(s.u) : umax[k];
-      if (umax[k] > stop[k]) {
-        out[k].stopped = true;
-        active[k] = false;
-        --running;
-      }
-    }
-  }
-  for (std::size_t k = 0; k < count; ++k) {
-    if (!ran[k]) continue;  // settled from the track
-    out[k].umax = umax[k];
-    out[k].excursions = st[k].excursions;
-  }
+  LockstepRuns runs;
+  runs.oscillator = this;
+  runs.acc = acc.data();
+  runs.samples = acc.size();
+  runs.first = first;
+  runs.u = elastic.u[first];
+  runs.v = elastic.v[first];
+  runs.umax = pk[first];
+  runs.count = count;
+  runs.uy = uy.data();
+  runs.stop_above = stop_above.data();
+  runs.live = live;
+  runs.out = out.data();
+  kernel.run(runs);
+}
+
+void BilinearOscillator::run_lanes_one_by_one(const LockstepRuns& runs) const {
+  for (std::size_t k = 0; k < runs.count; ++k)
+    if (runs.live[k])
+      runs.out[k] = run_from({runs.acc, runs.samples}, runs.uy[k], runs.stop_above[k], runs.first, runs.u, runs.v, runs.umax, nullptr);
 }
 
 }  // namespace rura::analysis

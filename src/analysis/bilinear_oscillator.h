@@ -68,6 +68,25 @@ struct ElasticTrack {
   std::vector<double> peak;   // max |u| at the samples up to the sample
 };
 
+struct YieldKernel;
+
+// Runs that start together from one elastic state, for a yield kernel
+// (yield_kernel.h) to run side by side: lane k has yield displacement uy[k]
+// and stops once its peak passes stop_above[k]; a lane not `live` is left
+// alone. Each fills out[k] as BilinearOscillator::run would.
+struct LockstepRuns {
+  const class BilinearOscillator* oscillator = nullptr;
+  const double* acc = nullptr;  // the ground acceleration, cm/s2
+  std::size_t samples = 0;
+  std::size_t first = 0;        // the sample they start from
+  double u = 0, v = 0, umax = 0;  // the elastic state there
+  std::size_t count = 0;        // lanes, at most the kernel's
+  const double* uy = nullptr;
+  const double* stop_above = nullptr;
+  const bool* live = nullptr;
+  BilinearPeaks* out = nullptr;
+};
+
 class BilinearOscillator {
  public:
   // period > 0, 0 <= h < 1, 0 <= alpha <= 1, dt > 0.
@@ -80,13 +99,30 @@ class BilinearOscillator {
   BilinearPeaks run(std::span<const double> acc, double uy, double stop_above,
                     const ElasticTrack& elastic) const;
   ElasticTrack elastic_track(std::span<const double> acc) const;
-  // Up to kGroup runs of other yield displacements side by side, so that
-  // their chains of dependent operations overlap: out[r] is
-  // run(acc, uy[r], stop_above[r], elastic), bit for bit.
-  static constexpr std::size_t kGroup = 4;
+  // As many runs as the kernel has lanes (yield_kernel.h), side by side:
+  // out[r] is run(acc, uy[r], stop_above[r], elastic), bit for bit, on
+  // every kernel.
   void run_group(std::span<const double> acc, std::span<const double> uy, std::span<const double> stop_above,
-                 const ElasticTrack& elastic, std::span<BilinearPeaks> out) const;
+                 const ElasticTrack& elastic, std::span<BilinearPeaks> out, const YieldKernel& kernel) const;
   double omega() const { return w_; }
+
+  // For the kernels: what a whole sub-step of each branch is, the yielded
+  // spring's share of the force, and whether a step is one sub-step.
+  const BranchStep& branch(int yielded) const { return step_[yielded]; }
+  double yielded_share() const { return (1.0 - alpha_) * (w_ * w_); }
+  bool one_substep() const { return substeps_ == 1; }
+  // A run's state, and the rest of a sub-step from a0 to a1 once its
+  // first segment, stepped whole on the branch it began on, ended at `end`
+  // past a change of branch: the kernels hand the lane that changed here.
+  struct State {
+    double u = 0, v = 0;
+    int side = 0;  // 0: elastic; +1 or -1: yielded at z = side * uy
+    double e = 0;  // on the elastic branch, the plastic drift u - z
+    int excursions = 0;
+  };
+  void settle(State& st, double uy, double a0, double a1, PhasePoint end) const;
+  // The scalar kernel's run of the lanes, one after the other.
+  void run_lanes_one_by_one(const LockstepRuns& runs) const;
 
  private:
   double w_, alpha_;
@@ -96,10 +132,8 @@ class BilinearOscillator {
   BranchStep step_[2];      // a whole sub-step of each
   int terms_[2];            // series terms for a sub-step's part, per branch
 
-  struct State;
   BilinearPeaks run_from(std::span<const double> acc, double uy, double stop_above, std::size_t first,
                          double u, double v, double umax, ElasticTrack* track) const;
-  void settle(State& st, double uy, double a0, double a1, PhasePoint end) const;
 };
 
 }  // namespace rura::analysis

@@ -5,6 +5,7 @@
 
 #include "analysis/bilinear_oscillator.h"
 #include "analysis/portable_math.h"
+#include "analysis/yield_kernel.h"
 
 namespace rura::analysis {
 namespace {
@@ -58,6 +59,8 @@ struct Search {
 std::vector<DuctilityPoint> constant_ductility(std::span<const double> acc, double dt,
                                                const DuctilityRequest& request) {
   const BilinearOscillator osc(request.period, request.damping, request.alpha, dt);
+  const YieldKernel& kernel = request.kernel ? *request.kernel : widest_yield_kernel();
+  const std::size_t lanes = kernel.lanes;
   const double w2 = osc.omega() * osc.omega();
   const ElasticTrack elastic = osc.elastic_track(acc);
   const double ue = elastic.peak.empty() ? 0.0 : elastic.peak.back();  // the elastic peak displacement
@@ -82,15 +85,15 @@ std::vector<DuctilityPoint> constant_ductility(std::span<const double> acc, doub
   // bound, since only whether it is above matters then.
   auto trials = [&](const std::vector<double>& etas, const std::vector<double>& bounds) {
     std::vector<Trial> t(etas.size());
-    for (std::size_t first = 0; first < etas.size(); first += BilinearOscillator::kGroup) {
-      const std::size_t count = std::min(BilinearOscillator::kGroup, etas.size() - first);
-      double uy[BilinearOscillator::kGroup], stop[BilinearOscillator::kGroup];
-      BilinearPeaks peaks[BilinearOscillator::kGroup];
+    for (std::size_t first = 0; first < etas.size(); first += lanes) {
+      const std::size_t count = std::min(lanes, etas.size() - first);
+      double uy[kMaxYieldLanes], stop[kMaxYieldLanes];
+      BilinearPeaks peaks[kMaxYieldLanes];
       for (std::size_t k = 0; k < count; ++k) {
         uy[k] = etas[first + k] * ue;
         stop[k] = bounds[first + k] * uy[k];
       }
-      osc.run_group(acc, {uy, count}, {stop, count}, elastic, {peaks, count});
+      osc.run_group(acc, {uy, count}, {stop, count}, elastic, {peaks, count}, kernel);
       for (std::size_t k = 0; k < count; ++k) {
         Trial& x = t[first + k];
         x.eta = etas[first + k];
@@ -111,7 +114,7 @@ std::vector<DuctilityPoint> constant_ductility(std::span<const double> acc, doub
   double eta = 1;
   while (static_cast<int>(scan.size()) <= kMaxScanSteps && (scan.empty() || scan.back().mu < highest)) {
     std::vector<double> etas, bounds;
-    for (std::size_t k = 0; k < BilinearOscillator::kGroup; ++k) {
+    for (std::size_t k = 0; k < lanes; ++k) {
       etas.push_back(eta);
       bounds.push_back(scan_bound);
       eta *= kScanRatio;

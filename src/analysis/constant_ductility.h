@@ -30,6 +30,7 @@ struct DuctilityRequest {
   double alpha = 0.02;             // post-yield stiffness over elastic, 0 .. 1
   std::vector<double> targets;     // ductilities >= 1
   double tolerance = 0.01;         // on mu, relative
+  const struct YieldKernel* kernel = nullptr;  // null: the widest this CPU runs (all agree)
 };
 
 struct DuctilityPoint {

@@ -58,10 +58,19 @@ Result<ParsedFile> parse_file(const InputFile& in, const ImportOptions& o) {
       c.orientation = orientation_of_code(c.name);
       c.orientation.sensor = sensor;
     }
-  if (o.input_unit && format != nullptr)
-    return failed{{0, "--input-unit is for delimited columns; this " + r.file.format + " file states its unit",
-                   in.name, Blame::usage}};
+  if (format != nullptr)
+    if (const auto [option, stated] = column_only_option(o); option != nullptr)
+      return failed{{0, std::string(option) + " is for delimited columns; this " + r.file.format + " file states its " +
+                            stated,
+                     in.name, Blame::usage}};
   return success(std::move(r.file));
+}
+
+std::pair<const char*, const char*> column_only_option(const ImportOptions& o) {
+  if (o.input_unit) return {"--input-unit", "unit"};
+  if (o.columns.dt > 0) return {"--dt", "step"};
+  if (o.columns.decimal_comma) return {"--decimal-comma", "numbers"};
+  return {nullptr, nullptr};
 }
 
 namespace {
@@ -192,11 +201,37 @@ Result<Joined> join_step(std::vector<ParsedFile>& parsed, const std::vector<std:
       j.components.push_back(std::move(c.acc));
     }
   }
+  // --columns in any other format: the components the files hold, chosen
+  // and ordered by their numbers as joined (delimited columns chose theirs).
+  if (parsed[0].format != kColumnsName && !o.columns.columns.empty()) {
+    Joined chosen = j;
+    chosen.components.clear();
+    chosen.names.clear();
+    chosen.orientations.clear();
+    std::vector<bool> taken(j.components.size(), false);
+    for (int c : o.columns.columns) {
+      const std::size_t k = static_cast<std::size_t>(c - 1);
+      if (k >= j.components.size())
+        return failed{usage_error("--columns " + std::to_string(c) + ": the files hold " +
+                                  std::to_string(j.components.size()) + " component" +
+                                  (j.components.size() == 1 ? "" : "s") + " (" + [&] {
+                                    std::string listed;
+                                    for (std::size_t n = 0; n < j.names.size(); ++n)
+                                      listed += (n ? ", " : "") + std::to_string(n + 1) + " = " + j.names[n];
+                                    return listed;
+                                  }() + ")")};
+      if (taken[k]) return failed{usage_error("--columns names component " + std::to_string(c) + " twice")};
+      taken[k] = true;
+      chosen.components.push_back(j.components[k]);
+      chosen.names.push_back(j.names[k]);
+      chosen.orientations.push_back(j.orientations[k]);
+    }
+    j = std::move(chosen);
+  }
   const std::size_t most = record_layout::kComponents;
   if (j.components.size() > most)
     return failed{input_error("the files hold " + std::to_string(j.components.size()) +
-                              " components; the program takes three: name fewer files" +
-                              (parsed[0].format == kColumnsName ? " or choose with --columns" : ""))};
+                              " components; the program takes three: name fewer files or choose with --columns")};
   if (j.components.empty()) return failed{input_error("the files hold no component")};
   std::size_t n = j.components[0].size();
   for (const auto& c : j.components) n = std::min(n, c.size());

@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "import/delimited_columns.h"
@@ -90,6 +91,15 @@ std::string unreadable(int error);
 // recognise -> parse: one file's components in its own unit, each with the
 // orientation its format or its code states.
 Result<ParsedFile> parse_file(const InputFile& in, const ImportOptions& options);
+
+// The one rule for the options that shape how delimited columns are read:
+// --input-unit, --dt and --decimal-comma are refused (bad usage) for a file
+// in any other format, which states its unit, step and numbers itself. The
+// first of them set, and what the other formats state instead; {nullptr,
+// nullptr} when none is. (--columns applies to every format: it picks the
+// columns of delimited columns, and picks and orders the components of any
+// other format, numbered as the files are joined.)
+std::pair<const char*, const char*> column_only_option(const ImportOptions& options);
 
 // The checks that join files into one record, the same for every command
 // that reads several: `file` agrees with the first file (one format, one

@@ -68,8 +68,10 @@ Result<bool> options_step(const Options& o) {
   if (o.files.size() > 3)
     return failed{usage_error(std::to_string(o.files.size()) +
                               " files named; the program takes three components: name one to three files")};
-  if (o.import.input_unit && !o.import.format.empty() && o.import.format != kColumnsName)
-    return failed{usage_error("--input-unit is for delimited columns; the other formats state their unit")};
+  if (!o.import.format.empty() && o.import.format != kColumnsName)
+    if (const auto [option, stated] = column_only_option(o.import); option != nullptr)
+      return failed{usage_error(std::string(option) + " is for delimited columns; the other formats state their " +
+                                stated)};
   return success(true);
 }
 
@@ -105,7 +107,7 @@ int run_import(const std::vector<std::string>& args, std::ostream& out, std::ost
   std::string usage = parse_options(args, o, help, version);
   if (!usage.empty()) return report({0, usage, {}, Blame::usage_help}, err);
   if (help) {
-    out << kUsage;
+    out << usage_text();
     return kDone;
   }
   if (version) {

@@ -2,14 +2,20 @@
 #pragma once
 
 #include <optional>
+#include <span>
+#include <string_view>
 #include <string>
 #include <vector>
 
 namespace rura::spectra_cli {
 
-extern const char* const kUsage;
+// What --help prints; its lists of units and counts of periods come from
+// their tables.
+std::string usage_text();
+// "g, cm/s2, m/s2 or mm/s2": what --unit lists.
+std::string unit_list();
 
-enum class AccUnit { g, cm_s2, m_s2 };
+enum class AccUnit { g, cm_s2, m_s2, mm_s2 };
 enum class OutputFormat { automatic, csv, json };
 
 struct Options {
@@ -40,8 +46,16 @@ struct Options {
 std::string parse_options(const std::vector<std::string>& args, Options& o, bool& help,
                           bool& version);
 
-// "g", "cm/s2", "m/s2"
+// "g", "cm/s2", "m/s2", "mm/s2"
 const char* unit_label(AccUnit unit);
+// The unit --unit names: any spelling rura-import reads ("g", "gal",
+// "cm/s2", "mm/s2", "m/s^2" ...); nullopt for another text.
+std::optional<AccUnit> unit_named(std::string_view text);
+// Every unit, in the order the help lists them (g first, the default).
+std::span<const AccUnit> all_units();
+// A value in cm/s2 in the unit: x / 980.665 for g, x / 100 for m/s2, x for
+// cm/s2, x * 10 for mm/s2.
+double to_unit(double cm_s2, AccUnit unit);
 // cm/s2 in the unit: 980.665 for g, 100 for m/s2, 1 for cm/s2.
 double unit_divisor(AccUnit unit);
 

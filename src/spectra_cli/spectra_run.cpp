@@ -9,6 +9,7 @@
 #include "analysis/constant_ductility.h"
 #include "analysis/spectra_compute.h"
 #include "analysis/spectral_measures.h"
+#include "analysis/yield_kernel.h"
 #include "import/record_writer.h"
 #include "os/os.h"
 #include "spectra_cli/horizontal_pair.h"
@@ -71,6 +72,8 @@ std::vector<InelasticRow> inelastic_rows(const analysis::Motion& motion, const O
       r.alpha = o.hardening;
       r.targets = o.ductilities;
       r.tolerance = o.ductility_tolerance;
+      // --kernel names the yield kernel too (every one gives the same numbers).
+      if (!o.kernel.empty()) r.kernel = analysis::find_yield_kernel(o.kernel);
       const std::size_t first = rows.size();
       for (double mu : o.ductilities) rows.push_back({h, period, mu, {}});
       for (const auto& acc : motion.acc) {
@@ -99,7 +102,7 @@ int run_spectra(const std::vector<std::string>& args, std::string& out, std::str
     return kBadUsage;
   }
   if (help) {
-    out += kUsage;
+    out += usage_text();
     return kDone;
   }
   if (version) {

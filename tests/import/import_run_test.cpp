@@ -304,6 +304,58 @@ TEST_F(ImportRun, DescribesTheRecordTheFilesMake) {
   EXPECT_EQ(files().size(), 3u);
 }
 
+// --columns picks and orders the components of every format; the options
+// that shape delimited columns are refused, by one rule, for the formats
+// that state what they set.
+TEST_F(ImportRun, ColumnsOrderEveryFormatAndColumnOptionsStayWithColumns) {
+  write("H1.AT2", kPeerHead + "NPTS= 2, DT= 0.02 SEC\n 1.0E-03 2.0E-03\n");
+  write("UP.AT2", edited_title(kPeerHead, "H1", "UP") + "NPTS= 2, DT= 0.02 SEC\n 3.0E-03 4.0E-03\n");
+  write("H2.AT2", kPeerHeadH2 + "NPTS= 2, DT= 0.02 SEC\n 5.0E-03 6.0E-03\n");
+  const std::vector<std::string> three{path("H1.AT2"), path("UP.AT2"), path("H2.AT2")};
+  auto with = [&](std::vector<std::string> extra) {
+    std::vector<std::string> args = three;
+    args.insert(args.end(), extra.begin(), extra.end());
+    return args;
+  };
+  ASSERT_EQ(run(with({"--columns", "1,3,2", "--unit", "g", "-o", path("out.txt")})), kDone);
+  EXPECT_EQ(files().at("out.txt"),
+            "\"PEER NGA AT2: H1.AT2, UP.AT2, H2.AT2\"\n\"event: Test, 01/02/2003; station: STA\"\n"
+            "\"components: H1 (horizontal), H2 (horizontal), UP (vertical)\"\n\"unit: g\"\n"
+            "0 0.001 0.005 0.003\n0.02 0.002 0.006 0.004\n");
+  // The record in the program's layout is a format like the others.
+  ASSERT_EQ(run({path("out.txt"), "--columns", "3", "-o", path("up.txt")}), kDone);
+  EXPECT_EQ(files().at("up.txt"),
+            "\"record: out.txt\"\n\"event: Test, 01/02/2003; station: STA\"\n"
+            "\"components: UP (vertical), none (zeros), none (zeros)\"\n\"unit: cm/s2\"\n"
+            "0 2.9419951 0 0\n0.02 3.92266 0 0\n");  // float(float(0.003) * 980.665)
+  fs::remove(dir_ / "up.txt");
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+  } cases[] = {
+      {with({"--columns", "4"}), "--columns 4: the files hold 3 components (1 = H1, 2 = UP, 3 = H2)"},
+      {with({"--columns", "1,1"}), "--columns names component 1 twice"},
+      {with({"--dt", "0.01"}), three[0] + ": --dt is for delimited columns; this PEER NGA AT2 file states its step"},
+      {with({"--decimal-comma"}),
+       three[0] + ": --decimal-comma is for delimited columns; this PEER NGA AT2 file states its numbers"},
+      {with({"--input-unit", "g"}),
+       three[0] + ": --input-unit is for delimited columns; this PEER NGA AT2 file states its unit"},
+      {with({"--format", "peer", "--dt", "0.01"}), "--dt is for delimited columns; the other formats state their step"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    std::vector<std::string> args = c.args;
+    args.insert(args.end(), {"-o", path("new.txt")});
+    EXPECT_EQ(run(args), kBadUsage);
+    EXPECT_EQ(err_, "rura-import: " + c.message + "\n");
+    args.insert(args.begin(), "--describe");
+    args.resize(args.size() - 2);
+    EXPECT_EQ(run(args), kBadUsage);
+    EXPECT_EQ(err_, "rura-import: " + c.message + "\n");
+  }
+  EXPECT_EQ(files().size(), 4u);  // the three inputs and out.txt
+}
+
 TEST_F(ImportRun, RefusedOutputs) {
   write("a.csv", "0 1\n0.01 2\n0.02 3\n");
   fs::create_directories(dir_ / "folder");

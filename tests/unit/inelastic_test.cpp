@@ -1,5 +1,5 @@
-// The yielding oscillator: its exact branch steps against closed forms, the
-// grouped runs against single ones bit for bit, and the limits that follow
+// The yielding oscillator: its exact branch steps against closed forms, every
+// yield kernel's runs against single ones bit for bit, and the limits that follow
 // from the mechanics (alpha = 1 is elastic at any strength; mu = 1 is the
 // elastic strength).
 #include <cmath>
@@ -12,6 +12,7 @@
 #include "analysis/bilinear_oscillator.h"
 #include "analysis/constant_ductility.h"
 #include "analysis/oscillator_coefficients.h"
+#include "analysis/yield_kernel.h"
 
 namespace rura::analysis {
 namespace {
@@ -94,29 +95,60 @@ TEST(BranchStep, AdvanceAgreesWithTheWholeStep) {
   }
 }
 
-TEST(BilinearOscillator, GroupedRunsAreTheSingleRunsBitForBit) {
+TEST(BilinearOscillator, EveryKernelGivesTheSingleRunsBitForBit) {
   const double dt = 0.01;
   const std::vector<double> acc = shaking(1500, dt);
-  for (const double period : {0.03, 0.3, 1.0, 4.0}) {  // 0.03 s: sub-steps
-    const BilinearOscillator osc(period, 0.05, 0.02, dt);
-    const ElasticTrack track = osc.elastic_track(acc);
-    const double ue = track.peak.back();
-    // Never yields, yields late, early, and runs stopped in the elastic part
-    // and after yielding.
-    const double uy[] = {2 * ue, 0.97 * ue, 0.3 * ue, 0.05 * ue, 0.5 * ue, 0.6 * ue, 0.2 * ue};
-    const double stop[] = {kNoYield, kNoYield, kNoYield, kNoYield, 0.2 * ue, 0.9 * ue, 0.4 * ue};
-    const std::size_t count = std::size(uy);
-    for (std::size_t first = 0; first < count; first += BilinearOscillator::kGroup) {
-      const std::size_t m = std::min(BilinearOscillator::kGroup, count - first);
-      BilinearPeaks grouped[BilinearOscillator::kGroup];
-      osc.run_group(acc, {uy + first, m}, {stop + first, m}, track, {grouped, m});
-      for (std::size_t k = 0; k < m; ++k) {
-        const BilinearPeaks alone = osc.run(acc, uy[first + k], stop[first + k]);
-        const BilinearPeaks tracked = osc.run(acc, uy[first + k], stop[first + k], track);
-        EXPECT_EQ(grouped[k].umax, alone.umax) << period << " " << first + k;
-        EXPECT_EQ(tracked.umax, alone.umax) << period << " " << first + k;
-        EXPECT_EQ(grouped[k].excursions, alone.excursions) << period << " " << first + k;
-        EXPECT_EQ(grouped[k].stopped, alone.stopped) << period << " " << first + k;
+  for (const YieldKernel& kernel : yield_kernels()) {
+    if (!kernel.supported()) continue;
+    for (const double period : {0.03, 0.3, 1.0, 4.0}) {  // 0.03 s: sub-steps
+      for (const double alpha : {0.0, 0.02, 1.0}) {
+        const BilinearOscillator osc(period, 0.05, alpha, dt);
+        const ElasticTrack track = osc.elastic_track(acc);
+        const double ue = track.peak.back();
+        // Never yields, yields late, early, and runs stopped in the elastic
+        // part and after yielding, in groups of every size.
+        const double uy[] = {2 * ue, 0.97 * ue, 0.3 * ue, 0.05 * ue, 0.5 * ue, 0.6 * ue, 0.2 * ue,
+                             0.8 * ue, 0.01 * ue, 0.45 * ue, 0.7 * ue};
+        const double stop[] = {kNoYield, kNoYield, kNoYield, kNoYield, 0.2 * ue, 0.9 * ue, 0.4 * ue,
+                               kNoYield, 3 * ue, kNoYield, 0.75 * ue};
+        const std::size_t count = std::size(uy);
+        for (std::size_t first = 0; first < count; first += kernel.lanes) {
+          const std::size_t m = std::min(kernel.lanes, count - first);
+          BilinearPeaks grouped[kMaxYieldLanes];
+          osc.run_group(acc, {uy + first, m}, {stop + first, m}, track, {grouped, m}, kernel);
+          for (std::size_t k = 0; k < m; ++k) {
+            const BilinearPeaks alone = osc.run(acc, uy[first + k], stop[first + k]);
+            const BilinearPeaks tracked = osc.run(acc, uy[first + k], stop[first + k], track);
+            const auto where = ::testing::Message() << kernel.name << " T " << period << " alpha " << alpha
+                                                    << " run " << first + k;
+            EXPECT_EQ(grouped[k].umax, alone.umax) << where;
+            EXPECT_EQ(tracked.umax, alone.umax) << where;
+            EXPECT_EQ(grouped[k].excursions, alone.excursions) << where;
+            EXPECT_EQ(grouped[k].stopped, alone.stopped) << where;
+          }
+        }
+      }
+    }
+  }
+}
+
+TEST(ConstantDuctility, EveryKernelFindsTheSameStrengths) {
+  const double dt = 0.01;
+  const std::vector<double> acc = shaking(1200, dt);
+  for (const double period : {0.05, 0.5, 2.0}) {
+    DuctilityRequest r;
+    r.period = period;
+    r.targets = {2, 4, 6};
+    r.kernel = &scalar_yield_kernel();
+    const std::vector<DuctilityPoint> want = constant_ductility(acc, dt, r);
+    for (const YieldKernel& kernel : yield_kernels()) {
+      if (!kernel.supported()) continue;
+      r.kernel = &kernel;
+      const std::vector<DuctilityPoint> got = constant_ductility(acc, dt, r);
+      for (std::size_t i = 0; i < want.size(); ++i) {
+        EXPECT_EQ(got[i].fy, want[i].fy) << kernel.name << " T " << period << " mu " << want[i].target;
+        EXPECT_EQ(got[i].umax, want[i].umax) << kernel.name << " T " << period;
+        EXPECT_EQ(got[i].excursions, want[i].excursions) << kernel.name << " T " << period;
       }
     }
   }
