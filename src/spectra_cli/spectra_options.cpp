@@ -103,6 +103,11 @@ double unit_divisor(AccUnit unit) {
   }
 }
 
+bool ductility_in_range(double mu) { return mu >= 1 && mu <= 100; }
+bool hardening_in_range(double a) { return a >= 0 && a <= 1; }
+bool ductility_tolerance_in_range(double x) { return x >= 1e-6 && x <= 0.2; }
+bool sa_avg_period_in_range(double t) { return t > 0 && t <= 100; }
+
 namespace {
 constexpr AccUnit kUnits[] = {AccUnit::g, AccUnit::cm_s2, AccUnit::m_s2, AccUnit::mm_s2};
 }  // namespace
@@ -197,8 +202,8 @@ std::string parse_options(const std::vector<std::string>& args, Options& o, bool
           std::size_t end = v.find(',', at);
           if (end == std::string::npos) end = v.size();
           const std::string item = v.substr(at, end - at);
-          if (item == "gmrotd50") o.gmrotd50 = true;
-          else if (item == "gmroti50") o.gmroti50 = true;
+          if (item == kGmrotd50Name) o.gmrotd50 = true;
+          else if (item == kGmroti50Name) o.gmroti50 = true;
           else numbers += (numbers.empty() ? "" : ",") + item;
           at = end + 1;
         }
@@ -229,7 +234,7 @@ std::string parse_options(const std::vector<std::string>& args, Options& o, bool
     } else if (name == "--sa-avg") {
       std::vector<double> t;
       std::string bad;
-      if (!split_numbers(v, t, bad) || t.size() != 1 || !(t[0] > 0 && t[0] <= 100))
+      if (!split_numbers(v, t, bad) || t.size() != 1 || !sa_avg_period_in_range(t[0]))
         return "--sa-avg: " + quoted(v) + " is not one period from 0 to 100 s";
       o.sa_avg_period = t[0];
       o.measures = true;
@@ -238,18 +243,18 @@ std::string parse_options(const std::vector<std::string>& args, Options& o, bool
       o.ductilities.clear();
       if (!split_numbers(v, o.ductilities, bad)) return "--ductility: " + quoted(bad) + " is not a number";
       for (double mu : o.ductilities)
-        if (!(mu >= 1 && mu <= 100))
+        if (!ductility_in_range(mu))
           return "--ductility: " + quoted(double_text(mu)) + " is out of range (1 <= mu <= 100)";
     } else if (name == "--hardening") {
       std::vector<double> a;
       std::string bad;
-      if (!split_numbers(v, a, bad) || a.size() != 1 || !(a[0] >= 0 && a[0] <= 1))
+      if (!split_numbers(v, a, bad) || a.size() != 1 || !hardening_in_range(a[0]))
         return "--hardening: " + quoted(v) + " is not one ratio from 0 to 1";
       o.hardening = a[0];
     } else if (name == "--ductility-tolerance") {
       std::vector<double> a;
       std::string bad;
-      if (!split_numbers(v, a, bad) || a.size() != 1 || !(a[0] >= 1e-6 && a[0] <= 0.2))
+      if (!split_numbers(v, a, bad) || a.size() != 1 || !ductility_tolerance_in_range(a[0]))
         return "--ductility-tolerance: " + quoted(v) + " is not one fraction from 1e-6 to 0.2";
       o.ductility_tolerance = a[0];
     } else if (name == "--format") {

@@ -40,6 +40,19 @@ struct Options {
   std::string kernel;                  // --kernel NAME (tests, timing)
 };
 
+// The ranges the inelastic and Sa_avg options take (the command and the
+// module check by these): a ductility 1 <= mu <= 100, a hardening ratio
+// 0 <= a <= 1, a tolerance on mu 1e-6 <= x <= 0.2, an Sa_avg period
+// 0 < T <= 100 s. NaN is in none.
+bool ductility_in_range(double mu);
+bool hardening_in_range(double a);
+bool ductility_tolerance_in_range(double x);
+bool sa_avg_period_in_range(double t);
+
+// The geometric-mean measures --rotd takes by name beside the percentiles.
+inline constexpr const char* kGmrotd50Name = "gmrotd50";
+inline constexpr const char* kGmroti50Name = "gmroti50";
+
 // Reads the arguments (without the program name); "" on success, else one
 // line naming the option: {"--damping", "1"} ->
 // "--damping: 1 is out of range (0 <= h < 1)".

@@ -52,17 +52,6 @@ std::vector<double> row_values(const OutputTables& t, const analysis::SpectrumRo
   return v;
 }
 
-// A constant-ductility row's values in the order of inelastic_columns().
-std::vector<double> inelastic_values(const OutputTables& t, const InelasticRow& r) {
-  std::vector<double> v{r.damping, r.period, r.ductility};
-  for (const analysis::DuctilityPoint& p : r.comps) {
-    const double x[] = {p.fy / analysis::kGravityCm, to_unit(p.fy, t.unit), p.uy, p.umax, p.r_mu, to_unit(p.fy, t.unit), p.mu,
-                        static_cast<double>(p.excursions)};
-    v.insert(v.end(), std::begin(x), std::end(x));
-  }
-  return v;
-}
-
 // Measure rows: per component, then the RotD50 row; absent values are NaN.
 std::vector<std::pair<std::string, std::vector<double>>> measure_rows(const OutputTables& t) {
   std::vector<std::pair<std::string, std::vector<double>>> rows;
@@ -176,6 +165,17 @@ std::string periods_lines(const OutputTables& t) {
 }
 
 }  // namespace
+
+// A constant-ductility row's values in the order of inelastic_columns().
+std::vector<double> inelastic_values(const OutputTables& t, const InelasticRow& r) {
+  std::vector<double> v{r.damping, r.period, r.ductility};
+  for (const analysis::DuctilityPoint& p : r.comps) {
+    const double x[] = {p.fy / analysis::kGravityCm, to_unit(p.fy, t.unit), p.uy, p.umax, p.r_mu, to_unit(p.fy, t.unit), p.mu,
+                        static_cast<double>(p.excursions)};
+    v.insert(v.end(), std::begin(x), std::end(x));
+  }
+  return v;
+}
 
 bool all_finite(const OutputTables& t) {
   for (const auto& r : t.rows)
