@@ -55,7 +55,7 @@ inline constexpr const char* kGmroti50Name = "gmroti50";
 
 // Reads the arguments (without the program name); "" on success, else one
 // line naming the option: {"--damping", "1"} ->
-// "--damping: 1 is out of range (0 <= h < 1)".
+// "--damping: \"1\" is out of range (0 <= h < 1)".
 std::string parse_options(const std::vector<std::string>& args, Options& o, bool& help,
                           bool& version);
 
