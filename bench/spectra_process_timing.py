@@ -37,12 +37,15 @@ def main():
     if not record.exists():
         print("skipped: the shared Ridgecrest record is absent")
         return 0
+    # The pair named, so that the cases do not hang on what the record's
+    # header says of its components' directions.
+    rotd = ["--rotd", "0,50,100", "--horizontals", "1,2"]
     cases = [
-        ("111 periods, 5 %, RotD00/50/100", ["--rotd", "0,50,100"]),
-        ("111 periods, 2 %, 5 %, 10 %", ["--rotd", "0,50,100", "--damping", "0.02,0.05,0.1"]),
-        ("program's 300 periods, 5 %", ["--rotd", "0,50,100", "--periods", "program"]),
-        ("the first with --oversample 2", ["--rotd", "0,50,100", "--oversample", "2"]),
-        ("the first with --oversample 4", ["--rotd", "0,50,100", "--oversample", "4"]),
+        ("111 periods, 5 %, RotD00/50/100", rotd),
+        ("111 periods, 2 %, 5 %, 10 %", [*rotd, "--damping", "0.02,0.05,0.1"]),
+        ("program's 300 periods, 5 %", [*rotd, "--periods", "program"]),
+        ("the first with --oversample 2", [*rotd, "--oversample", "2"]),
+        ("the first with --oversample 4", [*rotd, "--oversample", "4"]),
     ]
     times = {name: [] for name, _ in cases}
     with tempfile.TemporaryDirectory() as folder:

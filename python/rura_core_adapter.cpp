@@ -11,6 +11,7 @@
 #include "analysis/ground_motion.h"
 #include "analysis/response_kernel.h"
 #include "analysis/spectra_compute.h"
+#include "analysis/spectral_measures.h"
 #include "import/component_direction.h"
 #include "import/format_table.h"
 #include "import/import_options.h"
@@ -31,6 +32,8 @@
 #include "spectra_cli/period_lists.h"
 #include "spectra_cli/record_input.h"
 #include "spectra_cli/spectra_options.h"
+#include "spectra_cli/spectra_output.h"
+#include "spectra_cli/spectra_run.h"
 #include "textio/line_source.h"
 #include "textio/list_read.h"
 #include "textio/run_stop.h"
@@ -546,6 +549,19 @@ AnalysisResult analyse(const AnalysisRequest& request) {
     for (double p : *request.percentiles)
       if (!(p >= 0 && p <= 100 && p == std::floor(p)))
         throw ArgumentError("rotd: " + number_text(p) + " is not a whole percentile from 0 to 100");
+  if (request.sa_avg && !spectra_cli::sa_avg_period_in_range(*request.sa_avg))
+    throw ArgumentError("sa_avg: " + number_text(*request.sa_avg) + " is not a period from 0 to 100 s");
+  if (request.ductilities) {
+    if (request.ductilities->empty()) throw ArgumentError("ductility: no ductility named");
+    for (double mu : *request.ductilities)
+      if (!spectra_cli::ductility_in_range(mu))
+        throw ArgumentError("ductility: " + number_text(mu) + " is out of range (1 <= mu <= 100)");
+  }
+  if (!spectra_cli::hardening_in_range(request.hardening))
+    throw ArgumentError("hardening: " + number_text(request.hardening) + " is not a ratio from 0 to 1");
+  if (!spectra_cli::ductility_tolerance_in_range(request.ductility_tolerance))
+    throw ArgumentError("ductility_tolerance: " + number_text(request.ductility_tolerance) +
+                        " is not a fraction from 1e-6 to 0.2");
   const analysis::ResponseKernel* kernel = nullptr;
   if (!request.kernel.empty()) {
     kernel = analysis::find_response_kernel(request.kernel);
@@ -554,7 +570,16 @@ AnalysisResult analyse(const AnalysisRequest& request) {
   const std::optional<std::array<std::size_t, 2>> pair = horizontal_pair(request);
   std::vector<double> percentiles =
       request.percentiles ? *request.percentiles : (pair ? std::vector<double>{50, 100} : std::vector<double>{});
-  if (!percentiles.empty() && !pair)
+  bool gmrotd50 = false, gmroti50 = false;
+  for (const std::string& name : request.rotd_names) {
+    if (name == spectra_cli::kGmrotd50Name) gmrotd50 = true;
+    else if (name == spectra_cli::kGmroti50Name) gmroti50 = true;
+    else
+      throw ArgumentError("rotd: \"" + import::shown(name) + "\" is not a percentile (or " +
+                          spectra_cli::kGmrotd50Name + ", " + spectra_cli::kGmroti50Name + ")");
+  }
+  const bool geometric = gmrotd50 || gmroti50;
+  if ((!percentiles.empty() || geometric) && !pair)
     throw ArgumentError("rotd: needs two horizontal components; acc has " + std::to_string(request.comps) +
                         (request.comps > 1 ? " without two horizontals present" : ""));
 
@@ -582,13 +607,15 @@ AnalysisResult analyse(const AnalysisRequest& request) {
   auto position = [&](std::size_t c) {
     return static_cast<std::size_t>(std::find(out.columns.begin(), out.columns.end(), c) - out.columns.begin());
   };
-  // The displacement only where the measures need it.
-  const analysis::Motion motion = analysis::prepare_motion(request.dt, std::move(acc), request.measures);
+  // The displacement only where the measures need it; Sa_avg is one of them.
+  const bool measures = request.measures || request.sa_avg.has_value();
+  const analysis::Motion motion = analysis::prepare_motion(request.dt, std::move(acc), measures);
 
   analysis::SpectraRequest r;
   r.periods = request.periods;
   r.dampings = request.dampings;
   r.percentiles = percentiles;
+  r.geometric_means = pair && geometric;
   if (pair) {
     r.horizontals = {position((*pair)[0]), position((*pair)[1])};
     out.pair = *pair;
@@ -622,17 +649,47 @@ AnalysisResult analyse(const AnalysisRequest& request) {
       out.angle_max.push_back(rows[i].rotd.angle_max);
     }
   }
-  if (request.measures) {
+  if (r.geometric_means) {
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      if (gmrotd50) out.gmrotd50.push_back(rows[i].gmrotd50 / d);
+      if (gmroti50) {
+        out.gmroti50.push_back(rows[i].gmroti50 / d);
+        if (i % request.periods.size() == 0) out.gmroti50_angle.push_back(rows[i].gmroti50_angle);
+      }
+    }
+  }
+  if (measures) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double sa_avg_period = request.sa_avg ? *request.sa_avg : 0;
+    const analysis::SpectralMeasures spectral = analysis::spectral_measures(motion, r, pair.has_value(), sa_avg_period);
     for (std::size_t c = 0; c < nc; ++c) {
       const analysis::IntensityMeasures m = analysis::intensity_measures(
           motion.acc[c], motion.vel[c], motion.dis[c], motion.dt);
-      for (double x : {m.pga / d, m.pgv, m.pgd, m.arias, m.d5_75, m.d5_95, m.cav}) out.measures.push_back(x);
+      for (double x : {m.pga / d, m.pgv, m.pgd, m.arias, m.d5_75, m.d5_95, m.cav, m.cav5, spectral.si[c],
+                       request.sa_avg ? spectral.sa_avg[c] / d : nan})
+        out.measures.push_back(x);
     }
     if (pair) {
       analysis::SpectraRequest r50 = r;
       r50.percentiles = {50};
       const analysis::GroundRotD g = analysis::ground_rotd(motion, r50);
-      out.ground_rotd50 = {g.acc.values[0] / d, g.vel.values[0], g.dis.values[0]};
+      out.ground_rotd50 = {g.acc.values[0] / d, g.vel.values[0], g.dis.values[0], spectral.si_rotd50,
+                           request.sa_avg ? spectral.sa_avg_rotd50 / d : nan};
+    }
+  }
+  if (request.ductilities) {
+    spectra_cli::Options o;
+    o.dampings = request.dampings;
+    o.periods = request.periods;
+    o.ductilities = *request.ductilities;
+    o.hardening = request.hardening;
+    o.ductility_tolerance = request.ductility_tolerance;
+    o.kernel = request.kernel;  // as --kernel: the yield kernel of that name too
+    spectra_cli::OutputTables t;
+    t.unit = *unit;
+    for (const spectra_cli::InelasticRow& row : spectra_cli::inelastic_rows(motion, o)) {
+      const std::vector<double> v = spectra_cli::inelastic_values(t, row);
+      out.inelastic.insert(out.inelastic.end(), v.begin() + 3, v.end());  // after damping, period, ductility
     }
   }
   out.core_seconds = std::chrono::duration<double>(Clock::now() - start).count();

@@ -167,8 +167,14 @@ struct AnalysisRequest {
   std::vector<double> dampings;
   std::optional<std::vector<double>> percentiles;  // RotDnn; unset: the command's default
   PairChoice horizontals;
+  std::vector<std::string> rotd_names;             // beside the percentiles: "gmrotd50", "gmroti50"
+                                                   // as --rotd takes them (needs the pair)
   bool pair_vertical = false;                      // the pair named may hold the vertical
   bool measures = false;
+  std::optional<double> sa_avg;                    // --sa-avg T: Sa_avg(T) among the measures (implies them)
+  std::optional<std::vector<double>> ductilities;  // --ductility; unset: no constant-ductility spectra
+  double hardening = 0.02;                         // --hardening
+  double ductility_tolerance = 0.01;               // --ductility-tolerance
   std::string unit = "g";                          // of the accelerations given back
   std::string kernel;                              // "" the chosen one
 };
@@ -186,14 +192,26 @@ struct AnalysisResult {
   // smallest and the largest rotated peak [damping][period].
   std::vector<double> rotd;
   std::vector<int> angle_min, angle_max;
-  // [column][measure]: pga, pgv, pgd, arias, d5_75, d5_95, cav; and the
-  // RotD50 of pga, pgv, pgd of the horizontal pair (empty without a pair).
+  // GMRotD50 and GMRotI50 of psa [damping][period], the angle of GMRotI50
+  // [damping] (degrees from the pair's first); empty unless asked.
+  std::vector<double> gmrotd50, gmroti50;
+  std::vector<int> gmroti50_angle;
+  // [column][measure]: pga, pgv, pgd, arias, d5_75, d5_95, cav, cav5, si,
+  // sa_avg (NaN without sa_avg); and of the horizontal pair pga, pgv, pgd
+  // (RotD50 of the ground motion), si, sa_avg (of RotD50 of psa), empty
+  // without a pair.
   std::vector<double> measures, ground_rotd50;
+  // The constant-ductility table [damping][period][ductility][column]
+  // [quantity]: cy, fy (in unit), uy, umax (cm), r_mu, psa_y (in unit), mu,
+  // excursions, as rura-spectra writes them (mu says how near the target
+  // each came); empty without ductilities.
+  std::vector<double> inelastic;
   double core_seconds = 0;  // spent in the core
 };
 
 // Checks the request as rura-spectra checks its options and record
-// (ArgumentError naming the argument), then computes.
+// (ArgumentError naming the argument), then computes with the command's own
+// calls.
 AnalysisResult analyse(const AnalysisRequest& request);
 
 }  // namespace rura::python

@@ -236,7 +236,8 @@ py::dict analyse(const py::object& acc_value, const py::object& dt, const py::ob
                  const py::object& damping, const py::object& rotd, bool rotd_default,
                  const py::object& horizontals, const py::object& pair_vertical, const py::object& measures, const py::object& unit,
                  const py::object& input_unit, bool stored, const py::object& components,
-                 const py::object& kernel) {
+                 const py::object& kernel, const py::object& sa_avg, const py::object& ductility,
+                 const py::object& hardening, const py::object& ductility_tolerance) {
   DoubleArray acc = samples(acc_value, "acc");
   if (acc.ndim() == 1) acc = DoubleArray::ensure(acc.attr("reshape")(-1, 1));
   if (acc.ndim() != 2) {
@@ -255,7 +256,22 @@ py::dict analyse(const py::object& acc_value, const py::object& dt, const py::ob
                                                : numbers(periods, "periods");
   r.dampings = numbers(damping, "damping");
   if (rotd.is_none()) r.percentiles = std::vector<double>{};
-  else if (!rotd_default) r.percentiles = numbers(rotd, "rotd");
+  else if (!rotd_default) {
+    // Percentiles as numbers, the geometric-mean measures by name, in a list.
+    const std::string expected = "a number or a list of numbers";
+    std::vector<py::object> asked;
+    if (!py::isinstance<py::str>(rotd) && !is_bool(rotd) && is_instance_of(rotd, "numbers", "Real"))
+      asked.push_back(rotd);
+    else
+      asked = items(rotd, "rotd", expected);
+    std::vector<double> percentiles;
+    for (const py::object& item : asked) {
+      if (py::isinstance<py::str>(item)) r.rotd_names.push_back(item.cast<std::string>());
+      else if (!is_bool(item) && is_instance_of(item, "numbers", "Real")) percentiles.push_back(number(item, "rotd"));
+      else refuse("rotd", expected, rotd);
+    }
+    r.percentiles = std::move(percentiles);
+  }
   if (!horizontals.is_none()) {
     const std::vector<py::object> pair = items(horizontals, "horizontals", "two component numbers (from 0) or names");
     for (const py::object& h : pair) {
@@ -290,6 +306,10 @@ py::dict analyse(const py::object& acc_value, const py::object& dt, const py::ob
     }
   }
   if (!kernel.is_none()) r.kernel = text(kernel, "kernel");
+  r.sa_avg = optional_number(sa_avg, "sa_avg");
+  if (!ductility.is_none()) r.ductilities = numbers(ductility, "ductility");
+  r.hardening = number(hardening, "hardening");
+  r.ductility_tolerance = number(ductility_tolerance, "ductility_tolerance");
   core::AnalysisResult result;
   {
     py::gil_scoped_release free;
@@ -313,9 +333,20 @@ py::dict analyse(const py::object& acc_value, const py::object& dt, const py::ob
     out["angle_min"] = shaped(result.angle_min, {nd, np});
     out["angle_max"] = shaped(result.angle_max, {nd, np});
   }
-  if (r.measures) {
-    out["measures"] = shaped(result.measures, {nc, py::ssize_t{7}});
-    if (!result.ground_rotd50.empty()) out["ground_rotd50"] = shaped(result.ground_rotd50, {py::ssize_t{3}});
+  if (!result.gmrotd50.empty()) out["gmrotd50"] = shaped(result.gmrotd50, {nd, np});
+  if (!result.gmroti50.empty()) {
+    out["gmroti50"] = shaped(result.gmroti50, {nd, np});
+    out["gmroti50_angle"] = shaped(result.gmroti50_angle, {nd});
+  }
+  if (!result.measures.empty()) {
+    out["measures"] = shaped(result.measures, {nc, static_cast<py::ssize_t>(result.measures.size()) / nc});
+    if (!result.ground_rotd50.empty())
+      out["ground_rotd50"] = shaped(result.ground_rotd50, {static_cast<py::ssize_t>(result.ground_rotd50.size())});
+  }
+  if (r.ductilities) {
+    const auto nm = static_cast<py::ssize_t>(r.ductilities->size());
+    out["ductility"] = shaped(*r.ductilities, {nm});
+    out["inelastic"] = shaped(result.inelastic, {nd, np, nm, nc, py::ssize_t{8}});
   }
   out["core_seconds"] = result.core_seconds;
   return out;
@@ -371,5 +402,7 @@ PYBIND11_MODULE(_rura, m) {
         py::arg("rotd"), py::arg("rotd_default"), py::arg("horizontals"), py::arg("pair_vertical"),
         py::arg("measures"),
         py::arg("unit"), py::arg("input_unit"), py::arg("stored"), py::arg("components"),
-        py::arg("kernel"));
+        py::arg("kernel"), py::arg("sa_avg") = py::none(), py::arg("ductility") = py::none(),
+        py::arg("hardening") = core::AnalysisRequest{}.hardening,
+        py::arg("ductility_tolerance") = core::AnalysisRequest{}.ductility_tolerance);
 }

@@ -313,17 +313,40 @@ class Spectra:
                           (nd, np) angles (degrees from the first horizontal
                           towards the second) of the smallest and largest
                           rotated peak; None without rotation
+      gmrotd50, gmroti50  (nd, np) GMRotD50 and GMRotI50 of psa (in unit),
+                          each None unless rotd names it
+      gmroti50_angle      (nd,) the one angle of GMRotI50 of each damping
+                          (degrees from the first horizontal), or None
       measures            None, or {name: (nc,) array} for pga (in unit), pgv
                           (cm/s), pgd (cm), arias (m/s), d5_75, d5_95 (s),
-                          cav (cm/s)
+                          cav, cav5 (cm/s), si (cm), and with sa_avg=T
+                          sa_avg (in unit)
       measures_rotd50     None, or {"pga", "pgv", "pgd": RotD50 of the ground
-                          motion of the horizontal pair}
+                          motion of the horizontal pair; "si" (and "sa_avg")
+                          of RotD50 of psa}
+      ductility           the ductilities asked (nm,), or None
+      hardening, ductility_tolerance
+                          the oscillator's post-yield stiffness over elastic
+                          and the tolerance on mu, as asked
+      cy, fy, uy, umax, r_mu, psa_y, mu, excursions
+                          with ductility=, each an (nd, np, nm, nc) array, as
+                          rura-spectra's constant-ductility table: cy the
+                          yield strength coefficient fy / g, fy the yield
+                          force over mass (in unit), uy and umax the yield
+                          and peak displacement (cm), r_mu the elastic
+                          strength over fy, psa_y = w^2 uy (in unit), mu the
+                          ductility reached (umax / uy, within
+                          ductility_tolerance of the target where it
+                          converged), excursions the number of yield
+                          excursions (integers); None without ductility
       kernel              the response kernel that computed them
     """
 
     __slots__ = ("damping", "period", "components", "unit", "psa", "psv", "sd", "sa", "sv", "avel",
-                 "horizontals", "rotd", "rotd_angle_min", "rotd_angle_max", "measures",
-                 "measures_rotd50", "kernel", "_core_seconds")
+                 "horizontals", "rotd", "rotd_angle_min", "rotd_angle_max", "gmrotd50", "gmroti50",
+                 "gmroti50_angle", "measures", "measures_rotd50", "ductility", "hardening",
+                 "ductility_tolerance", "cy", "fy", "uy", "umax", "r_mu", "psa_y", "mu",
+                 "excursions", "kernel", "_core_seconds")
 
     def __repr__(self):
         nd, np_, nc = self.psa.shape
@@ -332,12 +355,14 @@ class Spectra:
                 f"{', measures' if self.measures is not None else ''})")
 
 
-_MEASURES = ("pga", "pgv", "pgd", "arias", "d5_75", "d5_95", "cav")
+_MEASURES = ("pga", "pgv", "pgd", "arias", "d5_75", "d5_95", "cav", "cav5", "si", "sa_avg")
+_INELASTIC = ("cy", "fy", "uy", "umax", "r_mu", "psa_y", "mu", "excursions")
 _DEFAULT_ROTD = (50, 100)
 
 
 def spectra(acc, dt=None, periods="nga-west2", damping=0.05, rotd=_DEFAULT_ROTD, horizontals=None,
-            pair_vertical=False, measures=False, unit="g", input_unit=None, kernel=None):
+            pair_vertical=False, measures=False, unit="g", input_unit=None, kernel=None, sa_avg=None,
+            ductility=None, hardening=0.02, ductility_tolerance=0.01):
     """Response spectra in double precision, as rura-spectra computes them:
     per component the pseudo-spectral and true peak values, RotDnn of the
     pseudo-spectral acceleration of two horizontal components, and with
@@ -352,7 +377,8 @@ def spectra(acc, dt=None, periods="nga-west2", damping=0.05, rotd=_DEFAULT_ROTD,
                    0.01 s to 20 s), "program" (0.05 s to 15 s by 0.05 s),
                    "log:START:END:N", or a list of positive periods, s
       damping      a fraction of critical damping or a list, each 0 <= h < 1
-      rotd         whole percentiles 0..100 of RotDnn; None or () for none.
+      rotd         whole percentiles 0..100 of RotDnn, and "gmrotd50",
+                   "gmroti50" for those measures; None or () for none.
                    The default (50, 100) applies where there are two
                    horizontal components, and is dropped otherwise.
       horizontals  the pair: two component numbers counted from 0, or two
@@ -360,7 +386,19 @@ def spectra(acc, dt=None, periods="nga-west2", damping=0.05, rotd=_DEFAULT_ROTD,
                    azimuths (("90", "360")); default the command's: the two
                    horizontals by direction
       pair_vertical  the pair named may hold the vertical (as --pair-vertical)
-      measures     also PGA, PGV, PGD, Arias intensity, D5-75, D5-95, CAV
+      measures     also PGA, PGV, PGD, Arias intensity, D5-75, D5-95, CAV,
+                   CAV5 and Housner's spectrum intensity SI
+      sa_avg       a period T, 0 < T <= 100 s: also Sa_avg(T), the geometric
+                   mean of psa at 5 % at 10 periods from 0.2 T to 3 T
+                   (implies measures)
+      ductility    a ductility or a list, each 1 <= mu <= 100: also the
+                   constant-ductility spectra (cy, fy, uy, umax, r_mu,
+                   psa_y, mu, excursions) of a bilinear oscillator
+      hardening    its post-yield stiffness over the elastic, 0..1
+                   (default 0.02)
+      ductility_tolerance
+                   how near mu is reached, relative, 1e-6..0.2 (default
+                   0.01)
       unit         of the accelerations given back, one of units("spectra")
                    (default "g", as rura-spectra's)
       input_unit   of samples given as an array (default "cm/s2")
@@ -371,6 +409,9 @@ def spectra(acc, dt=None, periods="nga-west2", damping=0.05, rotd=_DEFAULT_ROTD,
     >>> s = rura.spectra(r, periods=[0.2, 1.0], damping=0.05, rotd=(50,))
     >>> s.psa.shape, sorted(s.rotd), s.rotd[50].shape, s.unit
     ((1, 2, 3), [50], (1, 2), 'g')
+    >>> s = rura.spectra(r, periods=[0.5, 1.0], rotd=None, ductility=(2, 4))
+    >>> s.cy.shape, bool((s.cy[0, :, 1] < s.cy[0, :, 0]).all())
+    ((1, 2, 2, 3), True)
     """
     np = _numpy()
     if isinstance(acc, Record):
@@ -379,11 +420,13 @@ def spectra(acc, dt=None, periods="nga-west2", damping=0.05, rotd=_DEFAULT_ROTD,
         record = acc
         result = _rura.analyse(record.acc, record.stated_dt if dt is None else dt, periods, damping,
                                rotd, rotd is _DEFAULT_ROTD, horizontals, pair_vertical, measures,
-                               unit, record.unit, True, [tuple(c) for c in record.components], kernel)
+                               unit, record.unit, True, [tuple(c) for c in record.components], kernel,
+                               sa_avg, ductility, hardening, ductility_tolerance)
     else:
         result = _rura.analyse(acc, dt, periods, damping, rotd, rotd is _DEFAULT_ROTD, horizontals,
                                pair_vertical, measures, unit,
-                               "cm/s2" if input_unit is None else input_unit, False, None, kernel)
+                               "cm/s2" if input_unit is None else input_unit, False, None, kernel,
+                               sa_avg, ductility, hardening, ductility_tolerance)
     out = Spectra.__new__(Spectra)
     out.damping = result["damping"]
     out.period = result["period"]
@@ -396,12 +439,25 @@ def spectra(acc, dt=None, periods="nga-west2", damping=0.05, rotd=_DEFAULT_ROTD,
     out.rotd = {int(p) if p == int(p) else p: result["rotd"][i] for i, p in enumerate(percentiles)}
     out.rotd_angle_min = result.get("angle_min")
     out.rotd_angle_max = result.get("angle_max")
+    for q in ("gmrotd50", "gmroti50", "gmroti50_angle"):
+        setattr(out, q, result.get(q))
     out.measures = None
     out.measures_rotd50 = None
     if "measures" in result:
-        out.measures = {m: result["measures"][:, i] for i, m in enumerate(_MEASURES)}
+        # sa_avg only where asked: the last column is NaN otherwise.
+        names = _MEASURES if sa_avg is not None else _MEASURES[:-1]
+        out.measures = {m: result["measures"][:, i] for i, m in enumerate(names)}
         if "ground_rotd50" in result:
-            out.measures_rotd50 = dict(zip(("pga", "pgv", "pgd"), result["ground_rotd50"].tolist()))
+            keys = ("pga", "pgv", "pgd", "si") + (("sa_avg",) if sa_avg is not None else ())
+            out.measures_rotd50 = dict(zip(keys, result["ground_rotd50"].tolist()))
+    out.ductility = result.get("ductility")
+    out.hardening = hardening
+    out.ductility_tolerance = ductility_tolerance
+    for i, q in enumerate(_INELASTIC):
+        values = result["inelastic"][..., i] if "inelastic" in result else None
+        if q == "excursions" and values is not None:
+            values = values.astype(np.int64)
+        setattr(out, q, None if values is None else np.ascontiguousarray(values))
     out.kernel = kernel if kernel is not None else _rura.chosen_response_kernel()
     out._core_seconds = result["core_seconds"]
     return out

@@ -54,6 +54,24 @@ bool smooth(std::size_t n) {
   return n == 1;
 }
 
+// The 2-3-5-7 length >= least of the fewest operations, by a count of the
+// passes weighted as they run here (a radix-8 pass about as dear as one of
+// 4 or 3, a 5 or a 7 dearer): the next power of two often beats a shorter
+// length with a 7 in it.
+std::size_t convolution_length(std::size_t least) {
+  auto cost = [](std::size_t m) {
+    std::size_t rest = m;
+    double per_point = 0;
+    for (unsigned r : factor(rest)) per_point += r == 8 ? 1.0 : r == 4 ? 0.8 : r == 2 ? 0.6 : r == 3 ? 0.9 : r == 5 ? 1.3 : 2.0;
+    return static_cast<double>(m) * per_point;
+  };
+  std::size_t best = 1;
+  while (best < least) best <<= 1;
+  for (std::size_t m = least; m < best; ++m)
+    if (smooth(m) && cost(m) < cost(best)) best = m;
+  return best;
+}
+
 // A DFT of R points, written to out[q done].
 template <unsigned R>
 inline void butterfly(Point (&v)[R], Complex* out, std::size_t done, const Complex* roots) {
@@ -187,8 +205,7 @@ ComplexFft::ComplexFft(std::size_t n) : n_(n) {
     return;
   }
   if (rest != 1) {
-    std::size_t m = 2 * n - 1;
-    while (!smooth(m)) ++m;
+    const std::size_t m = convolution_length(2 * n - 1);
     convolution_ = std::make_unique<ComplexFft>(m);
     const std::uint64_t two_n = 2 * static_cast<std::uint64_t>(n);
     chirp_.resize(n);
@@ -240,39 +257,55 @@ void ComplexFft::mixed_radix(Complex* data, Complex* scratch) const {
     for (std::size_t i = 0; i < n_; ++i) data[i] = x[i];
 }
 
-void ComplexFft::bluestein(std::span<Complex> data) const {
-  const std::size_t m = convolution_->size();
-  std::vector<Complex> a(m);
-  for (std::size_t j = 0; j < n_; ++j) a[j] = mul(data[j], chirp_[j]);
-  convolution_->forward(a);
-  for (std::size_t k = 0; k < m; ++k) a[k] = mul(a[k], kernel_[k]);
-  convolution_->inverse(a);
-  for (std::size_t k = 0; k < n_; ++k) data[k] = mul(a[k], chirp_[k]);
+std::size_t ComplexFft::work_size() const {
+  if (rest_) return n_ + rest_->size() + smooth_->size() + std::max(rest_->work_size(), smooth_->work_size());
+  if (convolution_) return convolution_->size() + convolution_->work_size();
+  return n_ < 2 ? 0 : n_;
 }
 
-void ComplexFft::split(std::span<Complex> data) const {
+// The convolution's inverse as conj(forward(conj)), the conjugations folded
+// into the products on either side.
+void ComplexFft::bluestein(Complex* data, Complex* work) const {
+  const std::size_t m = convolution_->size();
+  Complex* a = work;
+  for (std::size_t j = 0; j < n_; ++j) a[j] = mul(data[j], chirp_[j]);
+  for (std::size_t j = n_; j < m; ++j) a[j] = Complex{};
+  convolution_->run(a, work + m);
+  for (std::size_t k = 0; k < m; ++k) a[k] = conj(mul(a[k], kernel_[k]));
+  convolution_->run(a, work + m);
+  for (std::size_t k = 0; k < n_; ++k) data[k] = mul(conj(a[k]), chirp_[k]);
+}
+
+void ComplexFft::split(Complex* data, Complex* work) const {
   const std::size_t p = rest_->size(), s = smooth_->size();
-  std::vector<Complex> turned(n_), column(p), row(s);
+  Complex* turned = work;
+  Complex* column = turned + n_;
+  Complex* row = column + p;
+  Complex* inner = row + s;
   for (std::size_t j1 = 0; j1 < s; ++j1) {
     for (std::size_t j2 = 0; j2 < p; ++j2) column[j2] = data[j1 + s * j2];
-    rest_->forward(column);
+    rest_->run(column, inner);
     const Complex* tw = twiddles_.data() + j1 * p;
     for (std::size_t k1 = 0; k1 < p; ++k1) turned[j1 * p + k1] = mul(column[k1], tw[k1]);
   }
   // X[k1 + p k2] = the transform over j1 of turned[j1 p + k1], at k2.
   for (std::size_t k1 = 0; k1 < p; ++k1) {
     for (std::size_t j1 = 0; j1 < s; ++j1) row[j1] = turned[j1 * p + k1];
-    smooth_->forward(row);
+    smooth_->run(row, inner);
     for (std::size_t k2 = 0; k2 < s; ++k2) data[k1 + p * k2] = row[k2];
   }
 }
 
-void ComplexFft::forward(std::span<Complex> data) const {
+void ComplexFft::run(Complex* data, Complex* work) const {
   if (n_ < 2) return;
-  if (rest_) return split(data);
-  if (convolution_) return bluestein(data);
-  std::vector<Complex> scratch(n_);
-  mixed_radix(data.data(), scratch.data());
+  if (rest_) return split(data, work);
+  if (convolution_) return bluestein(data, work);
+  mixed_radix(data, work);
+}
+
+void ComplexFft::forward(std::span<Complex> data) const {
+  std::vector<Complex> work(work_size());
+  run(data.data(), work.data());
 }
 
 // conj(forward(conj(x))): the inverse from the same tables.

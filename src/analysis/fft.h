@@ -6,7 +6,7 @@
 // 2, 3, 5, 7), each with its twiddle factors in a table; the rest p of the
 // length, its prime factors above 7, goes through Bluestein's chirp-z
 // identity j k = (j^2 + k^2 - (k - j)^2) / 2, a convolution done by a
-// mixed-radix plan of the next 2-3-5-7 length >= 2p - 1, once for each of
+// mixed-radix plan of a 2-3-5-7 length >= 2p - 1, once for each of
 // the n/p interleaved series (then n/p-point transforms, as in Cooley-Tukey). Every root of unity is portable::unit_root of its exact
 // fraction of a turn (no recurrence), so the error grows like log n, and
 // the arithmetic is plain IEEE double in a fixed order: the same bits on
@@ -49,9 +49,12 @@ class ComplexFft {
     std::size_t done;     // product of the radices before this pass
     std::size_t twiddle;  // where its (radix - 1) * done factors start in twiddles_
   };
+  // The transform in place, with work_size() points of scratch at `work`.
+  std::size_t work_size() const;
+  void run(Complex* data, Complex* work) const;
   void mixed_radix(Complex* data, Complex* scratch) const;
-  void bluestein(std::span<Complex> data) const;
-  void split(std::span<Complex> data) const;
+  void bluestein(Complex* data, Complex* work) const;
+  void split(Complex* data, Complex* work) const;
 
   std::size_t n_ = 0;
   std::vector<Pass> passes_;

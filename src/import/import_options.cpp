@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "import/format_table.h"
+#include "import/help_text.h"
 #include "import/text_scan.h"
 #include "import/time_step.h"
 
@@ -13,7 +14,8 @@ std::optional<double> seconds(const std::string& text) { return parse_number(tex
 
 }  // namespace
 
-const char* const kUsage =
+std::string usage_text() {
+  return std::string(
     "Usage: rura-import [options] FILE...\n"
     "Converts strong-motion records into the record layout rura-vUv reads:\n"
     "four header lines, then time and three accelerations per sample.\n"
@@ -28,11 +30,12 @@ const char* const kUsage =
     "                      current folder, NAME from the first input, cut to\n"
     "                      a name of 40 characters at most)\n"
     "  --force             let the default name replace an existing file\n"
-    "  --format F          peer, knet, cosmos, esm, geonet, csmip, smc or\n"
-    "                      columns (default: recognised)\n"
-    "  --unit U            unit of the record written: cm/s2 (default), m/s2,\n"
-    "                      mm/s2 or g; the program keeps two decimals, so cm/s2\n"
-    "                      keeps a record's precision\n"
+         ) +
+         help_option("  --format F", format_names() + " (default: recognised)", 22) +
+         help_option("  --unit U", "unit of the record written: " + unit_names() +
+                                     " (default cm/s2); the program keeps two decimals, so cm/s2 keeps a "
+                                     "record's precision", 22) +
+         std::string(
     "  --input-unit U      unit of delimited columns (default: the --unit)\n"
     "                      (--input-unit, --dt and --decimal-comma are refused\n"
     "                      for the other formats, which state them)\n"
@@ -57,7 +60,8 @@ const char* const kUsage =
     "  -h, --help          show this help\n"
     "  --version           show the version\n"
     "\n"
-    "Exit status: 0 written, 1 bad input (nothing written), 2 bad usage.\n";
+    "Exit status: 0 written, 1 bad input (nothing written), 2 bad usage.\n");
+}
 
 
 // Parses the arguments; an empty message means success.
@@ -96,7 +100,7 @@ std::string parse_options(const std::vector<std::string>& args, Options& o, bool
     } else if (arg == "--unit" || arg == "--input-unit") {
       if (!take(v)) return "option " + arg + " needs a unit";
       auto u = unit_from_text(v);
-      if (!u) return "unknown unit \"" + v + "\" (cm/s2, m/s2, mm/s2 or g)";
+      if (!u) return "unknown unit \"" + v + "\" (" + unit_names() + ")";
       if (arg == "--unit") o.import.unit = *u;
       else o.import.input_unit = *u;
     } else if (arg == "--dt") {

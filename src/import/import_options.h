@@ -9,7 +9,8 @@
 
 namespace rura::import {
 
-extern const char* const kUsage;
+// What --help prints; its lists of formats and units come from their tables.
+std::string usage_text();
 
 struct Options {
   std::vector<std::string> files;

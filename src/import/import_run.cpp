@@ -107,7 +107,7 @@ int run_import(const std::vector<std::string>& args, std::ostream& out, std::ost
   std::string usage = parse_options(args, o, help, version);
   if (!usage.empty()) return report({0, usage, {}, Blame::usage_help}, err);
   if (help) {
-    out << kUsage;
+    out << usage_text();
     return kDone;
   }
   if (version) {

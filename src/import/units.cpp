@@ -62,4 +62,17 @@ void convert_all(std::span<double> values, Unit from, Unit to) {
   for (double& v : values) v = v * times / divided_by;
 }
 
+namespace {
+constexpr Unit kUnits[] = {Unit::cm_s2, Unit::m_s2, Unit::mm_s2, Unit::g};
+}  // namespace
+
+std::span<const Unit> all_units() { return kUnits; }
+
+std::string unit_names() {
+  std::string s;
+  for (std::size_t k = 0; k < std::size(kUnits); ++k)
+    s += (k == 0 ? "" : k + 1 == std::size(kUnits) ? " or " : ", ") + unit_name(kUnits[k]);
+  return s;
+}
+
 }  // namespace rura::import

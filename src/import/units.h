@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <span>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -17,6 +18,12 @@ std::optional<Unit> unit_from_text(std::string_view text);
 
 // cm_s2 -> "cm/s2"
 std::string unit_name(Unit unit);
+
+// Every unit, in the order the help and the messages list them.
+std::span<const Unit> all_units();
+// "cm/s2, m/s2, mm/s2 or g": what --unit takes (other spellings, such as
+// gal, are read too).
+std::string unit_names();
 
 // value in `from` -> value in `to`: value * (from in mm/s2) / (to in mm/s2),
 // so cm/s2 -> m/s2 is value * 10 / 1000 and g -> cm/s2 is value * 9806.65 / 10.

@@ -5,10 +5,13 @@
 #include <cmath>
 
 #include "import/import_record.h"
+#include "import/help_text.h"
 #include "import/text_scan.h"
+#include "import/units.h"
 #include "os/os.h"
 #include "spectra_cli/horizontal_pair.h"
 #include "spectra_cli/number_text.h"
+#include "spectra/period_grid.h"
 #include "spectra_cli/period_lists.h"
 
 namespace rura::spectra_cli {
@@ -28,7 +31,10 @@ std::string quoted(const std::string& s) { return "\"" + import::shown(s) + "\""
 
 }  // namespace
 
-const char* const kUsage =
+std::string unit_list();
+
+std::string usage_text() {
+  return std::string(
     "Usage: rura-spectra [options] FILE... -o OUT\n"
     "Response spectra of a record at any periods and dampings, in double\n"
     "precision: pseudo-spectral and true values per component, the\n"
@@ -42,14 +48,18 @@ const char* const kUsage =
     "Options:\n"
     "  -o, --output OUT      the file to write; - for standard output; -o again for\n"
     "                        more files from the same computation\n"
-    "  --periods P           nga-west2 (default: the 111 periods of the NGA-West2\n"
-    "                        flatfile, 0.01 s to 20 s), program (0.05 s to 15 s\n"
-    "                        by 0.05 s), a list 0.1,0.2,1, log:START:END:N,\n"
-    "                        or @FILE (one period a line); each from a hundredth\n"
-    "                        of the step to ten times the duration (or 20 s)\n"
-    "  --damping LIST        fractions of critical damping, 0 <= h < 1 (default 0.05)\n"
-    "  --unit U              g (default), cm/s2 or m/s2 for accelerations;\n"
-    "                        velocities are in cm/s, displacements in cm\n"
+         ) +
+         import::help_option("  --periods P", "nga-west2 (default: the " + std::to_string(nga_west2_periods().size()) +
+                                                  " periods of the NGA-West2 flatfile, 0.01 s to 20 s), program (the " +
+                                                  std::to_string(kPeriodCount) +
+                                                  " of rura-vUv, 0.05 s to 15 s by 0.05 s), a list 0.1,0.2,1, "
+                                                  "log:START:END:N, or @FILE (one period a line); each from a hundredth of the step to "
+                                                  "ten times the duration (or 20 s)", 24) +
+         std::string(
+    "  --damping LIST        fractions of critical damping, 0 <= h < 1 (default 0.05)\n") +
+         import::help_option("  --unit U", unit_list() + " for accelerations (default g; gal is cm/s2); "
+                                                            "velocities are in cm/s, displacements in cm", 24) +
+         std::string(
     "  --rotd LIST           RotD percentiles, e.g. 0,50,100 (default 50,100 with\n"
     "                        two horizontal components), gmrotd50, gmroti50, or none\n"
     "  --horizontals I,J     the horizontal pair RotD rotates, by number (1,3), name\n"
@@ -73,12 +83,13 @@ const char* const kUsage =
     "                        record's samples); measures use the record as recorded\n"
     "  --format F            csv or json (default: json for OUT ending in .json)\n"
     "  -h, --help            show this help\n"
-    "  --version             show the version\n";
-
+    "  --version             show the version\n");
+}
 const char* unit_label(AccUnit unit) {
   switch (unit) {
     case AccUnit::g: return "g";
     case AccUnit::m_s2: return "m/s2";
+    case AccUnit::mm_s2: return "mm/s2";
     default: return "cm/s2";
   }
 }
@@ -87,7 +98,47 @@ double unit_divisor(AccUnit unit) {
   switch (unit) {
     case AccUnit::g: return 980.665;
     case AccUnit::m_s2: return 100.0;
+    case AccUnit::mm_s2: return 0.1;
     default: return 1.0;
+  }
+}
+
+bool ductility_in_range(double mu) { return mu >= 1 && mu <= 100; }
+bool hardening_in_range(double a) { return a >= 0 && a <= 1; }
+bool ductility_tolerance_in_range(double x) { return x >= 1e-6 && x <= 0.2; }
+bool sa_avg_period_in_range(double t) { return t > 0 && t <= 100; }
+
+namespace {
+constexpr AccUnit kUnits[] = {AccUnit::g, AccUnit::cm_s2, AccUnit::m_s2, AccUnit::mm_s2};
+}  // namespace
+
+// "g, cm/s2, m/s2 or mm/s2"
+std::string unit_list() {
+  std::string s;
+  for (std::size_t k = 0; k < std::size(kUnits); ++k)
+    s += std::string(k == 0 ? "" : k + 1 == std::size(kUnits) ? " or " : ", ") + unit_label(kUnits[k]);
+  return s;
+}
+
+std::span<const AccUnit> all_units() { return kUnits; }
+
+std::optional<AccUnit> unit_named(std::string_view text) {
+  const std::optional<import::Unit> u = import::unit_from_text(text);
+  if (!u) return std::nullopt;
+  switch (*u) {
+    case import::Unit::g: return AccUnit::g;
+    case import::Unit::m_s2: return AccUnit::m_s2;
+    case import::Unit::mm_s2: return AccUnit::mm_s2;
+    default: return AccUnit::cm_s2;
+  }
+}
+
+double to_unit(double cm_s2, AccUnit unit) {
+  switch (unit) {
+    case AccUnit::g: return cm_s2 / 980.665;
+    case AccUnit::m_s2: return cm_s2 / 100.0;
+    case AccUnit::mm_s2: return cm_s2 * 10.0;
+    default: return cm_s2;
   }
 }
 
@@ -139,10 +190,8 @@ std::string parse_options(const std::vector<std::string>& args, Options& o, bool
       for (double h : o.dampings)
         if (!(h >= 0 && h < 1)) return "--damping: " + quoted(double_text(h)) + " is out of range (0 <= h < 1)";
     } else if (name == "--unit") {
-      if (v == "g") o.unit = AccUnit::g;
-      else if (v == "cm/s2") o.unit = AccUnit::cm_s2;
-      else if (v == "m/s2") o.unit = AccUnit::m_s2;
-      else return "--unit: unknown unit " + quoted(v) + " (g, cm/s2 or m/s2)";
+      if (const std::optional<AccUnit> u = unit_named(v)) o.unit = *u;
+      else return "--unit: unknown unit " + quoted(v) + " (" + unit_list() + ")";
     } else if (name == "--rotd") {
       std::vector<double> ps;
       o.gmrotd50 = o.gmroti50 = false;
@@ -153,8 +202,8 @@ std::string parse_options(const std::vector<std::string>& args, Options& o, bool
           std::size_t end = v.find(',', at);
           if (end == std::string::npos) end = v.size();
           const std::string item = v.substr(at, end - at);
-          if (item == "gmrotd50") o.gmrotd50 = true;
-          else if (item == "gmroti50") o.gmroti50 = true;
+          if (item == kGmrotd50Name) o.gmrotd50 = true;
+          else if (item == kGmroti50Name) o.gmroti50 = true;
           else numbers += (numbers.empty() ? "" : ",") + item;
           at = end + 1;
         }
@@ -185,7 +234,7 @@ std::string parse_options(const std::vector<std::string>& args, Options& o, bool
     } else if (name == "--sa-avg") {
       std::vector<double> t;
       std::string bad;
-      if (!split_numbers(v, t, bad) || t.size() != 1 || !(t[0] > 0 && t[0] <= 100))
+      if (!split_numbers(v, t, bad) || t.size() != 1 || !sa_avg_period_in_range(t[0]))
         return "--sa-avg: " + quoted(v) + " is not one period from 0 to 100 s";
       o.sa_avg_period = t[0];
       o.measures = true;
@@ -194,18 +243,18 @@ std::string parse_options(const std::vector<std::string>& args, Options& o, bool
       o.ductilities.clear();
       if (!split_numbers(v, o.ductilities, bad)) return "--ductility: " + quoted(bad) + " is not a number";
       for (double mu : o.ductilities)
-        if (!(mu >= 1 && mu <= 100))
+        if (!ductility_in_range(mu))
           return "--ductility: " + quoted(double_text(mu)) + " is out of range (1 <= mu <= 100)";
     } else if (name == "--hardening") {
       std::vector<double> a;
       std::string bad;
-      if (!split_numbers(v, a, bad) || a.size() != 1 || !(a[0] >= 0 && a[0] <= 1))
+      if (!split_numbers(v, a, bad) || a.size() != 1 || !hardening_in_range(a[0]))
         return "--hardening: " + quoted(v) + " is not one ratio from 0 to 1";
       o.hardening = a[0];
     } else if (name == "--ductility-tolerance") {
       std::vector<double> a;
       std::string bad;
-      if (!split_numbers(v, a, bad) || a.size() != 1 || !(a[0] >= 1e-6 && a[0] <= 0.2))
+      if (!split_numbers(v, a, bad) || a.size() != 1 || !ductility_tolerance_in_range(a[0]))
         return "--ductility-tolerance: " + quoted(v) + " is not one fraction from 1e-6 to 0.2";
       o.ductility_tolerance = a[0];
     } else if (name == "--format") {

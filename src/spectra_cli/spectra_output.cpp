@@ -29,14 +29,13 @@ std::string pair_member(const OutputTables& t, std::size_t k) {
 
 // A row's values in the order of spectra_columns(), in the output unit.
 std::vector<double> row_values(const OutputTables& t, const analysis::SpectrumRow& r) {
-  const double d = unit_divisor(t.unit);
   std::vector<double> v{r.damping, r.period};
   for (const auto& c : r.comps) {
-    const double x[] = {c.psa / d, c.psv, c.sd, c.sa / d, c.sv, c.avel};
+    const double x[] = {to_unit(c.psa, t.unit), c.psv, c.sd, to_unit(c.sa, t.unit), c.sv, c.avel};
     v.insert(v.end(), std::begin(x), std::end(x));
   }
   if (!t.percentiles.empty()) {
-    for (double x : r.rotd.values) v.push_back(x / d);
+    for (double x : r.rotd.values) v.push_back(to_unit(x, t.unit));
     v.push_back(r.rotd.angle_min);
     v.push_back(r.rotd.angle_max);
     if (rotd_azimuths(t)) {
@@ -45,43 +44,30 @@ std::vector<double> row_values(const OutputTables& t, const analysis::SpectrumRo
       v.push_back(*azimuth_of_angle(a, b, r.rotd.angle_max));
     }
   }
-  if (t.gmrotd50) v.push_back(r.gmrotd50 / d);
+  if (t.gmrotd50) v.push_back(to_unit(r.gmrotd50, t.unit));
   if (t.gmroti50) {
-    v.push_back(r.gmroti50 / d);
+    v.push_back(to_unit(r.gmroti50, t.unit));
     v.push_back(r.gmroti50_angle);
-  }
-  return v;
-}
-
-// A constant-ductility row's values in the order of inelastic_columns().
-std::vector<double> inelastic_values(const OutputTables& t, const InelasticRow& r) {
-  const double d = unit_divisor(t.unit);
-  std::vector<double> v{r.damping, r.period, r.ductility};
-  for (const analysis::DuctilityPoint& p : r.comps) {
-    const double x[] = {p.fy / analysis::kGravityCm, p.fy / d, p.uy, p.umax, p.r_mu, p.fy / d, p.mu,
-                        static_cast<double>(p.excursions)};
-    v.insert(v.end(), std::begin(x), std::end(x));
   }
   return v;
 }
 
 // Measure rows: per component, then the RotD50 row; absent values are NaN.
 std::vector<std::pair<std::string, std::vector<double>>> measure_rows(const OutputTables& t) {
-  const double d = unit_divisor(t.unit);
   std::vector<std::pair<std::string, std::vector<double>>> rows;
   for (std::size_t c = 0; c < t.measures.size(); ++c) {
     const auto& m = t.measures[c];
-    std::vector<double> v{m.pga / d, m.pgv, m.pgd, m.arias, m.d5_75, m.d5_95, m.cav, m.cav5};
+    std::vector<double> v{to_unit(m.pga, t.unit), m.pgv, m.pgd, m.arias, m.d5_75, m.d5_95, m.cav, m.cav5};
     v.push_back(t.spectral ? t.spectral->si[c] : 0.0);
-    if (t.sa_avg_period > 0) v.push_back(t.spectral->sa_avg[c] / d);
+    if (t.sa_avg_period > 0) v.push_back(to_unit(t.spectral->sa_avg[c], t.unit));
     rows.push_back({std::to_string(c + 1), v});
   }
   if (t.ground_rotd50) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    std::vector<double> v{t.ground_rotd50->acc.values[0] / d, t.ground_rotd50->vel.values[0],
+    std::vector<double> v{to_unit(t.ground_rotd50->acc.values[0], t.unit), t.ground_rotd50->vel.values[0],
                           t.ground_rotd50->dis.values[0], nan, nan, nan, nan, nan};
     v.push_back(t.spectral ? t.spectral->si_rotd50 : nan);
-    if (t.sa_avg_period > 0) v.push_back(t.spectral->sa_avg_rotd50 / d);
+    if (t.sa_avg_period > 0) v.push_back(to_unit(t.spectral->sa_avg_rotd50, t.unit));
     rows.push_back({"rotd50", v});
   }
   return rows;
@@ -179,6 +165,17 @@ std::string periods_lines(const OutputTables& t) {
 }
 
 }  // namespace
+
+// A constant-ductility row's values in the order of inelastic_columns().
+std::vector<double> inelastic_values(const OutputTables& t, const InelasticRow& r) {
+  std::vector<double> v{r.damping, r.period, r.ductility};
+  for (const analysis::DuctilityPoint& p : r.comps) {
+    const double x[] = {p.fy / analysis::kGravityCm, to_unit(p.fy, t.unit), p.uy, p.umax, p.r_mu, to_unit(p.fy, t.unit), p.mu,
+                        static_cast<double>(p.excursions)};
+    v.insert(v.end(), std::begin(x), std::end(x));
+  }
+  return v;
+}
 
 bool all_finite(const OutputTables& t) {
   for (const auto& r : t.rows)

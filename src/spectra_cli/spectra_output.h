@@ -75,6 +75,9 @@ bool rotd_azimuths(const OutputTables& t);
 // The constant-ductility table's columns: damping, period, ductility, then
 // per component cy_N, fy_N, uy_N, umax_N, r_mu_N, psa_y_N, mu_N, excursions_N.
 std::vector<std::string> inelastic_columns(const OutputTables& t);
+// A row's values in that order, fy and psa_y in t.unit:
+//   fy 490.3325 cm/s2, unit g -> cy 0.5, fy 0.5, psa_y 0.5, ...
+std::vector<double> inelastic_values(const OutputTables& t, const InelasticRow& r);
 // The measures table's columns: component, pga, ..., cav, cav5, si[, sa_avg].
 std::vector<std::string> measure_columns(const OutputTables& t);
 

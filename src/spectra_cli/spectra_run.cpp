@@ -58,10 +58,6 @@ std::string unwritable_outputs(const std::vector<std::string>& outputs) {
   return "";
 }
 
-namespace {
-
-// The constant-ductility rows: every damping, period and ductility, in the
-// order asked, each with every component.
 std::vector<InelasticRow> inelastic_rows(const analysis::Motion& motion, const Options& o) {
   std::vector<InelasticRow> rows;
   for (double h : o.dampings)
@@ -84,8 +80,6 @@ std::vector<InelasticRow> inelastic_rows(const analysis::Motion& motion, const O
   return rows;
 }
 
-}  // namespace
-
 int run_spectra(const std::vector<std::string>& args, std::string& out, std::string& err) {
   return run_spectra(args, out, err, [](const std::vector<std::string>& files, bool allow_mixed) {
     return load_record(files, allow_mixed);
@@ -102,7 +96,7 @@ int run_spectra(const std::vector<std::string>& args, std::string& out, std::str
     return kBadUsage;
   }
   if (help) {
-    out += kUsage;
+    out += usage_text();
     return kDone;
   }
   if (version) {

@@ -8,7 +8,10 @@
 #include <utility>
 #include <vector>
 
+#include "analysis/spectra_compute.h"
 #include "spectra_cli/record_input.h"
+#include "spectra_cli/spectra_options.h"
+#include "spectra_cli/spectra_output.h"
 
 namespace rura::spectra_cli {
 
@@ -19,6 +22,11 @@ constexpr int kBadUsage = 2;
 // Writes each (target, text), "-" for standard output, every one or none
 // (os::write_outputs). "" or the message.
 std::string write_all_or_none(const std::vector<std::pair<std::string, std::string>>& files);
+
+// The constant-ductility table of --ductility: every damping, period and
+// ductility of `o`, in the order asked, each with every component of
+// `motion` (o.hardening, o.ductility_tolerance). The Python module calls it too.
+std::vector<InelasticRow> inelastic_rows(const analysis::Motion& motion, const Options& o);
 
 // args: the command-line arguments without the program name. `out` and
 // `err` receive what goes to standard output and standard error.

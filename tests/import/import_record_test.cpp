@@ -183,7 +183,7 @@ TEST(FormatTable, EveryRowIsNamedRecognisedAndRead) {
   // Every row is offered by --format and its help.
   for (const FileFormat& f : file_formats()) {
     EXPECT_NE(format_names().find(f.name), std::string::npos) << f.name;
-    EXPECT_NE(std::string(kUsage).find(f.name), std::string::npos) << f.name;
+    EXPECT_NE(usage_text().find(f.name), std::string::npos) << f.name;
   }
 }
 

@@ -2,6 +2,7 @@
 // the files it leaves, each case in a fresh folder.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -45,7 +46,9 @@ class ImportRun : public ::testing::Test {
  protected:
   void SetUp() override {
     dir_ = fs::temp_directory_path() /
-           ("rura-import-test-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+           ("rura-import-test-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+            // Runs of other builds may share the folder for temporary files.
+            "-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
     fs::remove_all(dir_);
     fs::create_directories(dir_);
   }
@@ -261,9 +264,15 @@ TEST_F(ImportRun, DescribesTheRecordTheFilesMake) {
   write("H2.AT2", kPeerHeadH2 + "NPTS= 3, DT= 0.02 SEC\n 1.0E-03 -2.0E-03  5.0E-01\n");
   ASSERT_EQ(run({"--describe", path("H1.AT2"), path("UP.AT2"), path("H2.AT2"), "--unit", "g"}), kDone);
   EXPECT_EQ(err_, "");
+  // A path in JSON: on Windows its backslashes are doubled.
+  const auto json_path = [&](const std::string& name) {
+    std::string p;
+    for (char c : path(name)) p += c == '\\' ? std::string("\\\\") : std::string(1, c);
+    return p;
+  };
   EXPECT_EQ(out_,
-            "{\"format\":\"PEER NGA AT2\",\"files\":[\"" + path("H1.AT2") + "\",\"" + path("UP.AT2") + "\",\"" +
-                path("H2.AT2") +
+            "{\"format\":\"PEER NGA AT2\",\"files\":[\"" + json_path("H1.AT2") + "\",\"" + json_path("UP.AT2") +
+                "\",\"" + json_path("H2.AT2") +
                 "\"],\"event\":\"Test, 01/02/2003\",\"station\":\"STA\",\"origin\":\"\",\"title\":\"\",\"dt\":0.02,"
                 "\"samples\":3,\"duration\":0.04,\"unit\":\"g\",\n"
                 " \"components\":[\n"

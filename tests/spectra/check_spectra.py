@@ -1029,6 +1029,22 @@ def check_components():
                                                 "with -o\n" or open(record).read() != text or os.listdir(tmp) != ["in.txt"]:
                 fail(f"-o {output} over the input ./in.txt: {r.returncode} {r.stderr!r}")
 
+    # --unit takes the spellings rura-import takes: gal is cm/s2, and mm/s2
+    # is cm/s2 times ten, exactly.
+    with tempfile.TemporaryDirectory() as tmp:
+        tables = {}
+        for unit in ("cm/s2", "gal", "mm/s2"):
+            out = os.path.join(tmp, unit.replace("/", "_") + ".csv")
+            r = run(fx("direct-cm.txt") + ["--unit", unit, "--periods", "0.05,0.5", "-o", out], tmp)
+            tables[unit] = read_csv(out)[0] if r.returncode == 0 else None
+            if r.returncode != 0 or f"psa, sa in {unit if unit != 'gal' else 'cm/s2'};" not in header_of(out)["unit"] + ";":
+                fail(f"--unit {unit}: {r.returncode} {r.stderr} {header_of(out).get('unit') if r.returncode == 0 else ''}")
+        if all(tables.values()):
+            for key in ("psa_1", "sa_2", "rotd50"):
+                if list(tables["gal"][key]) != list(tables["cm/s2"][key]) or \
+                        list(tables["mm/s2"][key]) != [x * 10 for x in tables["cm/s2"][key]]:
+                    fail(f"--unit gal, mm/s2: {key} is not that of cm/s2 (times ten)")
+
     # The real files of ../shared, where they are: a "shared" folder beside
     # the project or beside one of its parents.
     shared = None
