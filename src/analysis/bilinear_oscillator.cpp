@@ -3,6 +3,7 @@
 #include "analysis/yield_kernel.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -21,6 +22,13 @@ constexpr double kSubstepPhase = 0.5;
 constexpr int kMaxEvents = 16;
 
 using Matrix = double[4][4];
+
+// 1 / n for the series' terms: a product a term instead of a division.
+constexpr auto kReciprocal = [] {
+  std::array<double, kVectorTerms + 1> r{};
+  for (int n = 1; n <= kVectorTerms; ++n) r[n] = 1.0 / n;
+  return r;
+}();
 
 // The augmented system of  u'' + c u' + k u = -g,  g' = r,  r' = 0  on the
 // state [u, u', g, r].
@@ -109,7 +117,7 @@ PhasePoint branch_advance(double k, double c, double u0, double v0, double g0, d
   double u = u0, v = v0, g = g0;
   double tu = u0, tv = v0, tg = g0;
   for (int n = 1; n <= terms; ++n) {
-    const double f = t / n;
+    const double f = t * kReciprocal[n];
     const double nu = tv * f;
     const double nv = (-(k * tu) - c * tv - tg) * f;
     const double ng = (n == 1 ? r : 0.0) * f;
@@ -173,12 +181,27 @@ void BilinearOscillator::settle(State& st, double uy, double a0, double a1, Phas
       slope = -(k_[b] * p.u + c_ * p.v + (gs + ra * s));
       return p.v;
     };
-    double slope;
-    const double f0 = phi({st.u, st.v}, 0, slope);
-    const double f1 = phi(end, length, slope);
+    double d0, d1;
+    const double f0 = phi({st.u, st.v}, 0, d0);
+    const double f1 = phi(end, length, d1);
     double lo = 0, hi = length;
-    double s = f0 != f1 ? length * (f0 / (f0 - f1)) : length;
-    if (!(s > lo && s <= hi)) s = 0.5 * (lo + hi);
+    // The first guess: the root of the cubic through the ends' values and
+    // slopes (x = s / length), from the straight line's.
+    double x = f0 != f1 ? f0 / (f0 - f1) : 1.0;
+    if (!(x > 0 && x <= 1)) x = 0.5;
+    for (int it = 0; it < 4; ++it) {
+      const double x2 = x * x, x3 = x2 * x;
+      const double h00 = 2 * x3 - 3 * x2 + 1, h10 = x3 - 2 * x2 + x, h01 = -2 * x3 + 3 * x2, h11 = x3 - x2;
+      const double p = h00 * f0 + h10 * (length * d0) + h01 * f1 + h11 * (length * d1);
+      const double dp = (6 * x2 - 6 * x) * f0 + (3 * x2 - 4 * x + 1) * (length * d0) + (6 * x - 6 * x2) * f1 +
+                        (3 * x2 - 2 * x) * (length * d1);
+      if (dp == 0) break;
+      const double next = x - p / dp;
+      if (!(next > 0 && next <= 1)) break;
+      x = next;
+    }
+    double s = length * x;
+    double slope;
     PhasePoint p = end;
     for (int it = 0; it < 60; ++it) {
       p = branch_advance(k_[b], c_, st.u, st.v, gs, ra, s, terms_[b]);
@@ -187,7 +210,7 @@ void BilinearOscillator::settle(State& st, double uy, double a0, double a1, Phas
       if ((f > 0) == (f0 > 0)) lo = s;
       else hi = s;
       double next = slope != 0 ? s - f / slope : 0.5 * (lo + hi);
-      if (std::fabs(next - s) <= 1e-13 * length) break;  // converged: s is the instant
+      if (std::fabs(next - s) <= 1e-11 * length) break;  // converged: s is the instant
       if (!(next > lo && next < hi)) next = 0.5 * (lo + hi);
       s = next;
     }
@@ -305,7 +328,33 @@ BilinearPeaks BilinearOscillator::run(std::span<const double> acc, double uy, do
 
 ElasticTrack BilinearOscillator::elastic_track(std::span<const double> acc) const {
   ElasticTrack track;
-  run_from(acc, kNoYield, kNoYield, 0, 0.0, 0.0, 0.0, &track);
+  const std::size_t n = acc.size();
+  if (substeps_ != 1 || n < 2) {
+    run_from(acc, kNoYield, kNoYield, 0, 0.0, 0.0, 0.0, &track);
+    return track;
+  }
+  // One sub-step a sample: the checks are the samples, as run_from's
+  // elastic steps (the same operations: the same bits).
+  track.u.resize(n);
+  track.v.resize(n);
+  track.reach.resize(n);
+  track.peak.resize(n);
+  const BranchStep& b = step_[0];
+  const double off = -(((1.0 - alpha_) * (w_ * w_)) * 0.0);
+  double u = 0, v = 0, umax = 0;
+  track.u[0] = track.v[0] = track.reach[0] = track.peak[0] = 0;
+  for (std::size_t i = 0; i + 1 < n; ++i) {
+    const double g0 = acc[i] + off, g1 = acc[i + 1] + off;
+    const double nu = b.phi[0][0] * u + b.phi[0][1] * v + b.gamma0[0] * g0 + b.gamma1[0] * g1;
+    const double nv = b.phi[1][0] * u + b.phi[1][1] * v + b.gamma0[1] * g0 + b.gamma1[1] * g1;
+    u = nu;
+    v = nv;
+    umax = std::fabs(u) > umax ? std::fabs(u) : umax;
+    track.u[i + 1] = u;
+    track.v[i + 1] = v;
+    track.reach[i + 1] = umax;
+    track.peak[i + 1] = umax;
+  }
   return track;
 }
 
@@ -338,7 +387,7 @@ void BilinearOscillator::run_group(std::span<const double> acc, std::span<const 
   const auto& r = elastic.reach;
   const auto& pk = elastic.peak;
   const std::size_t n = acc.size();
-  if (substeps_ != 1 || n < 2 || r.size() != n) {
+  if (n < 2 || r.size() != n) {
     for (std::size_t k = 0; k < count; ++k) out[k] = run(acc, uy[k], stop_above[k], elastic);
     return;
   }
@@ -365,6 +414,10 @@ void BilinearOscillator::run_group(std::span<const double> acc, std::span<const 
   if (first == n) return;
   LockstepRuns runs;
   runs.oscillator = this;
+  runs.elastic = &step_[0];
+  runs.yielded = &step_[1];
+  runs.share = (1.0 - alpha_) * (w_ * w_);
+  runs.substeps = substeps_;
   runs.acc = acc.data();
   runs.samples = acc.size();
   runs.first = first;

@@ -70,16 +70,36 @@ struct ElasticTrack {
 
 struct YieldKernel;
 
+// Elastic tracks of oscillators of other periods for a kernel to run side
+// by side: lane k steps by *elastic[k] with the load offset offset[k] and
+// fills the four arrays of n samples at u[k], v[k], reach[k], peak[k].
+struct TrackLanes {
+  std::size_t count = 0;
+  const BranchStep* elastic[8] = {};
+  double offset[8] = {};
+  double* u[8] = {};
+  double* v[8] = {};
+  double* reach[8] = {};
+  double* peak[8] = {};
+};
+
 // Runs that start together from one elastic state, for a yield kernel
 // (yield_kernel.h) to run side by side: lane k has yield displacement uy[k]
 // and stops once its peak passes stop_above[k]; a lane not `live` is left
 // alone. Each fills out[k] as BilinearOscillator::run would.
 struct LockstepRuns {
   const class BilinearOscillator* oscillator = nullptr;
+  // Its steps and the yielded spring's share, handed over so that a kernel
+  // built for another instruction set calls no inline code shared with the
+  // rest of the build.
+  const BranchStep* elastic = nullptr;
+  const BranchStep* yielded = nullptr;
+  double share = 0;
   const double* acc = nullptr;  // the ground acceleration, cm/s2
   std::size_t samples = 0;
   std::size_t first = 0;        // the sample they start from
   double u = 0, v = 0, umax = 0;  // the elastic state there
+  int substeps = 1;             // sub-steps a sample
   std::size_t count = 0;        // lanes, at most the kernel's
   const double* uy = nullptr;
   const double* stop_above = nullptr;

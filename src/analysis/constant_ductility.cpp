@@ -56,13 +56,14 @@ struct Search {
 
 }  // namespace
 
-std::vector<DuctilityPoint> constant_ductility(std::span<const double> acc, double dt,
-                                               const DuctilityRequest& request) {
-  const BilinearOscillator osc(request.period, request.damping, request.alpha, dt);
-  const YieldKernel& kernel = request.kernel ? *request.kernel : widest_yield_kernel();
+namespace {
+
+// The strengths of one oscillator, from its elastic track.
+std::vector<DuctilityPoint> search_strengths(std::span<const double> acc, const BilinearOscillator& osc,
+                                             const ElasticTrack& elastic, const DuctilityRequest& request,
+                                             const YieldKernel& kernel) {
   const std::size_t lanes = kernel.lanes;
   const double w2 = osc.omega() * osc.omega();
-  const ElasticTrack elastic = osc.elastic_track(acc);
   const double ue = elastic.peak.empty() ? 0.0 : elastic.peak.back();  // the elastic peak displacement
   std::vector<DuctilityPoint> out(request.targets.size());
   auto point = [&](double target, const Trial& t, bool converged) {
@@ -185,6 +186,44 @@ std::vector<DuctilityPoint> constant_ductility(std::span<const double> acc, doub
       s.result = point(s.target, nearer, false);
     }
     out[where[k]] = s.result;
+  }
+  return out;
+}
+
+}  // namespace
+
+std::vector<DuctilityPoint> constant_ductility(std::span<const double> acc, double dt,
+                                               const DuctilityRequest& request) {
+  const BilinearOscillator osc(request.period, request.damping, request.alpha, dt);
+  const YieldKernel& kernel = request.kernel ? *request.kernel : widest_yield_kernel();
+  return search_strengths(acc, osc, osc.elastic_track(acc), request, kernel);
+}
+
+std::vector<std::vector<DuctilityPoint>> constant_ductility(std::span<const double> acc, double dt,
+                                                            std::span<const double> periods,
+                                                            const DuctilityRequest& request) {
+  const YieldKernel& kernel = request.kernel ? *request.kernel : widest_yield_kernel();
+  std::vector<std::vector<DuctilityPoint>> out;
+  // The elastic runs of a kernel's width of periods side by side, then each
+  // period's search.
+  // The tracks' arrays are kept from one group to the next.
+  std::vector<ElasticTrack> tracks(kernel.lanes);
+  for (std::size_t first = 0; first < periods.size(); first += kernel.lanes) {
+    const std::size_t count = std::min(kernel.lanes, periods.size() - first);
+    std::vector<BilinearOscillator> osc;
+    for (std::size_t k = 0; k < count; ++k) osc.emplace_back(periods[first + k], request.damping, request.alpha, dt);
+    std::vector<const BilinearOscillator*> of;
+    std::vector<ElasticTrack*> into;
+    for (std::size_t k = 0; k < count; ++k) {
+      of.push_back(&osc[k]);
+      into.push_back(&tracks[k]);
+    }
+    elastic_tracks(acc, of, into, kernel);
+    for (std::size_t k = 0; k < count; ++k) {
+      DuctilityRequest r = request;
+      r.period = periods[first + k];
+      out.push_back(search_strengths(acc, osc[k], tracks[k], r, kernel));
+    }
   }
   return out;
 }

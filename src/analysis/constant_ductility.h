@@ -47,5 +47,10 @@ struct DuctilityPoint {
 // = umax = 0, r_mu = mu = 1.
 std::vector<DuctilityPoint> constant_ductility(std::span<const double> acc, double dt,
                                                const DuctilityRequest& request);
+// The same at each of `periods` (request.period unused): [period][target],
+// the elastic runs of several periods side by side; the same numbers.
+std::vector<std::vector<DuctilityPoint>> constant_ductility(std::span<const double> acc, double dt,
+                                                            std::span<const double> periods,
+                                                            const DuctilityRequest& request);
 
 }  // namespace rura::analysis

@@ -18,4 +18,8 @@ struct Lanes4 {
 
 void yield_lockstep_avx2(const LockstepRuns& runs) { yield_lanes::lockstep<Lanes4>(runs); }
 
+void yield_tracks_avx2(const double* acc, std::size_t n, const TrackLanes& lanes) {
+  yield_lanes::elastic_tracks<Lanes4>(acc, n, lanes);
+}
+
 }  // namespace rura::analysis

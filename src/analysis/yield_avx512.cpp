@@ -18,4 +18,8 @@ struct Lanes8 {
 
 void yield_lockstep_avx512(const LockstepRuns& runs) { yield_lanes::lockstep<Lanes8>(runs); }
 
+void yield_tracks_avx512(const double* acc, std::size_t n, const TrackLanes& lanes) {
+  yield_lanes::elastic_tracks<Lanes8>(acc, n, lanes);
+}
+
 }  // namespace rura::analysis

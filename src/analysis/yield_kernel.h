@@ -24,6 +24,10 @@ struct YieldKernel {
   bool (*supported)();
   std::size_t lanes;  // runs side by side, 1 .. kMaxYieldLanes
   void (*run)(const LockstepRuns& runs);
+  // The elastic tracks of lanes.count (at most lanes) oscillators of one
+  // step a sample (BilinearOscillator::one_substep) side by side: each the
+  // oscillator's elastic_track(acc), bit for bit (see elastic_tracks).
+  void (*tracks)(const double* acc, std::size_t n, const TrackLanes& lanes);
 };
 
 // Every kernel of this build, narrowest first; scalar is the first.
@@ -33,5 +37,10 @@ const YieldKernel& scalar_yield_kernel();
 const YieldKernel& widest_yield_kernel();
 // The kernel called `name` when this build has it and this CPU runs it.
 const YieldKernel* find_yield_kernel(std::string_view name);
+
+// The elastic tracks of several oscillators, as many at once as the kernel
+// has lanes: out[k] = oscillators[k]->elastic_track(acc), bit for bit.
+void elastic_tracks(std::span<const double> acc, std::span<const BilinearOscillator* const> oscillators,
+                    std::span<ElasticTrack* const> out, const YieldKernel& kernel);
 
 }  // namespace rura::analysis

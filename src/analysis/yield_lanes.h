@@ -26,14 +26,14 @@ void lockstep(const LockstepRuns& runs) {
   using V = typename Lanes::V;
   using M = typename Lanes::M;
   constexpr std::size_t L = Lanes::kWidth;
-  const BilinearOscillator& osc = *runs.oscillator;
+  const BilinearOscillator& osc = *runs.oscillator;  // for settle() alone
   auto pick = [](V when_clear, V when_set, M mask) { return (V)(((M)when_clear & ~mask) | ((M)when_set & mask)); };
   auto magnitude = [](V x) { return (V)((M)x & (M{} + 0x7fffffffffffffffLL)); };
   auto any = [](M m) { return Lanes::any(m); };
-  const double q = osc.yielded_share();
+  const double q = runs.share;
   const V zero = {};
-  const BranchStep& es = osc.branch(0);
-  const BranchStep& ys = osc.branch(1);
+  const BranchStep& es = *runs.elastic;
+  const BranchStep& ys = *runs.yielded;
   V u, v, e, side, y, stop, umax, off;
   M live;
   int excursions[L] = {};
@@ -66,7 +66,7 @@ void lockstep(const LockstepRuns& runs) {
   choose();
   const std::size_t n = runs.samples;
   const double* acc = runs.acc;
-  for (std::size_t i = runs.first; i + 1 < n && any(live); ++i) {
+  for (std::size_t i = runs.first; runs.substeps == 1 && i + 1 < n && any(live); ++i) {
     const double a0 = acc[i], a1 = acc[i + 1];
     const V g0 = a0 + off, g1 = a1 + off;
     V nu = p00 * u + p01 * v + c00 * g0 + c01 * g1;
@@ -127,12 +127,120 @@ void lockstep(const LockstepRuns& runs) {
     u = nu;
     v = nv;
   }
+  // Steps of several sub-steps (short periods): the branch is checked at
+  // each, the peak and the stop at the samples, as in a run of its own.
+  const double m = static_cast<double>(runs.substeps);
+  for (std::size_t i = runs.first; runs.substeps > 1 && i + 1 < n && any(live); ++i) {
+    const double a0 = acc[i], da = acc[i + 1] - acc[i];
+    for (int j = 0; j < runs.substeps; ++j) {
+      const double lo = j == 0 ? a0 : a0 + da * (j / m);
+      const double hi = j + 1 == runs.substeps ? acc[i + 1] : a0 + da * ((j + 1) / m);
+      const V g0 = lo + off, g1 = hi + off;
+      V nu = p00 * u + p01 * v + c00 * g0 + c01 * g1;
+      V nv = p10 * u + p11 * v + c10 * g0 + c11 * g1;
+      const M change = live & ((yielded & (M)(side * nv < 0)) | (~yielded & (M)(magnitude(nu - e) > y)));
+    if (any(change)) {
+      // The lanes that changed branch, one at a time, through arrays: the
+      // vectors of the common path stay in registers.
+      double au_[L], av_[L], anu[L], anv[L], aside[L], ae[L], aoff[L], ay[L];
+      long long ach[L];
+      __builtin_memcpy(au_, &u, sizeof u);
+      __builtin_memcpy(av_, &v, sizeof v);
+      __builtin_memcpy(anu, &nu, sizeof nu);
+      __builtin_memcpy(anv, &nv, sizeof nv);
+      __builtin_memcpy(aside, &side, sizeof side);
+      __builtin_memcpy(ae, &e, sizeof e);
+      __builtin_memcpy(aoff, &off, sizeof off);
+      __builtin_memcpy(ay, &y, sizeof y);
+      __builtin_memcpy(ach, &change, sizeof change);
+      for (std::size_t k = 0; k < L; ++k) {
+        if (!ach[k]) continue;
+        BilinearOscillator::State s;
+        s.u = au_[k];
+        s.v = av_[k];
+        s.side = static_cast<int>(aside[k]);
+        s.e = ae[k];
+        s.excursions = excursions[k];
+        osc.settle(s, ay[k], lo, hi, {anu[k], anv[k]});
+        anu[k] = s.u;
+        anv[k] = s.v;
+        aside[k] = s.side;
+        ae[k] = s.e;
+        excursions[k] = s.excursions;
+        aoff[k] = s.side != 0 ? q * (s.side * ay[k]) : -(q * s.e);
+      }
+      __builtin_memcpy(&nu, anu, sizeof nu);
+      __builtin_memcpy(&nv, anv, sizeof nv);
+      __builtin_memcpy(&side, aside, sizeof side);
+      __builtin_memcpy(&e, ae, sizeof e);
+      __builtin_memcpy(&off, aoff, sizeof off);
+      choose();
+    }
+      u = nu;
+      v = nv;
+    }
+    const V au = magnitude(u);
+    umax = pick(umax, au, live & (M)(au > umax));
+    const M stopping = live & (M)(umax > stop);
+    if (any(stopping)) {
+      long long ast[L];
+      __builtin_memcpy(ast, &stopping, sizeof stopping);
+      for (std::size_t k = 0; k < L; ++k)
+        if (ast[k]) runs.out[k].stopped = true;
+      live &= ~stopping;
+    }
+  }
   double peaks[L];
   __builtin_memcpy(peaks, &umax, sizeof umax);
   for (std::size_t k = 0; k < runs.count; ++k) {
     if (!runs.live[k]) continue;  // settled from the elastic track
     runs.out[k].umax = peaks[k];
     runs.out[k].excursions = excursions[k];
+  }
+}
+
+// Elastic tracks of oscillators of other periods, one a lane.
+template <class Lanes>
+void elastic_tracks(const double* acc, std::size_t n, const TrackLanes& t) {
+  using V = typename Lanes::V;
+  using M = typename Lanes::M;
+  constexpr std::size_t L = Lanes::kWidth;
+  auto pick = [](V when_clear, V when_set, M mask) { return (V)(((M)when_clear & ~mask) | ((M)when_set & mask)); };
+  auto magnitude = [](V x) { return (V)((M)x & (M{} + 0x7fffffffffffffffLL)); };
+  const std::size_t count = t.count;
+  V p00, p01, p10, p11, c00, c01, c10, c11, off;
+  for (std::size_t k = 0; k < L; ++k) {
+    const BranchStep& b = *t.elastic[k < count ? k : 0];
+    p00[k] = b.phi[0][0];
+    p01[k] = b.phi[0][1];
+    p10[k] = b.phi[1][0];
+    p11[k] = b.phi[1][1];
+    c00[k] = b.gamma0[0];
+    c01[k] = b.gamma1[0];
+    c10[k] = b.gamma0[1];
+    c11[k] = b.gamma1[1];
+    off[k] = t.offset[k < count ? k : 0];
+  }
+  for (std::size_t k = 0; k < count; ++k) t.u[k][0] = t.v[k][0] = t.reach[k][0] = t.peak[k][0] = 0;
+  V u = {}, v = {}, umax = {};
+  for (std::size_t i = 0; i + 1 < n; ++i) {
+    const V g0 = acc[i] + off, g1 = acc[i + 1] + off;
+    const V nu = p00 * u + p01 * v + c00 * g0 + c01 * g1;
+    const V nv = p10 * u + p11 * v + c10 * g0 + c11 * g1;
+    u = nu;
+    v = nv;
+    const V au = magnitude(u);
+    umax = pick(umax, au, (M)(au > umax));
+    double su[L], sv[L], sm[L];
+    __builtin_memcpy(su, &u, sizeof u);
+    __builtin_memcpy(sv, &v, sizeof v);
+    __builtin_memcpy(sm, &umax, sizeof umax);
+    for (std::size_t k = 0; k < count; ++k) {
+      t.u[k][i + 1] = su[k];
+      t.v[k][i + 1] = sv[k];
+      t.reach[k][i + 1] = sm[k];
+      t.peak[k][i + 1] = sm[k];
+    }
   }
 }
 

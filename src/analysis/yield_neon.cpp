@@ -18,4 +18,8 @@ struct Lanes2 {
 
 void yield_lockstep_neon(const LockstepRuns& runs) { yield_lanes::lockstep<Lanes2>(runs); }
 
+void yield_tracks_neon(const double* acc, std::size_t n, const TrackLanes& lanes) {
+  yield_lanes::elastic_tracks<Lanes2>(acc, n, lanes);
+}
+
 }  // namespace rura::analysis

@@ -60,23 +60,24 @@ std::string unwritable_outputs(const std::vector<std::string>& outputs) {
 
 std::vector<InelasticRow> inelastic_rows(const analysis::Motion& motion, const Options& o) {
   std::vector<InelasticRow> rows;
-  for (double h : o.dampings)
-    for (double period : o.periods) {
-      analysis::DuctilityRequest r;
-      r.period = period;
-      r.damping = h;
-      r.alpha = o.hardening;
-      r.targets = o.ductilities;
-      r.tolerance = o.ductility_tolerance;
-      // --kernel names the yield kernel too (every one gives the same numbers).
-      if (!o.kernel.empty()) r.kernel = analysis::find_yield_kernel(o.kernel);
-      const std::size_t first = rows.size();
+  for (double h : o.dampings) {
+    analysis::DuctilityRequest r;
+    r.damping = h;
+    r.alpha = o.hardening;
+    r.targets = o.ductilities;
+    r.tolerance = o.ductility_tolerance;
+    // --kernel names the yield kernel too (every one gives the same numbers).
+    if (!o.kernel.empty()) r.kernel = analysis::find_yield_kernel(o.kernel);
+    const std::size_t first = rows.size();
+    for (double period : o.periods)
       for (double mu : o.ductilities) rows.push_back({h, period, mu, {}});
-      for (const auto& acc : motion.acc) {
-        const std::vector<analysis::DuctilityPoint> points = analysis::constant_ductility(acc, motion.dt, r);
-        for (std::size_t j = 0; j < points.size(); ++j) rows[first + j].comps.push_back(points[j]);
-      }
+    for (const auto& acc : motion.acc) {
+      const auto points = analysis::constant_ductility(acc, motion.dt, o.periods, r);  // [period][target]
+      for (std::size_t k = 0; k < points.size(); ++k)
+        for (std::size_t j = 0; j < points[k].size(); ++j)
+          rows[first + k * o.ductilities.size() + j].comps.push_back(points[k][j]);
     }
+  }
   return rows;
 }
 

@@ -194,6 +194,48 @@ TEST(ConstantDuctility, ReachesEachTargetWithinTheTolerance) {
   }
 }
 
+TEST(ConstantDuctility, PeriodsTogetherGiveEachPeriodsStrengths) {
+  const double dt = 0.01;
+  const std::vector<double> acc = shaking(1200, dt);
+  const std::vector<double> periods = {0.02, 0.1, 0.3, 0.5, 0.7, 1.0, 1.5, 2.0, 3.0, 5.0, 0.04};
+  for (const YieldKernel& kernel : yield_kernels()) {
+    if (!kernel.supported()) continue;
+    DuctilityRequest r;
+    r.targets = {2, 5};
+    r.kernel = &kernel;
+    const auto together = constant_ductility(acc, dt, periods, r);
+    ASSERT_EQ(together.size(), periods.size());
+    for (std::size_t k = 0; k < periods.size(); ++k) {
+      r.period = periods[k];
+      r.kernel = &scalar_yield_kernel();
+      const std::vector<DuctilityPoint> alone = constant_ductility(acc, dt, r);
+      r.kernel = &kernel;
+      for (std::size_t j = 0; j < alone.size(); ++j) {
+        EXPECT_EQ(together[k][j].fy, alone[j].fy) << kernel.name << " T " << periods[k];
+        EXPECT_EQ(together[k][j].umax, alone[j].umax) << kernel.name << " T " << periods[k];
+      }
+    }
+    // The tracks themselves.
+    std::vector<BilinearOscillator> osc;
+    for (double t : periods) osc.emplace_back(t, 0.05, 0.02, dt);
+    std::vector<ElasticTrack> tracks(periods.size());
+    std::vector<const BilinearOscillator*> of;
+    std::vector<ElasticTrack*> into;
+    for (std::size_t k = 0; k < periods.size(); ++k) {
+      of.push_back(&osc[k]);
+      into.push_back(&tracks[k]);
+    }
+    elastic_tracks(acc, of, into, kernel);
+    for (std::size_t k = 0; k < periods.size(); ++k) {
+      const ElasticTrack alone = osc[k].elastic_track(acc);
+      EXPECT_EQ(tracks[k].u, alone.u) << kernel.name << " T " << periods[k];
+      EXPECT_EQ(tracks[k].v, alone.v) << kernel.name << " T " << periods[k];
+      EXPECT_EQ(tracks[k].reach, alone.reach) << kernel.name << " T " << periods[k];
+      EXPECT_EQ(tracks[k].peak, alone.peak) << kernel.name << " T " << periods[k];
+    }
+  }
+}
+
 TEST(ConstantDuctility, NoMotionGivesNoStrength) {
   DuctilityRequest r;
   r.targets = {2};
