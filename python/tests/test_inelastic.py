@@ -188,3 +188,15 @@ def test_the_ranges_ends_are_taken():
 def test_geometric_means_need_two_horizontals():
     with pytest.raises(ValueError, match="^rotd: needs two horizontal components"):
         rura.spectra(SHORT[:, 0], 0.01, periods=[0.5], rotd=("gmrotd50",))
+
+
+def test_every_kernel_gives_the_scalar_kernels_bits(tmp_path):
+    # kernel= names the yield kernel too, as --kernel does.
+    made_record(tmp_path / "rec.txt")
+    r = rura.read_record(tmp_path / "rec.txt")
+    ask = dict(periods=[0.1, 0.45, 1.3, 4], damping=[0.02, 0.05], rotd=None, ductility=[1.5, 3, 7])
+    scalar = rura.spectra(r, kernel="scalar", **ask)
+    for k in rura.kernels("spectra"):
+        s = rura.spectra(r, kernel=k, **ask)
+        for q in INELASTIC:
+            assert getattr(s, q).tobytes() == getattr(scalar, q).tobytes(), (k, q)

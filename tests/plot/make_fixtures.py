@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Write the small hand-made input files used by test_plot_results.py.
+"""Write the small hand-made input files used by test_plot_results.py and
+test_plot_spectra_csv.py.
 
 The files imitate the program's output exactly: a header line with a
 leading blank, LF line ends, the first column in a field of width 8 with
@@ -74,11 +75,59 @@ def response_rows(asterisks):
     return rows
 
 
+# A rura-spectra CSV with the constant-ductility table: two horizontal
+# components, two dampings, three periods, psa in m/s2 (9.80665 m/s2 is 1 g,
+# so psa_c / 9.80665 is PSA/g exactly as these values are chosen), the
+# measures table between, and the ductilities 2 and 4.
+DUCTILITY_HEADER = """# rura-spectra
+# input: made.txt (record)
+# event: Fixture Event
+# station: FIX
+# components: 1 = H1, 2 = H2
+# periods: 3, 0.1 to 10 s
+# dampings: 0.02, 0.05
+# unit: psa, sa in m/s2; psv, sv, avel in cm/s; sd in cm; period in s; damping as a fraction of critical
+# inelastic: bilinear oscillator; cy = fy / g; fy and psa_y (w^2 uy) in m/s2; uy and umax in cm
+# command: rura-spectra made.txt --ductility 2,4 --measures --unit m/s2 -o made.csv"""
+
+# PSA/g of (damping, period) for components 1 and 2, and C_y at mu = 2, 4
+# (as a fraction of PSA/g: R_mu 2 and 4 for component 1, 1.5 and 3 for 2).
+DUCTILITY_PSA_G = {(0.02, 0.1): (0.8, 0.6), (0.02, 1.0): (1.2, 0.9), (0.02, 10.0): (0.04, 0.03),
+                   (0.05, 0.1): (0.5, 0.4), (0.05, 1.0): (1.0, 0.7), (0.05, 10.0): (0.05, 0.02)}
+DUCTILITY_R_MU = {2: (2.0, 1.5), 4: (4.0, 3.0)}
+
+
+def ductility_rows():
+    g = 9.80665
+    rows = ["damping,period,psa_1,psv_1,sd_1,sa_1,sv_1,avel_1,psa_2,psv_2,sd_2,sa_2,sv_2,avel_2,"
+            "rotd50,rotd100,rotd00_angle,rotd100_angle"]
+    for (h, t), (a, b) in DUCTILITY_PSA_G.items():
+        rows.append("%g,%g,%r,1,1,%r,1,1,%r,1,1,%r,1,1,%r,%r,0,90"
+                    % (h, t, a * g, a * g, b * g, b * g, (a + b) / 2 * g, a * g))
+    rows += ["", "component,pga,pgv,pgd,arias,d5_75,d5_95,cav,cav5,si",
+             "1,0.3,1,1,1,1,1,1,1,1", "2,0.2,1,1,1,1,1,1,1,1", ""]
+    columns = ["damping", "period", "ductility"]
+    for c in (1, 2):
+        columns += ["%s_%d" % (q, c) for q in ("cy", "fy", "uy", "umax", "r_mu", "psa_y", "mu",
+                                                 "excursions")]
+    rows.append(",".join(columns))
+    for (h, t), psa_g in DUCTILITY_PSA_G.items():
+        for mu, r_mu in DUCTILITY_R_MU.items():
+            fields = ["%g" % h, "%g" % t, "%d" % mu]
+            for c in (0, 1):
+                cy = psa_g[c] / r_mu[c]
+                fields += ["%r" % cy, "%r" % (cy * g), "1", "%r" % mu, "%r" % r_mu[c], "%r" % (cy * g),
+                           "%r" % mu, "3"]
+            rows.append(",".join(fields))
+    return rows
+
+
 FILES = {
     "Ground-Vel.csv": (VELOCITY_HEADER, lambda: velocity_rows(False)),
     "Ground-Vel-gaps.csv": (VELOCITY_HEADER, lambda: velocity_rows(True)),
     "response.csv": (RESPONSE_HEADER, lambda: response_rows(False)),
     "response-asterisks.csv": (RESPONSE_HEADER, lambda: response_rows(True)),
+    "spectra-ductility.csv": (DUCTILITY_HEADER, ductility_rows),
 }
 
 

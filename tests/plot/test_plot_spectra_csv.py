@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
 """Tests of scripts/plot-results on a rura-spectra CSV: one picture of PSA
 per component with the file's RotD columns, log-log, the unit in the label;
+beside it, for a file with the constant-ductility table, C_y for each
+ductility with the elastic PSA/g;
 the damping, unit and record asked for; a table cut short or malformed
 ends with a message and no picture. And the record read through
 `rura-import --describe` where an importer describes it.
@@ -187,6 +189,126 @@ class ChoicesTests(unittest.TestCase):
                 self.assertEqual(done.returncode, 1)
                 self.assertIn(message, done.stderr)
                 self.assertEqual(os.listdir(folder), ["made.csv"])
+
+
+FIXTURES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "fixtures")
+
+
+def fixture(name):
+    with open(os.path.join(FIXTURES, name)) as f:
+        return f.read()
+
+
+class DuctilityTests(unittest.TestCase):
+    """A CSV with the constant-ductility table: beside each spectra picture
+    a picture of C_y against T for each ductility and component with the
+    elastic PSA/g, log-log, titled as the spectra picture. The fixture's
+    psa is in m/s2 and its PSA/g and C_y values are chosen round
+    (make_fixtures.py): PSA/g 1 at 1 s and 5 % for H1, C_y = PSA/g / R_mu."""
+
+    def run_plot(self, text, args, env=None):
+        folder = tempfile.mkdtemp()
+        self.addCleanup(lambda: subprocess.run(["rm", "-rf", folder]))
+        with open(os.path.join(folder, "made.csv"), "w") as f:
+            f.write(text)
+        done = subprocess.run([sys.executable, SCRIPT, "made.csv"] + args, cwd=folder,
+                              capture_output=True, text=True, env=dict(os.environ, **(env or {})))
+        return done, folder
+
+    def test_one_picture_beside_each_spectra_picture(self):
+        # (arguments, pictures in the order printed)
+        cases = [(["--svg"], ["made-h0.02.svg", "made-h0.05.svg", "made-h0.02-ductility.svg",
+                              "made-h0.05-ductility.svg"]),
+                 (["--svg", "--damping", "0.05"], ["made.svg", "made-ductility.svg"]),
+                 (["--damping", "0.02"], ["made.png", "made-ductility.png"])]
+        for args, pictures in cases:
+            with self.subTest(args=args):
+                done, folder = self.run_plot(fixture("spectra-ductility.csv"), args)
+                self.assertEqual(done.returncode, 0, done.stderr)
+                self.assertEqual(done.stdout.split(), pictures)
+                self.assertEqual(sorted(os.listdir(folder)), sorted(["made.csv"] + pictures))
+        picture = Image.open(os.path.join(folder, "made-ductility.png")).convert("RGB")
+        self.assertEqual(picture.size, (1000, 700))
+        colours = set(picture.getdata())
+        for name, rgb in [("PSA/g H1", (0x1F, 0x77, 0xB4)), ("PSA/g H2", (0xFF, 0x7F, 0x0E))]:
+            self.assertTrue(rgb in colours, name + " is not drawn")
+
+    def test_title_axes_and_legend(self):
+        done, folder = self.run_plot(fixture("spectra-ductility.csv"), ["--svg", "--damping", "0.05"])
+        self.assertEqual(done.returncode, 0, done.stderr)
+        path = os.path.join(folder, "made-ductility.svg")
+        texts = svg_texts(path)
+        spectra_titles = [t for t in svg_texts(os.path.join(folder, "made.svg")) if "damping" in t]
+        self.assertEqual([t for t in texts if "damping" in t], spectra_titles)
+        self.assertEqual(spectra_titles, ["Fixture Event, station FIX, damping 5 %"])
+        self.assertIn("Period (s)", texts)
+        self.assertIn("Yield strength coefficient C_y = f_y / (m g), and PSA/g (-)", texts)
+        legend = ["PSA/g H1", "C_y H1, μ = 2", "C_y H1, μ = 4",
+                  "PSA/g H2", "C_y H2, μ = 2", "C_y H2, μ = 4"]
+        for name in legend:
+            self.assertIn(name, texts)
+        # Log-log: C_y runs from 0.00667 (H2, 10 s, mu 4) to PSA/g 1 (H1, 1 s):
+        # decades as ticks, 0.1 s to 10 s across.
+        ticks = [t for t in texts if re.match(r"^[0-9.e+-]+$", t)]
+        self.assertEqual(ticks, ["0.01", "0.1", "1", "0.1", "1", "10"])
+        # Six curves, each a colour of its own, each component's elastic one
+        # in the component's colour as in the spectra picture.
+        with open(path) as f:
+            svg = f.read()
+        groups = svg.split('<g id="gnuplot_plot_')[1:]
+        self.assertEqual(len(groups), 6)
+        strokes = [re.search(r"stroke='(rgb\([^)]*\))'", g).group(1) for g in groups]
+        self.assertEqual(len(set(strokes)), 6, strokes)
+        self.assertEqual((strokes[0], strokes[3]), ("rgb( 31, 119, 180)", "rgb(255, 127,  14)"))
+
+    def test_psa_is_drawn_in_g_and_cy_as_written(self):
+        # The curves' data: the file's psa in m/s2 over 9.80665, cy as it is.
+        with open(SCRIPT) as f:
+            source = f.read()
+        module = {}
+        exec(compile(source, SCRIPT, "exec"), module)
+        folder = tempfile.mkdtemp()
+        self.addCleanup(lambda: subprocess.run(["rm", "-rf", folder]))
+        path = os.path.join(FIXTURES, "spectra-ductility.csv")
+        table = module["read_spectra_csv"](path)
+        inelastic = module["read_inelastic_csv"](path, table)
+        self.assertEqual(len(inelastic), 12)
+        module["ductility_csv_script"](path, "out.png", False, folder, 0.05, None, table, inelastic)
+
+        def curve(name):
+            with open(os.path.join(folder, name)) as f:
+                return [tuple(float(x) for x in line.split()) for line in f if line.strip()]
+
+        expected = {"elastic-1.dat": [0.5, 1.0, 0.05], "elastic-2.dat": [0.4, 0.7, 0.02],
+                    "cy-1-0.dat": [0.25, 0.5, 0.025], "cy-1-1.dat": [0.125, 0.25, 0.0125],
+                    "cy-2-0.dat": [0.4 / 1.5, 0.7 / 1.5, 0.02 / 1.5], "cy-2-1.dat": [0.4 / 3, 0.7 / 3, 0.02 / 3]}
+        for name, ys in expected.items():
+            points = curve(name)
+            self.assertEqual([p[0] for p in points], [0.1, 1.0, 10.0], name)
+            for (_, y), want in zip(points, ys):
+                # The curve files hold 10 significant digits.
+                self.assertLess(abs(y - want), 1e-9 * want, name)
+
+    def test_a_ductility_table_cut_short_draws_nothing(self):
+        text = fixture("spectra-ductility.csv")
+        lines = text.split("\n")
+        cases = [("\n".join(lines[:-2]) + "\n", "damping 0.05 has 5 of the 6 constant-ductility rows"),
+                 ("\n".join(lines[:-2])[:-15] + "\n", "fields, the header has 19 (the file is cut short?)"),
+                 (text.replace("0.05,1,4,0.25,", "0.05,1,4,x,"), "a field is not a number"),
+                 (text.replace("cy_1", "cy_one"), "holds no cy_1")]
+        for text, message in cases:
+            with self.subTest(message=message):
+                done, folder = self.run_plot(text, ["--svg"])
+                self.assertEqual(done.returncode, 1)
+                self.assertIn(message, done.stderr)
+                self.assertEqual(os.listdir(folder), ["made.csv"])
+
+    def test_a_table_without_ductilities_has_no_ductility_picture(self):
+        text = fixture("spectra-ductility.csv")
+        done, folder = self.run_plot(text[:text.index("\ndamping,period,ductility")] + "\n",
+                                     ["--svg", "--damping", "0.02"])
+        self.assertEqual(done.returncode, 0, done.stderr)
+        self.assertEqual(sorted(os.listdir(folder)), ["made.csv", "made.svg"])
 
 
 # What rura-import --describe prints, from a stand-in importer.
