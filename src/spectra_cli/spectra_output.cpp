@@ -39,7 +39,8 @@ std::vector<double> row_values(const OutputTables& t, const analysis::SpectrumRo
     v.push_back(r.rotd.angle_min);
     v.push_back(r.rotd.angle_max);
     if (rotd_azimuths(t)) {
-      const auto& [a, b] = std::pair{t.pair_orientations[0], t.pair_orientations[1]};
+      const import::Orientation& a = t.pair_orientations[0];
+      const import::Orientation& b = t.pair_orientations[1];
       v.push_back(*azimuth_of_angle(a, b, r.rotd.angle_min));
       v.push_back(*azimuth_of_angle(a, b, r.rotd.angle_max));
     }
