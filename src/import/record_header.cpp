@@ -116,6 +116,20 @@ RecordHeader read_record_header(std::string_view content) {
     if (auto list = after_key(v, "components:")) {
       h.components.clear();
       for (std::string_view item : items_of(*list)) h.components.push_back(component_of(item));
+      // A header of names alone (a record written by hand or by another
+      // tool): a bare whole number of degrees other than the component's
+      // own position is its azimuth. "360, 270, UP" are two horizontals and
+      // the vertical; "1, 2, 3" are positions.
+      for (std::size_t c = 0; c < h.components.size(); ++c) {
+        HeaderComponent& hc = h.components[c];
+        if (hc.orientation.direction != Direction::unknown || hc.name.empty() || hc.name.size() > 3) continue;
+        if (hc.name.find_first_not_of("0123456789") != std::string::npos) continue;
+        int degrees = 0;
+        for (char d : hc.name) degrees = degrees * 10 + (d - '0');
+        if (degrees > 360 || degrees == static_cast<int>(c + 1)) continue;
+        hc.orientation.direction = Direction::horizontal;
+        hc.orientation.azimuth = normal_azimuth(degrees);
+      }
     } else if (auto u = after_key(v, "unit:"); u || (u = after_key(v, "units:"))) {
       if (auto unit = unit_from_text(*u)) h.unit = *unit;
     } else if (after_key(v, "joined with --allow-mixed:")) {

@@ -144,6 +144,30 @@ TEST(RecordHeader, OlderAndHandWrittenHeaders) {
   EXPECT_EQ(h.components[2].name, "3");
   EXPECT_EQ(h.components[2].orientation.direction, Direction::unknown);
   EXPECT_FALSE(h.unit.has_value());
+  // Bare azimuths, as the shared records and other tools write them; a bare
+  // number that is the component's own position stays a position.
+  struct Case {
+    const char* components;
+    Direction d[3];
+    double azimuth[2];
+  };
+  const Case cases[] = {
+      {"components: 360, 270, UP", {Direction::horizontal, Direction::horizontal, Direction::vertical}, {0, 270}},
+      {"components: 90, 360, UP", {Direction::horizontal, Direction::horizontal, Direction::vertical}, {90, 0}},
+      {"components: 1, 2, 3", {Direction::unknown, Direction::unknown, Direction::unknown}, {-1, -1}},
+      {"components: 0, 90, Z", {Direction::horizontal, Direction::horizontal, Direction::vertical}, {0, 90}},
+      {"components: 400, 2, 3", {Direction::unknown, Direction::unknown, Direction::unknown}, {-1, -1}},
+  };
+  for (const Case& c : cases) {
+    h = read_record_header(std::string("\"x\"\n\"") + c.components + "\"\n\"unit: cm/s2\"\n\"y\"\n");
+    ASSERT_EQ(h.components.size(), 3u) << c.components;
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(h.components[k].orientation.direction, c.d[k]) << c.components << " " << k;
+    for (int k = 0; k < 2; ++k) {
+      if (c.azimuth[k] >= 0) {
+        EXPECT_EQ(h.components[k].orientation.azimuth, c.azimuth[k]) << c.components << " " << k;
+      }
+    }
+  }
   h = read_record_header("\"a\"\n\"b\"\n\"c\"\n\"d\"\n");
   EXPECT_TRUE(h.components.empty());
   EXPECT_EQ(h.source, "a");
