@@ -64,6 +64,52 @@ void lockstep(const LockstepRuns& runs) {
     c11 = pick(zero + es.gamma1[1], zero + ys.gamma1[1], yielded);
   };
   choose();
+  // The lanes that changed branch within a step from lo to hi, one at a
+  // time through arrays (so that the vectors of the common path stay in
+  // registers); nu and nv become their states at the step's end.
+  auto settle_lanes = [&](M change, V& nu, V& nv, double lo, double hi) {
+    double au_[L], av_[L], anu[L], anv[L], aside[L], ae[L], aoff[L], ay[L];
+    long long ach[L];
+    __builtin_memcpy(au_, &u, sizeof u);
+    __builtin_memcpy(av_, &v, sizeof v);
+    __builtin_memcpy(anu, &nu, sizeof nu);
+    __builtin_memcpy(anv, &nv, sizeof nv);
+    __builtin_memcpy(aside, &side, sizeof side);
+    __builtin_memcpy(ae, &e, sizeof e);
+    __builtin_memcpy(aoff, &off, sizeof off);
+    __builtin_memcpy(ay, &y, sizeof y);
+    __builtin_memcpy(ach, &change, sizeof change);
+    for (std::size_t k = 0; k < L; ++k) {
+      if (!ach[k]) continue;
+      BilinearOscillator::State s;
+      s.u = au_[k];
+      s.v = av_[k];
+      s.side = static_cast<int>(aside[k]);
+      s.e = ae[k];
+      s.excursions = excursions[k];
+      osc.settle(s, ay[k], lo, hi, {anu[k], anv[k]});
+      anu[k] = s.u;
+      anv[k] = s.v;
+      aside[k] = s.side;
+      ae[k] = s.e;
+      excursions[k] = s.excursions;
+      aoff[k] = s.side != 0 ? q * (s.side * ay[k]) : -(q * s.e);
+    }
+    __builtin_memcpy(&nu, anu, sizeof nu);
+    __builtin_memcpy(&nv, anv, sizeof nv);
+    __builtin_memcpy(&side, aside, sizeof side);
+    __builtin_memcpy(&e, ae, sizeof e);
+    __builtin_memcpy(&off, aoff, sizeof off);
+    choose();
+  };
+  // The lanes whose peak passed their bound end.
+  auto stop_lanes = [&](M stopping) {
+    long long ast[L];
+    __builtin_memcpy(ast, &stopping, sizeof stopping);
+    for (std::size_t k = 0; k < L; ++k)
+      if (ast[k]) runs.out[k].stopped = true;
+    live &= ~stopping;
+  };
   const std::size_t n = runs.samples;
   const double* acc = runs.acc;
   for (std::size_t i = runs.first; runs.substeps == 1 && i + 1 < n && any(live); ++i) {
@@ -76,51 +122,10 @@ void lockstep(const LockstepRuns& runs) {
     const V peak = pick(umax, au, live & (M)(au > umax));  // a stopped run keeps its peak
     // One test a step for both rare events: a change of branch, a stop.
     if (any(change | (live & (M)(peak > stop)))) {
-      if (any(change)) {
-        // The lanes that changed branch, one at a time, through arrays: the
-        // vectors of the common path stay in registers.
-        double au_[L], av_[L], anu[L], anv[L], aside[L], ae[L], aoff[L], ay[L];
-        long long ach[L];
-        __builtin_memcpy(au_, &u, sizeof u);
-        __builtin_memcpy(av_, &v, sizeof v);
-        __builtin_memcpy(anu, &nu, sizeof nu);
-        __builtin_memcpy(anv, &nv, sizeof nv);
-        __builtin_memcpy(aside, &side, sizeof side);
-        __builtin_memcpy(ae, &e, sizeof e);
-        __builtin_memcpy(aoff, &off, sizeof off);
-        __builtin_memcpy(ay, &y, sizeof y);
-        __builtin_memcpy(ach, &change, sizeof change);
-        for (std::size_t k = 0; k < L; ++k) {
-          if (!ach[k]) continue;
-          BilinearOscillator::State s;
-          s.u = au_[k];
-          s.v = av_[k];
-          s.side = static_cast<int>(aside[k]);
-          s.e = ae[k];
-          s.excursions = excursions[k];
-          osc.settle(s, ay[k], a0, a1, {anu[k], anv[k]});
-          anu[k] = s.u;
-          anv[k] = s.v;
-          aside[k] = s.side;
-          ae[k] = s.e;
-          excursions[k] = s.excursions;
-          aoff[k] = s.side != 0 ? q * (s.side * ay[k]) : -(q * s.e);
-        }
-        __builtin_memcpy(&nu, anu, sizeof nu);
-        __builtin_memcpy(&nv, anv, sizeof nv);
-        __builtin_memcpy(&side, aside, sizeof side);
-        __builtin_memcpy(&e, ae, sizeof e);
-        __builtin_memcpy(&off, aoff, sizeof off);
-        choose();
-      }
+      if (any(change)) settle_lanes(change, nu, nv, a0, a1);
       const V settled = magnitude(nu);
       umax = pick(umax, settled, live & (M)(settled > umax));
-      const M stopping = live & (M)(umax > stop);
-      long long ast[L];
-      __builtin_memcpy(ast, &stopping, sizeof stopping);
-      for (std::size_t k = 0; k < L; ++k)
-        if (ast[k]) runs.out[k].stopped = true;
-      live &= ~stopping;
+      stop_lanes(live & (M)(umax > stop));
     } else {
       umax = peak;
     }
@@ -139,56 +144,14 @@ void lockstep(const LockstepRuns& runs) {
       V nu = p00 * u + p01 * v + c00 * g0 + c01 * g1;
       V nv = p10 * u + p11 * v + c10 * g0 + c11 * g1;
       const M change = live & ((yielded & (M)(side * nv < 0)) | (~yielded & (M)(magnitude(nu - e) > y)));
-    if (any(change)) {
-      // The lanes that changed branch, one at a time, through arrays: the
-      // vectors of the common path stay in registers.
-      double au_[L], av_[L], anu[L], anv[L], aside[L], ae[L], aoff[L], ay[L];
-      long long ach[L];
-      __builtin_memcpy(au_, &u, sizeof u);
-      __builtin_memcpy(av_, &v, sizeof v);
-      __builtin_memcpy(anu, &nu, sizeof nu);
-      __builtin_memcpy(anv, &nv, sizeof nv);
-      __builtin_memcpy(aside, &side, sizeof side);
-      __builtin_memcpy(ae, &e, sizeof e);
-      __builtin_memcpy(aoff, &off, sizeof off);
-      __builtin_memcpy(ay, &y, sizeof y);
-      __builtin_memcpy(ach, &change, sizeof change);
-      for (std::size_t k = 0; k < L; ++k) {
-        if (!ach[k]) continue;
-        BilinearOscillator::State s;
-        s.u = au_[k];
-        s.v = av_[k];
-        s.side = static_cast<int>(aside[k]);
-        s.e = ae[k];
-        s.excursions = excursions[k];
-        osc.settle(s, ay[k], lo, hi, {anu[k], anv[k]});
-        anu[k] = s.u;
-        anv[k] = s.v;
-        aside[k] = s.side;
-        ae[k] = s.e;
-        excursions[k] = s.excursions;
-        aoff[k] = s.side != 0 ? q * (s.side * ay[k]) : -(q * s.e);
-      }
-      __builtin_memcpy(&nu, anu, sizeof nu);
-      __builtin_memcpy(&nv, anv, sizeof nv);
-      __builtin_memcpy(&side, aside, sizeof side);
-      __builtin_memcpy(&e, ae, sizeof e);
-      __builtin_memcpy(&off, aoff, sizeof off);
-      choose();
-    }
+      if (any(change)) settle_lanes(change, nu, nv, lo, hi);
       u = nu;
       v = nv;
     }
     const V au = magnitude(u);
     umax = pick(umax, au, live & (M)(au > umax));
     const M stopping = live & (M)(umax > stop);
-    if (any(stopping)) {
-      long long ast[L];
-      __builtin_memcpy(ast, &stopping, sizeof stopping);
-      for (std::size_t k = 0; k < L; ++k)
-        if (ast[k]) runs.out[k].stopped = true;
-      live &= ~stopping;
-    }
+    if (any(stopping)) stop_lanes(stopping);
   }
   double peaks[L];
   __builtin_memcpy(peaks, &umax, sizeof umax);

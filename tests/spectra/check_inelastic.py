@@ -20,6 +20,7 @@ import numpy as np
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import inelastic_reference  # noqa: E402
+import made_record  # noqa: E402
 import reference  # noqa: E402
 
 GROUP, SPECTRA, SOURCE = sys.argv[1:4]
@@ -33,14 +34,7 @@ def fail(message):
 
 
 def write_record(path, dt, comps):
-    """The record layout with values that single precision holds exactly."""
-    comps = [np.asarray(c, dtype=np.float32).astype(float) for c in comps]
-    with open(path, "w") as f:
-        f.write('"made by check_inelastic.py"\n"components: 1, 2, 3"\n"unit: cm/s2"\n"test"\n')
-        for i in range(len(comps[0])):
-            f.write(" ".join(np.format_float_positional(np.float32(x), unique=True, trim="-")
-                             for x in [i * dt] + [c[i] for c in comps]) + "\n")
-    return comps
+    return made_record.write_record(path, dt, comps, "check_inelastic.py")
 
 
 def tables(path):
@@ -161,7 +155,7 @@ def check_measures():
                        "--rotd", "50,gmrotd50,gmroti50", "--measures", "--sa-avg", "0.8"], tmp)
         if not got:
             return
-        spec, meas = got[0], got[1]
+        table, meas = got[0], got[1]
 
         def close(what, a, b, rel=1e-9):
             if not abs(a - b) <= rel * max(abs(b), 1e-300):
@@ -174,13 +168,13 @@ def check_measures():
             w2 = (2 * np.pi / period) ** 2
             peaks = reference.rotated(u_hist[0][:, k], u_hist[1][:, k]) * w2
             gm.append(np.sqrt(peaks[:90] * peaks[90:]))
-            close(f"gmrotd50 T {period}", spec["gmrotd50"][k], np.percentile(gm[-1], 50))
+            close(f"gmrotd50 T {period}", table["gmrotd50"][k], np.percentile(gm[-1], 50))
         penalty = sum((g / np.percentile(g, 50) - 1) ** 2 for g in gm)
         angle = int(np.argmin(penalty))
         for k, period in enumerate(periods):
-            if spec["gmroti50_angle"][k] != angle:
-                fail(f"gmroti50_angle {spec['gmroti50_angle'][k]} against {angle}")
-            close(f"gmroti50 T {period}", spec["gmroti50"][k], gm[k][angle])
+            if table["gmroti50_angle"][k] != angle:
+                fail(f"gmroti50_angle {table['gmroti50_angle'][k]} against {angle}")
+            close(f"gmroti50 T {period}", table["gmroti50"][k], gm[k][angle])
         # CAV5: |a| of samples at or above 5 cm/s2, trapezoidal.
         for c in range(3):
             kept = np.where(np.abs(comps[c]) >= 5, np.abs(comps[c]), 0.0)

@@ -32,6 +32,7 @@ import tempfile
 import numpy as np
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import made_record  # noqa: E402
 import reference  # noqa: E402
 
 GROUP, SPECTRA, IMPORT, SOURCE = sys.argv[1:5]
@@ -65,15 +66,7 @@ def read_csv(path):
 
 
 def write_record(path, dt, comps):
-    """The record layout, samples that single precision holds exactly."""
-    comps = [np.asarray(c, dtype=np.float32).astype(float) for c in comps]
-    with open(path, "w") as f:
-        f.write('"made by check_spectra.py"\n"components: 1, 2, 3"\n"unit: cm/s2"\n"test"\n')
-        for i in range(len(comps[0])):
-            # Shortest texts of the single-precision values, as rura-import writes them.
-            f.write(" ".join(np.format_float_positional(np.float32(x), unique=True, trim="-")
-                             for x in [i * dt] + [c[i] for c in comps]) + "\n")
-    return comps
+    return made_record.write_record(path, dt, comps, "check_spectra.py")
 
 
 def close(name, got, want, rel=1e-9):
