@@ -1,11 +1,11 @@
 #include "analysis/bilinear_oscillator.h"
 
-#include "analysis/yield_kernel.h"
-
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <numbers>
+
+#include "analysis/yield_kernel.h"
 
 namespace rura::analysis {
 namespace {
@@ -114,8 +114,8 @@ PhasePoint branch_advance(double k, double c, double u0, double v0, double g0, d
 PhasePoint branch_advance(double k, double c, double u0, double v0, double g0, double r, double t, int terms) {
   // The series of exp(M t) applied to the state itself: a handful of
   // operations a term, no transcendental function.
-  double u = u0, v = v0, g = g0;
-  double tu = u0, tv = v0, tg = g0;
+  double u = u0, v = v0;
+  double tu = u0, tv = v0, tg = g0;  // the term's u, u' and load
   for (int n = 1; n <= terms; ++n) {
     const double f = t * kReciprocal[n];
     const double nu = tv * f;
@@ -126,9 +126,7 @@ PhasePoint branch_advance(double k, double c, double u0, double v0, double g0, d
     tg = ng;
     u += tu;
     v += tv;
-    g += tg;
   }
-  (void)g;
   return {u, v};
 }
 
