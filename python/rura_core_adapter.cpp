@@ -103,11 +103,6 @@ const std::string& absent_name() {
   return name;
 }
 
-constexpr import::Unit kImportUnits[] = {import::Unit::cm_s2, import::Unit::m_s2, import::Unit::mm_s2,
-                                         import::Unit::g};
-constexpr spectra_cli::AccUnit kSpectraUnits[] = {spectra_cli::AccUnit::g, spectra_cli::AccUnit::cm_s2,
-                                                  spectra_cli::AccUnit::m_s2};
-
 // "a, b or c"
 std::string listed(const std::vector<std::string>& items) {
   std::string out;
@@ -349,13 +344,13 @@ std::vector<FormatRow> file_formats() {
 
 std::vector<std::string> import_units() {
   std::vector<std::string> out;
-  for (import::Unit u : kImportUnits) out.push_back(import::unit_name(u));
+  for (import::Unit u : import::all_units()) out.push_back(import::unit_name(u));
   return out;
 }
 
 std::vector<std::string> spectra_units() {
   std::vector<std::string> out;
-  for (spectra_cli::AccUnit u : kSpectraUnits) out.emplace_back(spectra_cli::unit_label(u));
+  for (spectra_cli::AccUnit u : spectra_cli::all_units()) out.emplace_back(spectra_cli::unit_label(u));
   return out;
 }
 
@@ -517,11 +512,8 @@ std::optional<std::array<std::size_t, 2>> horizontal_pair(const AnalysisRequest&
   return std::array<std::size_t, 2>{present[(*choice.pair)[0]], present[(*choice.pair)[1]]};
 }
 
-std::optional<spectra_cli::AccUnit> spectra_unit(const std::string& text) {
-  for (spectra_cli::AccUnit u : kSpectraUnits)
-    if (text == spectra_cli::unit_label(u)) return u;
-  return std::nullopt;
-}
+// The unit rura-spectra's --unit names, in any spelling it reads.
+std::optional<spectra_cli::AccUnit> spectra_unit(const std::string& text) { return spectra_cli::unit_named(text); }
 
 }  // namespace
 
@@ -625,16 +617,16 @@ AnalysisResult analyse(const AnalysisRequest& request) {
   const std::vector<analysis::SpectrumRow> rows = analysis::compute_spectra(motion, r);
 
   // The accelerations in the unit asked, as rura-spectra writes them.
-  const double d = spectra_cli::unit_divisor(*unit);
+  auto in_unit = [&](double cm_s2) { return spectra_cli::to_unit(cm_s2, *unit); };
   const std::size_t nc = out.columns.size();
   const std::size_t cells = rows.size() * nc;
   for (auto* v : {&out.psa, &out.psv, &out.sd, &out.sa, &out.sv, &out.avel}) v->reserve(cells);
   for (const analysis::SpectrumRow& row : rows) {
     for (const analysis::ComponentSpectrum& c : row.comps) {
-      out.psa.push_back(c.psa / d);
+      out.psa.push_back(in_unit(c.psa));
       out.psv.push_back(c.psv);
       out.sd.push_back(c.sd);
-      out.sa.push_back(c.sa / d);
+      out.sa.push_back(in_unit(c.sa));
       out.sv.push_back(c.sv);
       out.avel.push_back(c.avel);
     }
@@ -644,16 +636,16 @@ AnalysisResult analyse(const AnalysisRequest& request) {
     out.rotd.resize(percentiles.size() * rows.size());
     for (std::size_t i = 0; i < rows.size(); ++i) {
       for (std::size_t p = 0; p < percentiles.size(); ++p)
-        out.rotd[p * rows.size() + i] = rows[i].rotd.values[p] / d;
+        out.rotd[p * rows.size() + i] = in_unit(rows[i].rotd.values[p]);
       out.angle_min.push_back(rows[i].rotd.angle_min);
       out.angle_max.push_back(rows[i].rotd.angle_max);
     }
   }
   if (r.geometric_means) {
     for (std::size_t i = 0; i < rows.size(); ++i) {
-      if (gmrotd50) out.gmrotd50.push_back(rows[i].gmrotd50 / d);
+      if (gmrotd50) out.gmrotd50.push_back(in_unit(rows[i].gmrotd50));
       if (gmroti50) {
-        out.gmroti50.push_back(rows[i].gmroti50 / d);
+        out.gmroti50.push_back(in_unit(rows[i].gmroti50));
         if (i % request.periods.size() == 0) out.gmroti50_angle.push_back(rows[i].gmroti50_angle);
       }
     }
@@ -665,16 +657,16 @@ AnalysisResult analyse(const AnalysisRequest& request) {
     for (std::size_t c = 0; c < nc; ++c) {
       const analysis::IntensityMeasures m = analysis::intensity_measures(
           motion.acc[c], motion.vel[c], motion.dis[c], motion.dt);
-      for (double x : {m.pga / d, m.pgv, m.pgd, m.arias, m.d5_75, m.d5_95, m.cav, m.cav5, spectral.si[c],
-                       request.sa_avg ? spectral.sa_avg[c] / d : nan})
+      for (double x : {in_unit(m.pga), m.pgv, m.pgd, m.arias, m.d5_75, m.d5_95, m.cav, m.cav5, spectral.si[c],
+                       request.sa_avg ? in_unit(spectral.sa_avg[c]) : nan})
         out.measures.push_back(x);
     }
     if (pair) {
       analysis::SpectraRequest r50 = r;
       r50.percentiles = {50};
       const analysis::GroundRotD g = analysis::ground_rotd(motion, r50);
-      out.ground_rotd50 = {g.acc.values[0] / d, g.vel.values[0], g.dis.values[0], spectral.si_rotd50,
-                           request.sa_avg ? spectral.sa_avg_rotd50 / d : nan};
+      out.ground_rotd50 = {in_unit(g.acc.values[0]), g.vel.values[0], g.dis.values[0], spectral.si_rotd50,
+                           request.sa_avg ? in_unit(spectral.sa_avg_rotd50) : nan};
     }
   }
   if (request.ductilities) {

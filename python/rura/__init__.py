@@ -154,7 +154,7 @@ def units(which="import"):
     (which="spectra", rura-spectra's --unit).
 
     >>> rura.units(), rura.units("spectra")
-    (('cm/s2', 'm/s2', 'mm/s2', 'g'), ('g', 'cm/s2', 'm/s2'))
+    (('cm/s2', 'm/s2', 'mm/s2', 'g'), ('g', 'cm/s2', 'm/s2', 'mm/s2'))
     """
     if which == "import":
         return tuple(_rura.import_units())

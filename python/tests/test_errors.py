@@ -161,7 +161,7 @@ BAD_ARGUMENTS = [
      "pair_vertical: expected True or False, got 'yes'"),
     (lambda: rura.spectra(np.ones((10, 3)), 0.01, measures=1), "measures: expected True or False, got 1"),
     (lambda: rura.spectra(np.ones((10, 3)), 0.01, unit="furlong"),
-     'unit: unknown unit "furlong" (g, cm/s2 or m/s2)'),
+     'unit: unknown unit "furlong" (g, cm/s2, m/s2 or mm/s2)'),
     (lambda: rura.spectra(np.ones((10, 3)), 0.01, input_unit="furlong"),
      'input_unit: unknown unit "furlong" (cm/s2, m/s2, mm/s2 or g)'),
     (lambda: rura.spectra(example(), input_unit="g"), "input_unit: a Record states its unit"),

@@ -65,6 +65,11 @@ CASES = [
      dict(periods=[0.3, 1.2], ductility=3, hardening=0, unit="cm/s2"), 0.02),
     ("made", ["--periods", "0.7", "--damping", "0", "--ductility", "8,2", "--hardening", "1"],
      dict(periods=[0.7], damping=0, ductility=[8, 2], hardening=1), 0.02),
+    # The units rura-spectra takes besides g, cm/s2 and m/s2, in its spellings.
+    ("made", ["--periods", "0.4,2", "--ductility", "2", "--unit", "mm/s2"],
+     dict(periods=[0.4, 2], ductility=2, unit="mm/s2"), 0.02),
+    ("made", ["--periods", "0.4", "--ductility", "3", "--unit", "gal"],
+     dict(periods=[0.4], ductility=3, unit="gal"), 0.02),
 ]
 
 
@@ -76,7 +81,8 @@ def test_constant_ductility_equals_the_commands_table(tmp_path, which, args, kwa
         made_record(tmp_path / "rec.txt")
     run = run_program("rura-spectra", tmp_path, ["rec.txt", "--rotd", "none", "-o", "out.csv", *args])
     assert run.status == 0, run.stderr
-    table = next(t for t in csv_tables(run.text("out.csv")) if "ductility" in t)
+    tables = csv_tables(run.text("out.csv"))
+    table = next(t for t in tables if "ductility" in t)
 
     s = rura.spectra(rura.read_record(tmp_path / "rec.txt"), dt, rotd=None, **kwargs)
     nd, np_, nm, nc = s.cy.shape
@@ -88,6 +94,8 @@ def test_constant_ductility_equals_the_commands_table(tmp_path, which, args, kwa
     for q in INELASTIC:
         for c in range(nc):
             assert same(getattr(s, q)[..., c], table[f"{q}_{c + 1}"]), (q, c)
+    for c in range(nc):  # and the elastic spectra in the same unit
+        assert same(s.psa[..., c], tables[0][f"psa_{c + 1}"]), c
     assert s.excursions.dtype == np.int64
     assert (s.hardening, s.ductility_tolerance) == (kwargs.get("hardening", 0.02),
                                                    kwargs.get("ductility_tolerance", 0.01))

@@ -210,7 +210,10 @@ SOME_FORMATS = "<!-- some formats -->"
 
 class FormatListTests(unittest.TestCase):
     def documents(self):
-        names = ["README.md", os.path.join("web", "index.html")]
+        # The commands' help too: its FILE paragraph lists the formats read.
+        names = ["README.md", os.path.join("web", "index.html"),
+                 os.path.join("src", "import", "import_options.cpp"),
+                 os.path.join("src", "spectra_cli", "spectra_options.cpp")]
         names += [os.path.join("docs", n) for n in sorted(os.listdir(os.path.join(ROOT, "docs")))
                   if n.endswith(".md")]
         return names
