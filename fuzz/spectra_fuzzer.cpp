@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "fuzz_check.h"
@@ -72,8 +73,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return spectra_cli::load_record_texts(named, allow_mixed);
   };
 
+  // The outputs kept in memory: standard output's text is the table checked.
   std::string out, err;
-  const int status = spectra_cli::run_spectra(args, out, err, load);
+  auto keep = [&out](const std::vector<std::pair<std::string, std::string>>& files) {
+    for (const auto& [target, text] : files)
+      if (target == "-") out += text;
+    return std::string();
+  };
+  const int status = spectra_cli::run_spectra(args, out, err, load, keep);
   fuzz::check(status == 0 || status == 1 || status == 2, "rura-spectra: an exit status other than 0, 1 or 2");
   if (status != 0) {
     fuzz::check(out.empty(), "rura-spectra failed but wrote to standard output");

@@ -88,7 +88,7 @@ int run_spectra(const std::vector<std::string>& args, std::string& out, std::str
 }
 
 int run_spectra(const std::vector<std::string>& args, std::string& out, std::string& err,
-                const RecordLoader& load) {
+                const RecordLoader& load, const OutputWriter& write) {
   Options o;
   bool help = false, version = false;
   const std::string usage = parse_options(args, o, help, version);
@@ -227,7 +227,7 @@ int run_spectra(const std::vector<std::string>& args, std::string& out, std::str
                        output.substr(output.size() - 5) == ".json");
     files.emplace_back(output, json ? json_text(t) : csv_text(t));
   }
-  const std::string error = write_all_or_none(files);
+  const std::string error = write(files);
   if (!error.empty()) {
     err += "rura-spectra: " + error + "\n";
     return kBadInput;

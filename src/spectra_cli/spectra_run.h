@@ -29,14 +29,19 @@ std::string write_all_or_none(const std::vector<std::pair<std::string, std::stri
 std::vector<InelasticRow> inelastic_rows(const analysis::Motion& motion, const Options& o);
 
 // args: the command-line arguments without the program name. `out` and
-// `err` receive what goes to standard output and standard error.
+// `err` receive what the command says on standard output (its help and
+// version) and standard error; the spectra themselves, "-" included, are
+// written by write_all_or_none.
 int run_spectra(const std::vector<std::string>& args, std::string& out, std::string& err);
 
 // The same with the record files read by `load` (load_record_texts for
-// files held in memory, as the fuzz target does).
+// files held in memory, as the fuzz target does) and the outputs handed to
+// `write` ("" or the message, as write_all_or_none gives; a stand-in that
+// keeps them in memory writes nothing).
 // `allow_mixed`: as --allow-mixed asks.
 using RecordLoader = std::function<LoadResult(const std::vector<std::string>& files, bool allow_mixed)>;
+using OutputWriter = std::function<std::string(const std::vector<std::pair<std::string, std::string>>& files)>;
 int run_spectra(const std::vector<std::string>& args, std::string& out, std::string& err,
-                const RecordLoader& load);
+                const RecordLoader& load, const OutputWriter& write = write_all_or_none);
 
 }  // namespace rura::spectra_cli
