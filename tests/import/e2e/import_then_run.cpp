@@ -143,8 +143,10 @@ struct Facts {
   const char* facts;  // the --describe keys from "station_name" to "magnitude_type"
 };
 
-std::string described_facts(const std::vector<std::string>& files, const std::vector<std::string>& options = {}) {
-  fs::path folder = fresh_folder("describe");
+// In a folder of its own for each `tag` (the tests run side by side).
+std::string described_facts(const std::string& tag, const std::vector<std::string>& files,
+                            const std::vector<std::string>& options = {}) {
+  fs::path folder = fresh_folder("describe-" + tag);
   std::string command = "'" RURA_IMPORT "' --describe";
   for (const auto& f : files) command += " '" + f + "'";
   for (const auto& o : options) command += " " + o;
@@ -181,7 +183,7 @@ TEST(DescribeFacts, EachFormatStatesItsStationAndEvent) {
     SCOPED_TRACE(f.name);
     std::vector<std::string> paths;
     for (const auto& n : f.files) paths.push_back(fixture(n));
-    EXPECT_EQ(described_facts(paths), f.facts);
+    EXPECT_EQ(described_facts(std::string("fixture-") + f.name, paths), f.facts);
   }
 }
 
@@ -221,7 +223,7 @@ TEST(DescribeFacts, TheSharedRecordsOfEachFormat) {
     SCOPED_TRACE(f.name);
     std::vector<std::string> paths;
     for (const auto& n : f.files) paths.push_back((shared / f.name / n).string());
-    EXPECT_EQ(described_facts(paths, {"--window", "strong"}), f.facts);
+    EXPECT_EQ(described_facts(std::string("shared-") + f.name, paths, {"--window", "strong"}), f.facts);
   }
 }
 
