@@ -8,6 +8,7 @@
 #include "import/blocks.h"
 #include "import/fixed_fields.h"
 #include "import/stated_peak.h"
+#include "import/stated_magnitude.h"
 #include "import/text_scan.h"
 
 namespace rura::import {
@@ -115,6 +116,19 @@ ParseResult ChannelReader::read(std::size_t at, std::size_t& next) {
     auto code = blank_fields(after(lines_[text + 4], "Code:"));
     f_.station = code.empty() ? std::string(trim(lines_[text + 4])) : std::string(code[0]);
     if (lines_[text + 3].rfind("Origin:", 0) == 0) f_.origin = squeezed(lines_[text + 3].substr(7));
+    // After the code, the station's name, in the providers' files opened
+    // by the network's abbreviation two blanks before it ("UAF  Bremner
+    // River, AK, USA").
+    std::string_view name = trim(after(lines_[text + 4], "Code:"));
+    name = trim(name.substr(std::min(name.size(), name.find(' '))));
+    if (std::size_t gap = name.find("  "); gap != std::string_view::npos && gap <= 5 &&
+                                           name.substr(0, gap).find(' ') == std::string_view::npos)
+      name = trim(name.substr(gap));
+    f_.metadata.station_name = std::string(name);
+    if (auto m = stated_magnitude(lines_[text + 2])) {
+      f_.metadata.magnitude = m->value;
+      f_.metadata.magnitude_type = m->type;
+    }
   }
   Component c;
   for (std::size_t k = text; k < text + static_cast<std::size_t>(*text_lines); ++k) {
@@ -161,6 +175,13 @@ ParseResult ChannelReader::read(std::size_t at, std::size_t& next) {
   const double dt = reals[61] / 1000.0;
   if (channel == 1) {
     f_.dt = dt;
+    // Real header values 1 and 2: the station's latitude and longitude
+    // (degrees, north and east positive); -999 where unknown.
+    const auto degrees = [](double v, double limit) {
+      return v != -999 && std::fabs(v) <= limit ? std::optional<double>(v) : std::nullopt;
+    };
+    f_.metadata.latitude = degrees(reals[0], 90);
+    f_.metadata.longitude = degrees(reals[1], 180);
   } else if (dt != f_.dt) {
     return fail(i - 1, "this channel's step differs from the first channel's");
   }

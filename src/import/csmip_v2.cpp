@@ -7,10 +7,23 @@
 #include "import/blocks.h"
 #include "import/fixed_fields.h"
 #include "import/stated_peak.h"
+#include "import/stated_magnitude.h"
 #include "import/text_scan.h"
 
 namespace rura::import {
 namespace {
+
+// "37.973N," -> 37.973, "122.038W" -> -122.038 (positive to `plus`);
+// nullopt for another letter or a number beyond `limit`.
+std::optional<double> hemisphere_degrees(std::string_view word, char plus, char minus, double limit) {
+  if (!word.empty() && word.back() == ',') word.remove_suffix(1);
+  if (word.size() < 2) return std::nullopt;
+  const char side = word.back();
+  if (side != plus && side != minus) return std::nullopt;
+  const auto v = parse_number(word.substr(0, word.size() - 1));
+  if (!v || !(*v >= 0 && *v <= limit)) return std::nullopt;
+  return side == plus ? *v : -*v;
+}
 
 constexpr std::size_t kTextLines = 25;
 constexpr FieldLayout kIntegers{16, 5};
@@ -103,6 +116,19 @@ ParseResult read_channel(const std::vector<std::string_view>& lines, std::size_t
     auto words = no == std::string_view::npos ? std::vector<std::string_view>{} : blank_fields(station.substr(no + 11));
     f.station = words.empty() ? squeezed(station) : std::string(words[0]);
     f.event = squeezed(lines[t + 2]);
+    // "Station No. 58667   37.973N, 122.038W": the coordinates after the
+    // number; the next line opens with the station's name, the agency's
+    // code after it ("Concord - Clayton & Ellis                 CGS").
+    if (words.size() >= 3) {
+      f.metadata.latitude = hemisphere_degrees(words[1], 'N', 'S', 90);
+      f.metadata.longitude = hemisphere_degrees(words[2], 'E', 'W', 180);
+    }
+    std::string_view name = lines[t + 6];
+    f.metadata.station_name = std::string(trim(name.substr(0, name.find("   "))));
+    if (auto m = stated_magnitude(lines[t + 9])) {
+      f.metadata.magnitude = m->value;
+      f.metadata.magnitude_type = m->type;
+    }
     const std::string_view origin_line = lines[t + 3];
     std::size_t o = origin_line.find("Origin:");
     if (o != std::string_view::npos) {

@@ -103,6 +103,23 @@ ParseResult parse_esm_ascii(std::string_view content) {
     f.origin = date.substr(0, 4) + "-" + date.substr(4, 2) + "-" + date.substr(6, 2) + " " + time.substr(0, 2) + ":" +
                time.substr(2, 2) + ":" + time.substr(4) + " UTC";
 
+  // The station's name and place; the event's moment magnitude where
+  // given, else its local one.
+  f.metadata.station_name = value("STATION_NAME").value_or("");
+  const auto number = [&](const char* key) -> std::optional<double> {
+    const auto text = value(key);
+    return text && !text->empty() ? parse_number(*text) : std::nullopt;
+  };
+  f.metadata.latitude = number("STATION_LATITUDE_DEGREE");
+  f.metadata.longitude = number("STATION_LONGITUDE_DEGREE");
+  if (auto mw = number("MAGNITUDE_W")) {
+    f.metadata.magnitude = mw;
+    f.metadata.magnitude_type = "Mw";
+  } else if (auto ml = number("MAGNITUDE_L")) {
+    f.metadata.magnitude = ml;
+    f.metadata.magnitude_type = "ML";
+  }
+
   Component c;
   c.name = *value("STREAM");
   c.acc.reserve(static_cast<std::size_t>(std::min<std::int64_t>(*ndata, 1000000)));

@@ -6,10 +6,25 @@
 
 #include "import/blocks.h"
 #include "import/fixed_fields.h"
+#include "import/stated_magnitude.h"
 #include "import/text_scan.h"
 
 namespace rura::import {
 namespace {
+
+// "39" "56" "38S" -> -39.9439 (positive to `plus`); nullopt for another
+// letter, minutes or seconds of 60 or more, or degrees beyond `limit`.
+std::optional<double> sexagesimal(std::string_view d, std::string_view m, std::string_view s, char plus, char minus,
+                                  double limit) {
+  if (s.size() < 2) return std::nullopt;
+  const char side = s.back();
+  if (side != plus && side != minus) return std::nullopt;
+  const auto deg = parse_number(d), min = parse_number(m), sec = parse_number(s.substr(0, s.size() - 1));
+  if (!deg || !min || !sec || !(*deg >= 0 && *min >= 0 && *min < 60 && *sec >= 0 && *sec < 60)) return std::nullopt;
+  const double v = *deg + *min / 60 + *sec / 3600;
+  if (!(v <= limit)) return std::nullopt;
+  return side == plus ? v : -v;
+}
 
 constexpr std::size_t kTextLines = 16;
 constexpr FieldLayout kTen{10, 8};
@@ -87,6 +102,20 @@ ParseResult read_component(const std::vector<std::string_view>& lines, std::size
     bool plausible = true;
     for (int k = 0; k < 6; ++k) plausible = plausible && whole_number(ints[static_cast<std::size_t>(k)]) && ints[static_cast<std::size_t>(k)] >= 0 && ints[static_cast<std::size_t>(k)] < 10000;
     if (plausible && ints[0] > 0) f.origin = origin;
+    // "Site WPWS      39 56 38S  176 35 04E": degrees, minutes and seconds
+    // with the hemisphere; the next line is the site's name, and the
+    // epicentre's line ends with the magnitude ("M  4.17").
+    const auto site = blank_fields(lines[t + 1]);
+    if (site.size() >= 8) {
+      f.metadata.latitude = sexagesimal(site[2], site[3], site[4], 'N', 'S', 90);
+      f.metadata.longitude = sexagesimal(site[5], site[6], site[7], 'E', 'W', 180);
+    }
+    f.metadata.station_name = squeezed(lines[t + 2]);
+    const std::string_view epicentre = lines[t + 8];
+    if (auto m = stated_magnitude(epicentre.substr(std::min(epicentre.size(), epicentre.find("Depth"))))) {
+      f.metadata.magnitude = m->value;
+      f.metadata.magnitude_type = m->type;
+    }
   } else if (dt != f.dt) {
     return fail(reals_at + 2, "component " + std::to_string(number) + "'s step differs from the first component's");
   }

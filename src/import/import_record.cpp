@@ -77,6 +77,37 @@ namespace {
 
 constexpr const char* kOrMixed = ", or name --allow-mixed to join them anyway";
 
+std::string degrees_text(double v) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.6g", v);
+  return text;
+}
+
+std::string magnitude_text(const RecordMetadata& m) {
+  return m.magnitude_type + (m.magnitude_type.empty() ? "" : " ") + degrees_text(*m.magnitude);
+}
+
+// The first station or event fact two files both state and give differently,
+// as "the latitude 41.5267 but" and the other file's "41.6": coordinates
+// differ by more than a thousandth of a degree (about 100 m), a magnitude by
+// more than 0.05 or in its type. Empty texts when they agree.
+std::pair<std::string, std::string> metadata_difference(const RecordMetadata& a, const RecordMetadata& b) {
+  if (!a.station_name.empty() && !b.station_name.empty() && a.station_name != b.station_name)
+    return {"the station name \"" + a.station_name + "\"", "\"" + b.station_name + "\""};
+  const auto differs = [](const std::optional<double>& x, const std::optional<double>& y, double tolerance) {
+    return x && y && !(std::fabs(*x - *y) <= tolerance);
+  };
+  if (differs(a.latitude, b.latitude, 1e-3))
+    return {"the latitude " + degrees_text(*a.latitude), degrees_text(*b.latitude)};
+  if (differs(a.longitude, b.longitude, 1e-3))
+    return {"the longitude " + degrees_text(*a.longitude), degrees_text(*b.longitude)};
+  if (differs(a.magnitude, b.magnitude, 0.05) ||
+      (a.magnitude && b.magnitude && !a.magnitude_type.empty() && !b.magnitude_type.empty() &&
+       a.magnitude_type != b.magnitude_type))
+    return {"the magnitude " + magnitude_text(a), magnitude_text(b)};
+  return {};
+}
+
 }  // namespace
 
 Result<bool> agree_with_first(const ParsedFile& file, const std::string& name, const ParsedFile& first,
@@ -94,6 +125,10 @@ Result<bool> agree_with_first(const ParsedFile& file, const std::string& name, c
   if (!file.origin.empty() && !first.origin.empty() && file.origin != first.origin)
     return failed{input_error(name + " gives the origin time " + file.origin + " but " + first_name + " " +
                               first.origin + "; join the components of one event" + kOrMixed)};
+  const auto [given, first_given] = metadata_difference(file.metadata, first.metadata);
+  if (!given.empty())
+    return failed{input_error(name + " gives " + given + " but " + first_name + " " + first_given +
+                              "; join the components of one station and one event" + kOrMixed)};
   return success(true);
 }
 
@@ -117,6 +152,13 @@ std::string mixed_text(const std::vector<ParsedFile>& parsed, const std::vector<
   const std::string stations = listed(&ParsedFile::station), origins = listed(&ParsedFile::origin);
   if (!stations.empty()) what += "stations " + stations;
   if (!origins.empty()) what += (what.empty() ? "" : "; ") + std::string("origin times ") + origins;
+  // Of one station, facts it states differently ("the latitude 36.1 and 36.2").
+  for (std::size_t k = 1; k < parsed.size() && stations.empty(); ++k) {
+    const auto [first_given, given] = metadata_difference(parsed[0].metadata, parsed[k].metadata);
+    if (first_given.empty()) continue;
+    what += (what.empty() ? "" : "; ") + first_given + " and " + given;
+    break;
+  }
   for (std::size_t k = 0; k < component_names.size(); ++k)
     if (std::find(component_names.begin(), component_names.begin() + static_cast<std::ptrdiff_t>(k),
                   component_names[k]) != component_names.begin() + static_cast<std::ptrdiff_t>(k))
@@ -180,6 +222,7 @@ struct Joined {
   std::vector<std::string> names, file_names;
   std::vector<Orientation> orientations;
   std::string format, event, station, origin, title;
+  RecordMetadata metadata;
   std::string mixed;  // what --allow-mixed let differ, or ""
   std::vector<std::string> notes;
 };
@@ -250,6 +293,19 @@ Result<Joined> join_step(std::vector<ParsedFile>& parsed, const std::vector<std:
   j.station = parsed[0].station;
   j.origin = parsed[0].origin;
   j.title = parsed[0].title;
+  // The first file's facts; a fact it does not state, from the first file
+  // that does (the files agree where they both state one, unless mixed).
+  j.metadata = parsed[0].metadata;
+  for (const ParsedFile& p : parsed) {
+    RecordMetadata& m = j.metadata;
+    if (m.station_name.empty()) m.station_name = p.metadata.station_name;
+    if (!m.latitude) m.latitude = p.metadata.latitude;
+    if (!m.longitude) m.longitude = p.metadata.longitude;
+    if (!m.magnitude) {
+      m.magnitude = p.metadata.magnitude;
+      m.magnitude_type = p.metadata.magnitude_type;
+    }
+  }
   return success(std::move(j));
 }
 
@@ -309,6 +365,7 @@ Result<ImportedRecord> window_step(Joined& j, const ImportOptions& o) {
   rec.station = j.station;
   rec.origin = j.origin;
   rec.title = j.title;
+  rec.metadata = j.metadata;
   rec.files = j.file_names;
   rec.notes = j.notes;
   for (std::size_t k = 0; k < windowed.size(); ++k) {

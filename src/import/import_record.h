@@ -59,6 +59,7 @@ struct ImportedRecord {
   std::string event, station, origin;         // empty where the files give none
   std::string title;                          // of a record in the program's layout: its first
                                               // header value ("PEER NGA AT2: a.AT2"); else empty
+  RecordMetadata metadata;                    // the first file's, each fact a later file adds
   std::vector<std::string> files;             // the files' names, without folders
   std::array<std::string, 4> header;          // the record's four header lines, unquoted
   std::size_t first = 0;                      // first sample kept, in the joined files

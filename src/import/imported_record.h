@@ -4,6 +4,7 @@
 // throw; a malformed input gives an ImportError naming the line.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,18 @@ struct Component {
   Orientation orientation;   // as the file states it; unknown where it does not
 };
 
+// What a file states of its station and its event beyond their codes, each
+// absent where the file does not state it:
+//   K-NET "Station Lat. 41.5267", "Mag. 6.2" -> latitude 41.5267, magnitude 6.2, type ""
+//   ESM "STATION_NAME: ARSOS", "MAGNITUDE_W: 5.4" -> "ARSOS", 5.4 "Mw"
+struct RecordMetadata {
+  std::string station_name;        // "San Francisco, 1295 Shafter"; "" when not stated
+  std::optional<double> latitude;  // degrees, north positive
+  std::optional<double> longitude; // degrees, east positive
+  std::optional<double> magnitude;
+  std::string magnitude_type;      // "Mw", "ML", "M" as the file says; "" when it does not
+};
+
 struct ParsedFile {
   std::string format;        // "PEER NGA AT2", "K-NET ASCII", ...
   std::string event;         // empty when the format gives none
@@ -27,6 +40,7 @@ struct ParsedFile {
   // files of one record are to agree on it, as on event and station.
   std::string origin;
   std::string title;         // a record in the program's layout: its first header value
+  RecordMetadata metadata;   // the files of one record are to agree on it where they state it
   Unit unit = Unit::cm_s2;
   double dt = 0;             // seconds
   std::vector<Component> components;

@@ -58,6 +58,12 @@ ParseResult parse_knet_ascii(std::string_view content) {
   f.event = "origin " + std::string(value_of(lines[0])) + " M" + std::string(value_of(lines[4]));
   f.station = std::string(value_of(lines[5]));
   f.origin = std::string(value_of(lines[0])) + " JST";  // NIED gives Japan Standard Time
+  // The station is known by its code alone; its coordinates and the
+  // event's magnitude (JMA's, unnamed in the file) as stated.
+  f.metadata.station_name = f.station;
+  f.metadata.latitude = parse_number(value_of(lines[6]));
+  f.metadata.longitude = parse_number(value_of(lines[7]));
+  f.metadata.magnitude = parse_number(value_of(lines[4]));
 
   std::string_view freq = value_of(lines[10]);  // "100Hz"
   if (freq.size() > 2 && (freq.substr(freq.size() - 2) == "Hz" || freq.substr(freq.size() - 2) == "HZ"))

@@ -89,6 +89,7 @@ ParseResult parse_peer_at2(std::string_view content) {
   if (parts.size() >= 4) {
     f.event = parts[0] + ", " + parts[1];
     f.station = parts[2];
+    f.metadata.station_name = f.station;  // the title names the station by its code
     c.name = parts[3];
     // The title's last field is the component: an azimuth ("230"), "UP",
     // "DWN", or a channel code ("BH100": BH1, location 00).

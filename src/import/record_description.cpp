@@ -1,6 +1,8 @@
 #include "import/record_description.h"
 
+#include <cmath>
 #include <cstdio>
+#include <optional>
 
 #include "import/text_scan.h"
 #include "record/record_layout.h"
@@ -12,6 +14,10 @@ std::string number_text(double v) {
   char text[40];
   std::snprintf(text, sizeof text, "%.12g", v);
   return text;
+}
+
+std::string optional_number(const std::optional<double>& v) {
+  return v && std::isfinite(*v) ? number_text(*v) : std::string("null");
 }
 
 }  // namespace
@@ -51,7 +57,11 @@ std::string describe_json(const ImportedRecord& r, const std::vector<std::string
   std::string j = "{\"format\":" + json_string(r.format) + ",\"files\":[";
   for (std::size_t k = 0; k < files.size(); ++k) j += (k ? "," : "") + json_string(files[k]);
   j += "],\"event\":" + json_string(r.event) + ",\"station\":" + json_string(r.station) +
-       ",\"origin\":" + json_string(r.origin) + ",\"title\":" + json_string(r.title) + ",\"dt\":" + number_text(r.dt) +
+       ",\"origin\":" + json_string(r.origin) + ",\"title\":" + json_string(r.title) +
+       ",\"station_name\":" + json_string(r.metadata.station_name) + ",\"latitude\":" + optional_number(r.metadata.latitude) +
+       ",\"longitude\":" + optional_number(r.metadata.longitude) +
+       ",\"magnitude\":" + optional_number(r.metadata.magnitude) +
+       ",\"magnitude_type\":" + json_string(r.metadata.magnitude_type) + ",\"dt\":" + number_text(r.dt) +
        ",\"samples\":" + std::to_string(n) +
        ",\"duration\":" + number_text(n > 0 ? static_cast<double>(n - 1) * r.dt : 0.0) +
        ",\"unit\":" + json_string(unit_name(r.unit)) + ",\n \"components\":[";

@@ -1,8 +1,10 @@
 // What `rura-import --describe` prints: the record some files make together,
 // as JSON for the scripts and the page, so that none of them reads a header
 // or a format itself. One object:
-//   {"format":"CSMIP V2","files":["CE58667.V2"],"event":"...","station":"...",
-//    "origin":"...","dt":0.01,"samples":7500,"duration":74.99,"unit":"cm/s2",
+//   {"format":"CSMIP V2","files":["CE58667.V2"],"event":"...","station":"58667",
+//    "origin":"...","title":"","station_name":"Concord - Clayton & Ellis",
+//    "latitude":37.973,"longitude":-122.038,"magnitude":null,"magnitude_type":"",
+//    "dt":0.01,"samples":7500,"duration":74.99,"unit":"cm/s2",
 //    "components":[
 //      {"number":1,"name":"H1","direction":"horizontal","azimuth":null,"present":true},
 //      {"number":2,"name":"Up","direction":"vertical","azimuth":null,"present":true},
@@ -13,7 +15,11 @@
 // unknown direction. "azimuth" is degrees clockwise from north in [0, 360)
 // or null; "sensor" ("surface", "borehole") is there only for a station with
 // two sensors; "horizontals" the default pair (numbers from 1) or null;
-// "title" a record's first header value, empty for the other formats.
+// "title" a record's first header value, empty for the other formats;
+// "station_name" the station's name as the files state it (K-NET's and
+// PEER's are the code) or ""; "latitude", "longitude" the station's, in
+// degrees, north and east positive, or null; "magnitude" the event's, or
+// null, with "magnitude_type" as the file names it ("Mw", "ML", "M") or "".
 // Keys may be added, never renamed.
 #pragma once
 

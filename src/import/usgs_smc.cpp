@@ -1,6 +1,9 @@
 #include "import/usgs_smc.h"
 
+#include <cmath>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "import/fixed_fields.h"
 #include "import/text_scan.h"
@@ -77,6 +80,27 @@ ParseResult parse_usgs_smc(std::string_view content) {
     auto two = [](std::string_view s) { return s.size() == 1 ? "0" + std::string(s) : std::string(s); };
     f.origin = std::string(when[0]) + "-" + two(when[1]) + "-" + two(when[2]) + " " + std::string(when[3].substr(0, 2)) +
                ":" + std::string(when[3].substr(2)) + " UTC";
+  }
+  // The station's name from its text line ("station = San Francisco, 1295
+  // Shafter, F component=    360"); its coordinates from real header
+  // values 11 and 12, the event's magnitudes from 6 (moment), 8 (local) and
+  // 7 (surface-wave), the first of them stated; 1.7e38 where unknown.
+  if (lines[5].rfind("station =", 0) == 0) {
+    std::string_view name = lines[5].substr(9);
+    name = trim(name.substr(0, name.find("component=")));
+    f.metadata.station_name = std::string(name);
+  }
+  const auto stated = [&](std::size_t k, double limit) {
+    return k < reals.size() && std::fabs(reals[k]) <= limit ? std::optional<double>(reals[k]) : std::nullopt;
+  };
+  f.metadata.latitude = stated(10, 90);
+  f.metadata.longitude = stated(11, 180);
+  for (auto [k, type] : {std::pair<std::size_t, const char*>{5, "Mw"}, {7, "ML"}, {6, "Ms"}}) {
+    if (auto m = stated(k, 11)) {
+      f.metadata.magnitude = m;
+      f.metadata.magnitude_type = type;
+      break;
+    }
   }
   Component c;
   const long vertical = whole_number(ints[12]).value_or(kMissing), horizontal = whole_number(ints[13]).value_or(kMissing);

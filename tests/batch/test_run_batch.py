@@ -33,7 +33,7 @@ SPECTRA = None
 EXAMPLES = os.path.normpath(os.path.join(HERE, "..", "..", "examples", "import"))
 
 # The flatfile's first columns, and the measures of rura-spectra --measures.
-FLAT_HEAD = ["name", "files", "format", "event", "magnitude", "station", "station_name", "latitude",
+FLAT_HEAD = ["name", "files", "format", "event", "magnitude", "magnitude_type", "station", "station_name", "latitude",
              "longitude", "samples", "step", "unit", "status", "program_damping", "analysis_dampings",
              "version", "note"]
 MEASURES = ("pga", "pgv", "pgd", "arias", "d5_75", "d5_95", "cav", "cav5", "si")
@@ -609,6 +609,17 @@ class ImportTests(BatchTestCase):
             ("own", "record", "", "40", "0.00999999978", "cm/s^2", "ok"),
             ("semicolons", "", "", "", "", "", "failed")])
         self.assertEqual(rows[0]["files"], "FIX-H1.AT2 FIX-H2.AT2 FIX-UP.AT2")
+        # The station's and event's facts as the files' headers state them
+        # (K-NET "Station Lat. 36.1000", "Mag. 5.0"; COSMOS's text line
+        # "M=5.0", its real header values 1 and 2), empty where not stated.
+        facts = ("station_name", "latitude", "longitude", "magnitude", "magnitude_type")
+        self.assertEqual({r["name"]: tuple(r[c] for c in facts) for r in rows}, {
+            "FIX": ("FIX", "", "", "", ""),
+            "FIX-2": ("Fixture Station", "36.1", "140.1", "5", "M"),
+            "FIX0010001010000": ("FIX001", "36.1", "140.1", "5", ""),
+            "FIXH010001010000-2": ("FIX001", "36.1", "140.1", "5", ""),
+            "own": ("", "", "", "", ""),
+            "semicolons": ("", "", "", "", "")})
         # The event as the file states it (a comma in it quoted as CSV quotes).
         self.assertEqual(rows[0]["event"], "Fixture Event 2000-01-01, 01/01/2000")
 

@@ -97,6 +97,14 @@ TEST(ImportRecord, ComponentsOfOneStationEventAndDirection) {
        "b.EW is from station XYZ002 but a.NS from station ABC001; join the components of one station" + or_mixed,
        "joined with --allow-mixed: stations ABC001, XYZ002; origin times 2000/01/01 00:00:00 JST, "
        "2001/01/01 00:00:00 JST"},
+      {"another latitude", {{"a.NS", ns}, {"b.EW", knet_with("36.1000", "36.2000", ew)}},
+       "b.EW gives the latitude 36.2 but a.NS 36.1; join the components of one station and one event" + or_mixed,
+       "joined with --allow-mixed: the latitude 36.1 and 36.2"},
+      {"a longitude within a thousandth of a degree", {{"a.NS", ns}, {"b.EW", knet_with("140.1000", "140.1009", ew)}},
+       "", "event: origin 2000/01/01 00:00:00 M5.0; station: ABC001"},
+      {"another magnitude", {{"a.NS", ns}, {"b.EW", knet_with("5.0\nStation", "5.1\nStation", ew)}},
+       "b.EW gives the magnitude 5.1 but a.NS 5; join the components of one station and one event" + or_mixed,
+       "joined with --allow-mixed: the magnitude 5 and 5.1"},
       {"a direction twice", {{"a.NS", ns}, {"b.NS", ns}, {"c.UD", ud}},
        "the direction NS comes twice (a.NS, b.NS); name each direction once" + or_mixed,
        "joined with --allow-mixed: direction NS twice"},
@@ -118,6 +126,25 @@ TEST(ImportRecord, ComponentsOfOneStationEventAndDirection) {
     EXPECT_EQ(m.value.header[1], c.mixed);
     EXPECT_EQ(m.value.components.size(), c.files.size());
   }
+}
+
+// The station's and event's facts the files state: the first file's, each
+// fact it lacks from a later file that states it.
+TEST(ImportRecord, StationAndEventFactsOfTheFirstFileThatStatesThem) {
+  const std::string no_coordinates = knet_with("36.1000\nStation Lon.      140.1000", "\nStation Lon.      ");
+  auto r = import_record({{"a.NS", no_coordinates}, {"b.EW", knet_with("N-S", "E-W")}}, {});
+  ASSERT_TRUE(r.ok) << r.error.message;
+  const RecordMetadata& m = r.value.metadata;
+  EXPECT_EQ(m.station_name, "ABC001");
+  EXPECT_EQ(m.latitude, 36.1);
+  EXPECT_EQ(m.longitude, 140.1);
+  EXPECT_EQ(m.magnitude, 5.0);
+  EXPECT_EQ(m.magnitude_type, "");
+  // A file that states none.
+  auto csv = import_record({{"a.csv", "0 1\n0.01 2\n"}}, {});
+  ASSERT_TRUE(csv.ok) << csv.error.message;
+  EXPECT_EQ(csv.value.metadata.station_name, "");
+  EXPECT_FALSE(csv.value.metadata.latitude || csv.value.metadata.longitude || csv.value.metadata.magnitude);
 }
 
 // Standard gravity is 9.80665 m/s2 by definition; the other units are

@@ -273,7 +273,9 @@ TEST_F(ImportRun, DescribesTheRecordTheFilesMake) {
   EXPECT_EQ(out_,
             "{\"format\":\"PEER NGA AT2\",\"files\":[\"" + json_path("H1.AT2") + "\",\"" + json_path("UP.AT2") +
                 "\",\"" + json_path("H2.AT2") +
-                "\"],\"event\":\"Test, 01/02/2003\",\"station\":\"STA\",\"origin\":\"\",\"title\":\"\",\"dt\":0.02,"
+                "\"],\"event\":\"Test, 01/02/2003\",\"station\":\"STA\",\"origin\":\"\",\"title\":\"\","
+                "\"station_name\":\"STA\",\"latitude\":null,\"longitude\":null,\"magnitude\":null,"
+                "\"magnitude_type\":\"\",\"dt\":0.02,"
                 "\"samples\":3,\"duration\":0.04,\"unit\":\"g\",\n"
                 " \"components\":[\n"
                 "  {\"number\":1,\"name\":\"H1\",\"direction\":\"horizontal\",\"azimuth\":null,\"present\":true},\n"

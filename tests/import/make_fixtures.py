@@ -108,6 +108,7 @@ def cosmos_channel(chan, orient, values, unit="cm/sec2(04)"):
     lines = text + [" 100 Integer-header values follow on  10 lines, Format= (10I8)"]
     lines += ["".join("%8d" % v for v in ints[k:k + 10]) for k in range(0, 100, 10)]
     reals = [-999.0] * 100
+    reals[0], reals[1] = 36.1, 140.1  # values 1, 2: the station's latitude, longitude
     reals[61] = 10.0   # value 62: sampling interval, ms
     reals[62] = 0.16   # value 63: record length, s
     lines += [" 100 Real-header values follow on  20 lines, Format= (5F15.6)"]
@@ -272,6 +273,8 @@ def smc(name, letter, vertical, horizontal, values):
     ints[12], ints[13], ints[15], ints[16] = vertical, horizontal, 2, 16
     reals = [1.7e38] * 50
     reals[1] = 100.0
+    reals[2:8] = [36.0, 140.0, 10.0, 5.0, 5.0, 5.0]  # epicentre, depth, Mw, Ms, ML
+    reals[10:12] = [36.1, 140.1]                      # the station's latitude, longitude
     lines = text + ["".join("%10d" % v for v in ints[k:k + 8]) for k in range(0, 48, 8)]
     lines += ["".join("%15.7E" % v for v in reals[k:k + 5]) for k in range(0, 50, 5)]
     lines += ["|", "| fixture written by the project"]

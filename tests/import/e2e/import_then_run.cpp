@@ -134,4 +134,97 @@ TEST(ImportThenRun, DefaultNameOfALongInputOpensInTheProgram) {
   fs::remove_all(folder);
 }
 
+// What each format states of its station and event, as --describe gives it
+// (the values as the fixtures' headers write them), and the shared records'
+// own headers where they are there.
+struct Facts {
+  const char* name;
+  std::vector<std::string> files;
+  const char* facts;  // the --describe keys from "station_name" to "magnitude_type"
+};
+
+// In a folder of its own for each `tag` (the tests run side by side).
+std::string described_facts(const std::string& tag, const std::vector<std::string>& files,
+                            const std::vector<std::string>& options = {}) {
+  fs::path folder = fresh_folder("describe-" + tag);
+  std::string command = "'" RURA_IMPORT "' --describe";
+  for (const auto& f : files) command += " '" + f + "'";
+  for (const auto& o : options) command += " " + o;
+  EXPECT_EQ(shell(command + " > '" + (folder / "out").string() + "' 2> '" + (folder / "err").string() + "'"), 0)
+      << read(folder / "err");
+  const std::string out = read(folder / "out");
+  fs::remove_all(folder);
+  const std::size_t from = out.find("\"station_name\":"), to = out.find(",\"dt\":");
+  return from == std::string::npos || to == std::string::npos || to < from ? out : out.substr(from, to - from);
+}
+
+TEST(DescribeFacts, EachFormatStatesItsStationAndEvent) {
+  const Facts table[] = {
+      {"K-NET", {"FIX0010001010000.NS", "FIX0010001010000.EW", "FIX0010001010000.UD"},
+       R"("station_name":"FIX001","latitude":36.1,"longitude":140.1,"magnitude":5,"magnitude_type":"")"},
+      {"KiK-net", {"FIXH010001010000.NS2", "FIXH010001010000.EW2"},
+       R"("station_name":"FIX001","latitude":36.1,"longitude":140.1,"magnitude":5,"magnitude_type":"")"},
+      {"ESM", {"XX.FIX..HNE.D.20000101.000000.C.ACC.ASC", "XX.FIX..HNN.D.20000101.000000.C.ACC.ASC"},
+       R"("station_name":"Fixture Station","latitude":36.1,"longitude":140.1,"magnitude":5,"magnitude_type":"ML")"},
+      {"GeoNet", {"20000101_000000_FIX_20.V2A"},  // 36 06 00S
+       R"("station_name":"Fixture Station","latitude":-36.1,"longitude":140.1,"magnitude":5,"magnitude_type":"M")"},
+      {"COSMOS", {"FIX.V2c"},
+       R"("station_name":"Fixture Station","latitude":36.1,"longitude":140.1,"magnitude":5,"magnitude_type":"M")"},
+      {"CSMIP", {"FIX.V2"},
+       R"("station_name":"Fixture Station","latitude":36.1,"longitude":140.1,"magnitude":5,"magnitude_type":"ML")"},
+      {"SMC", {"FIX0A.smc", "FIX0B.smc", "FIX0C.smc"},
+       R"("station_name":"Fixture Station","latitude":36.1,"longitude":140.1,"magnitude":5,"magnitude_type":"Mw")"},
+      {"PEER", {"FIX-H1.AT2"},  // the title names the station; no coordinates, no magnitude
+       R"("station_name":"FIX","latitude":null,"longitude":null,"magnitude":null,"magnitude_type":"")"},
+      {"columns", {"spreadsheet.csv"},
+       R"("station_name":"","latitude":null,"longitude":null,"magnitude":null,"magnitude_type":"")"},
+  };
+  for (const Facts& f : table) {
+    SCOPED_TRACE(f.name);
+    std::vector<std::string> paths;
+    for (const auto& n : f.files) paths.push_back(fixture(n));
+    EXPECT_EQ(described_facts(std::string("fixture-") + f.name, paths), f.facts);
+  }
+}
+
+// The same on the shared records of each format, as their providers wrote
+// them: a "shared" folder beside the project (or beside a folder above it,
+// for a worktree); skipped where there is none.
+TEST(DescribeFacts, TheSharedRecordsOfEachFormat) {
+  fs::path shared;
+  for (fs::path up = fs::absolute(RURA_IMPORT_FIXTURES); up.has_relative_path(); up = up.parent_path())
+    if (fs::is_directory(up / "shared" / "records" / "formats")) {
+      shared = up / "shared" / "records" / "formats";
+      break;
+    }
+  if (shared.empty()) GTEST_SKIP() << "../shared/records/formats is absent; the real files are not checked";
+  const Facts table[] = {
+      {"knet", {"AOM0011801241951.NS", "AOM0011801241951.EW", "AOM0011801241951.UD"},
+       R"("station_name":"AOM001","latitude":41.5267,"longitude":140.9244,"magnitude":6.2,"magnitude_type":"")"},
+      {"esm", {"HI.ARS1..HNE.D.20190728.160908.C.ACC.ASC", "HI.ARS1..HNN.D.20190728.160908.C.ACC.ASC"},
+       R"("station_name":"Town Hall,Argos,Argolis,Peloponnese","latitude":37.6349,"longitude":22.7293,)"
+       R"("magnitude":4.6,"magnitude_type":"ML")"},
+      {"geonet", {"20180212_211557_WPWS_20.V2A"},  // 39 56 38S 176 35 04E
+       R"("station_name":"Waipawa District Council","latitude":-39.9438888889,"longitude":176.584444444,)"
+       R"("magnitude":4.17,"magnitude_type":"M")"},
+      {"cosmos", {"us1000hyfh_akbmrp_AKBMR--n.1000hyfh.BNZ.--.acc.V2c"},
+       R"("station_name":"Bremner River, AK, USA","latitude":60.9677,"longitude":-144.6051,"magnitude":7,)"
+       R"("magnitude_type":"Mw")"},
+      {"dmg", {"CE58667.V2"},  // "ML:  To be determined."
+       R"("station_name":"Concord - Clayton & Ellis","latitude":37.973,"longitude":-122.038,"magnitude":null,)"
+       R"("magnitude_type":"")"},
+      {"smc", {"0111a.smc", "0111b.smc", "0111c.smc"},
+       R"("station_name":"San Francisco, 1295 Shafter, F","latitude":37.728,"longitude":-122.385,"magnitude":7.1,)"
+       R"("magnitude_type":"Mw")"},
+      {"peer", {"RSN10590_ComalTX11-10-20_IU.CCM.BH1.00.AT2"},
+       R"("station_name":"CCM","latitude":null,"longitude":null,"magnitude":null,"magnitude_type":"")"},
+  };
+  for (const Facts& f : table) {
+    SCOPED_TRACE(f.name);
+    std::vector<std::string> paths;
+    for (const auto& n : f.files) paths.push_back((shared / f.name / n).string());
+    EXPECT_EQ(described_facts(std::string("shared-") + f.name, paths, {"--window", "strong"}), f.facts);
+  }
+}
+
 }  // namespace
