@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <limits>
 
+#include "import/record_description.h"
 #include "import/text_scan.h"
 #include "spectra_cli/horizontal_pair.h"
 #include "spectra_cli/number_text.h"
@@ -74,33 +75,9 @@ std::vector<std::pair<std::string, std::vector<double>>> measure_rows(const Outp
   return rows;
 }
 
-// A byte that is not part of UTF-8 (a file name in another code page) is
-// written as its printable escape (\\xe9), so that the file stays JSON.
-std::string json_string(const std::string& s) {
-  std::string out = "\"";
-  for (std::size_t i = 0; i < s.size(); ++i) {
-    const unsigned char c = static_cast<unsigned char>(s[i]);
-    if (c >= 0x80) {
-      const std::size_t n = import::utf8_length(s, i);
-      if (n == 0) {
-        out += "\\" + import::printable(s.substr(i, 1));
-      } else {
-        out.append(s, i, n);
-        i += n - 1;
-      }
-    } else if (c == '"' || c == '\\') {
-      out += '\\';
-      out += static_cast<char>(c);
-    } else if (c < 0x20) {
-      char e[8];
-      std::snprintf(e, sizeof e, "\\u%04x", c);
-      out += e;
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  return out + "\"";
-}
+// JSON strings as rura-import's --describe writes them (a byte that is not
+// UTF-8 as its printable escape, so that the file stays JSON).
+using import::json_string;
 
 std::string json_number(double v) { return v == v ? double_text(v) : "null"; }
 
